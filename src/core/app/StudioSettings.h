@@ -1,0 +1,53 @@
+#pragma once
+// Deployment settings: the studio's servers, accounts, mailboxes and texts. Read from
+// "studio.ini" beside the executable, then from the data folder (whose values win);
+// every value has a built-in default. Passwords live only in these files.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quorvi::app {
+
+struct StudioSettings {
+  // [server]
+  std::string DefaultServerHost = "ftp.quorvi.example";
+  std::string ServicePort = "21";
+  std::string ServiceUser = "quorvi";
+  std::string ServicePassword;
+  bool FtpTls = false;
+  int ConnectTimeoutSeconds = 15;
+  int StallTimeoutSeconds = 30;
+  // [mail]
+  std::string SmtpHost = "smtp.quorvi.example";
+  std::string SmtpPort = "465";
+  std::string MainUser = "studio@quorvi.example";
+  std::string MainPassword;
+  std::string NoReplyUser = "noreply@quorvi.example";
+  std::string NoReplyPassword;
+  std::string CodeRequestMailbox = "codici@quorvi.example";
+  std::string OrdersMailbox = "ordini@quorvi.example";
+  std::string PaymentsMailbox = "pagamenti@quorvi.example";
+  // [security]
+  std::string CaBundle; // empty: the system's certificate store
+  std::string ProgramKey = "Qv7RmK2pX9tLw4ZbN8cHs3YdF6gJa";
+  std::string SetupPublicKey; // PEM of the Ed25519 key that signs setup programs
+  std::string SetupFileName = "Setup_Quorvi.exe";
+  // [studio]
+  std::string StudioName = "Studio Fotografico Quorvi";
+  std::string StudioContact = "info@quorvi.example";
+  std::string StudioAuthor = "Quorvi";
+  std::string PaymentGateway = "https://pay.quorvi.example/gateway/?k=";
+  std::string Opener; // program that opens files and web addresses; empty: xdg-open
+
+  // Applies the values of one INI file over the current ones; false when unreadable.
+  bool MergeFile(const std::filesystem::path& iniFile, std::string* error = nullptr);
+};
+
+inline constexpr const char* kStudioSettingsFileName = "studio.ini";
+
+// Defaults, then the file beside the executable, then the one in the data folder.
+StudioSettings LoadStudioSettings(const std::filesystem::path& dataFolder,
+                                  const std::filesystem::path& executableFolder);
+std::filesystem::path ExecutableFolder();
+
+} // namespace quorvi::app

@@ -1,0 +1,157 @@
+#pragma once
+// Keyed record file: records addressed by section and key, each an 80-byte header and
+// its data, both scrambled with a cyclic XOR against the program key. The layout is
+// shared with the studio's tools and must stay byte-exact.
+//
+// Threading: one object is used by one thread. Objects are meant to be short-lived
+// (open, one or a few operations, close), but an object may also be kept: it notices
+// changes made to the file by others through the file's size, time and identity.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quorvi::files {
+
+inline constexpr int32_t kRecordTag = 274;
+inline constexpr size_t kHeaderSize = 80;
+inline constexpr size_t kNameSize = 36;
+inline constexpr size_t kMaxNameLength = kNameSize - 1;
+inline constexpr std::string_view kDefaultProgramKey = "Qv7RmK2pX9tLw4ZbN8cHs3YdF6gJa";
+
+// The key every new object scrambles with; the deployment settings may replace it.
+const std::string& ProgramKey();
+void SetProgramKey(std::string key);
+
+// A damaged file: wrong record tag, impossible length, or a record that does not fit
+// what its reader expects.
+class InvalidFileFormat : public std::runtime_error {
+public:
+  explicit InvalidFileFormat(const std::string& what = "Invalid file format.") : std::runtime_error(what) {}
+};
+
+struct RecordHeader {
+  int32_t Tag = kRecordTag;
+  std::string Section; // UTF-8
+  std::string Key;     // UTF-8
+  int32_t DataLength = 0;
+};
+
+// One record as found by a scan, in file order.
+struct RecordInfo {
+  std::string Section; // UTF-8
+  std::string Key;     // UTF-8
+  int32_t DataLength = 0;
+  uint64_t Offset = 0;    // of the header
+  bool Truncated = false; // the file ends inside its data
+};
+
+// XOR scrambling: byte 0 unchanged, byte i >= 1 with key[(i - 1) mod L]. Its own inverse.
+void Transform(uint8_t* buffer, size_t count, std::string_view key);
+
+class TDataFile {
+public:
+  // Opens the file (read-only when asked), creating it empty when it does not exist.
+  // Throws std::system_error when the file cannot be opened or created.
+  TDataFile(std::filesystem::path fileName, bool readOnly = false);
+  ~TDataFile();
+  TDataFile(const TDataFile&) = delete;
+  TDataFile& operator=(const TDataFile&) = delete;
+
+  const std::filesystem::path& FileName() const { return FileName_; }
+  const std::string& Key() const { return Key_; }
+  void SetKey(std::string key);
+
+  // Names are UTF-8 and compare without regard to case. The key "$test" matches the
+  // first record of the section whatever its key.
+  bool Find(std::string_view section, std::string_view key, RecordHeader* header = nullptr);
+  int Count();
+  std::vector<std::string> ListKeys(std::string_view section);
+
+  // Every record in file order (duplicates included), and the data of one of them.
+  std::vector<RecordInfo> Records();
+  std::vector<uint8_t> ReadData(const RecordInfo& record);
+
+  // Reads the record into a fixed-size destination; -1 when not found. A stored record
+  // larger than the destination raises InvalidFileFormat and writes nothing. A record cut
+  // short by a crash returns the bytes actually present.
+  int Read(std::string_view section, std::string_view key, void* destination, size_t destinationSize);
+  template <size_t N>
+  int Read(std::string_view section, std::string_view key, std::array<uint8_t, N>& destination) {
+    return Read(section, key, destination.data(), N);
+  }
+  // The whole record, unscrambled; nullopt when not found.
+  std::optional<std::vector<uint8_t>> ReadStream(std::string_view section, std::string_view key);
+  double ReadDouble(std::string_view section, std::string_view key, double defaultValue);
+  uint8_t ReadByte(std::string_view section, std::string_view key, uint8_t defaultValue);
+
+  // Replaces the record (section, key). Data of the same size is overwritten in place;
+  // otherwise the old record is removed and the new one appended. Returns the bytes
+  // written, or -1 when the disk refused them (the file is left as it was).
+  int Write(std::string_view section, std::string_view key, const void* data, size_t size);
+  template <size_t N>
+  int Write(std::string_view section, std::string_view key, const std::array<uint8_t, N>& data) {
+    return Write(section, key, data.data(), N);
+  }
+  int WriteDouble(std::string_view section, std::string_view key, double value);
+  int WriteByte(std::string_view section, std::string_view key, uint8_t value);
+
+  // Removes the first matching record. The new content is written beside the file and
+  // renamed into place, so a crash leaves either the old or the new file.
+  void Delete(std::string_view section, std::string_view key);
+
+private:
+  struct Entry {
+    uint64_t Offset;
+    int32_t DataLength;
+    std::string Section; // raw single-byte names as stored
+    std::string Key;
+    bool Truncated; // data runs past the end of the file
+  };
+  struct FileStamp {
+    uint64_t Size = 0;
+    int64_t MtimeNs = 0;
+    uint64_t Inode = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+
+  void Open();
+  void Close();
+  FileStamp Stamp() const;
+  void Revalidate();
+  void ResetIndex();
+  bool ScanNext();
+  void ScanAll();
+  std::optional<size_t> Locate(std::string_view section, std::string_view key);
+  void AddToMaps(size_t index);
+  void RequireWritable() const;
+  void RemoveEntry(size_t index);
+  std::string HeaderBytes(const std::string& section, const std::string& key, int32_t length) const;
+
+  std::filesystem::path FileName_;
+  bool ReadOnly_;
+  std::string Key_;
+  int Fd_ = -1;
+
+  // Index of the headers scanned so far; valid while the file's stamp is unchanged.
+  FileStamp Stamp_;
+  std::vector<Entry> Entries_;
+  std::unordered_map<std::string, size_t> FirstByName_;    // upper(section) '\0' upper(key)
+  std::unordered_map<std::string, size_t> FirstBySection_; // upper(section)
+  uint64_t ScanOffset_ = 0;
+  bool ScanComplete_ = false;
+  std::optional<uint64_t> DamagedTail_; // start of a partial header or a cut-short record
+
+  // Read-ahead buffer for headers.
+  std::vector<uint8_t> Buffer_;
+  uint64_t BufferOffset_ = 0;
+  size_t BufferLength_ = 0;
+};
+
+} // namespace quorvi::files

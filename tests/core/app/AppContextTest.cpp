@@ -1,0 +1,106 @@
+#include "core/app/AppContext.h"
+#include "core/files/DataFile.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+using namespace quorvi;
+using quorvi::test::TempDir;
+
+TEST(AppContext, FreshFolderHasNoIdentityAndNoLists) {
+  TempDir dir;
+  app::AppContext c;
+  app::InitContext(c, dir.Path(), {});
+  EXPECT_EQ(c.MainDataFile, dir / "quorvi.dat");
+  EXPECT_EQ(c.ProfileFile, dir / "quorvi.prf");
+  EXPECT_EQ(c.ProofsFolder, dir / "qvprovini");
+  EXPECT_EQ(c.IdentityFolder, dir / "qvIdentita");
+  EXPECT_EQ(c.OrdersFolder, dir / "ordini");
+  EXPECT_TRUE(std::filesystem::is_directory(c.ProofsFolder));
+  EXPECT_TRUE(c.ActiveIdentityCode.empty());
+  EXPECT_TRUE(c.DatabaseFile.empty());
+  EXPECT_FALSE(c.Identities);
+  EXPECT_FALSE(c.Services);
+  EXPECT_FALSE(c.MainDataReadOnly);
+  EXPECT_EQ(c.ReplacedServiceIndex, -1);
+  EXPECT_EQ(c.CurrentServiceIndex, -1);
+  EXPECT_EQ(std::count(c.ProgramVersion.begin(), c.ProgramVersion.end(), '.'), 3) << c.ProgramVersion;
+  EXPECT_EQ(c.ServerHost, c.Settings.DefaultServerHost);
+  EXPECT_FALSE(std::filesystem::exists(c.MainDataFile)) << "reading must not create the settings file";
+}
+
+TEST(AppContext, ActiveIdentityFromMainDataFile) {
+  TempDir dir;
+  const auto dat = dir / "quorvi.dat";
+  files::WriteCode(dat, "ABC12345678");
+  files::VerInfo v;
+  v.Version = 5;
+  files::WriteVerInfo(dat, v);
+  files::WritePriceUpdate(dat, {1, 0, 0, 0, 0});
+
+  app::AppContext c;
+  app::InitContext(c, dir.Path(), {});
+  EXPECT_EQ(c.ActiveIdentityCode, "ABC12345678");
+  EXPECT_EQ(c.DatabaseFile, dir / "qvIdentita" / "ABC12345678.db");
+  EXPECT_EQ(c.DataVersion.Version, 5);
+  EXPECT_TRUE(c.PriceUpdatePending);
+  EXPECT_EQ(c.PriceUpdate[0], 1);
+  EXPECT_TRUE(c.Identities && c.Identities->empty());
+  EXPECT_TRUE(c.Services);
+  EXPECT_EQ(c.PriceListPath(1), dir / "qvIdentita" / "ABC12345678SP.lst");
+
+  app::ReleaseContext(c);
+  EXPECT_TRUE(c.ActiveIdentityCode.empty());
+  EXPECT_FALSE(c.Services);
+}
+
+TEST(AppContext, MainDataFileWithoutCodeAndReadOnlyFlag) {
+  TempDir dir;
+  const auto dat = dir / "quorvi.dat";
+  files::WritePriceListsOk(dat, true);
+  std::filesystem::permissions(dat, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                        std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  app::AppContext c;
+  app::InitContext(c, dir.Path(), {});
+  EXPECT_TRUE(c.ActiveIdentityCode.empty());
+  EXPECT_TRUE(c.Identities);
+  // root may write anything; the flag follows what access() says for this user.
+  EXPECT_EQ(c.MainDataReadOnly, ::access(dat.c_str(), W_OK) != 0);
+}
+
+TEST(AppContext, ServerHostFromIniFile) {
+  TempDir dir;
+  std::ofstream(dir / "quorvi.ini") << "[OTHER]\nHost=nope\n";
+  EXPECT_EQ(app::ReadServerHost(dir.Path(), "default.host"), "default.host");
+  std::ofstream(dir / "quorvi.ini") << "[update]\nhost = ftp.example.org\n";
+  EXPECT_EQ(app::ReadServerHost(dir.Path(), "default.host"), "ftp.example.org");
+}
+
+TEST(AppContext, LeftoverSetupIsRemoved) {
+  TempDir dir;
+  std::ofstream(dir / "Setup_Quorvi.exe") << "old";
+  app::AppContext c;
+  app::InitContext(c, dir.Path(), {});
+  app::RemoveLeftoverSetup(c);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Setup_Quorvi.exe"));
+  app::RemoveLeftoverSetup(c); // nothing there: no error
+}
+
+TEST(StudioSettings, DataFolderOverridesExecutableFolder) {
+  TempDir exe, data;
+  std::ofstream(exe / "studio.ini") << "[server]\nhost = exe.host\nuser = svc\n[mail]\nport=2465\n";
+  std::ofstream(data / "studio.ini") << "[server]\nhost = data.host\ntls = yes\n[security]\nprogram_key = KEY\n";
+  const auto s = app::LoadStudioSettings(data.Path(), exe.Path());
+  EXPECT_EQ(s.DefaultServerHost, "data.host");
+  EXPECT_EQ(s.ServiceUser, "svc");
+  EXPECT_EQ(s.SmtpPort, "2465");
+  EXPECT_TRUE(s.FtpTls);
+  EXPECT_EQ(s.ProgramKey, "KEY");
+  EXPECT_EQ(app::StudioSettings{}.ProgramKey, files::kDefaultProgramKey);
+  files::SetProgramKey(std::string(files::kDefaultProgramKey));
+}
