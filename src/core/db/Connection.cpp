@@ -1,0 +1,105 @@
+#include "core/db/Connection.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <array>
+#include <cstring>
+#include <fstream>
+
+namespace quorvi::db {
+namespace {
+
+constexpr char kSqliteMagic[] = "SQLite format 3";
+
+bool HasSqliteHeader(const Path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::array<char, sizeof kSqliteMagic> head{};
+  return in.read(head.data(), head.size()) && std::memcmp(head.data(), kSqliteMagic, sizeof kSqliteMagic) == 0;
+}
+
+std::string NotADatabase(const Path& file) {
+  return "Il file " + file.string() + " non è un database valido.";
+}
+
+} // namespace
+
+bool DatabaseFileExists(const Path& file) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > 0 && !ec;
+}
+
+int ProbeUserVersion(const Path& file) {
+  if (!HasSqliteHeader(file))
+    throw DatabaseError(NotADatabase(file));
+  try {
+    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+    // Reading the schema proves the file is readable beyond its header.
+    db.execAndGet("SELECT count(*) FROM sqlite_master");
+    return db.execAndGet("pragma user_version;").getInt();
+  } catch (const SQLite::Exception& e) {
+    throw DatabaseError(NotADatabase(file) + " (" + e.what() + ")");
+  }
+}
+
+Connection::~Connection() {
+  try {
+    Close();
+  } catch (const SQLite::Exception&) {
+    // The destructor must not throw; the rollback that follows loses only what failed.
+  }
+}
+
+void Connection::Open(const Path& file) {
+  Close();
+  if (!DatabaseFileExists(file))
+    throw DatabaseError("Il database " + file.string() + " non esiste.");
+  ProbeUserVersion(file);
+  try {
+    Db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE);
+    FileName_ = file;
+    Begin();
+  } catch (const SQLite::Exception& e) {
+    Db_.reset();
+    FileName_.clear();
+    throw DatabaseError("Impossibile aprire il database " + file.string() + ": " + e.what());
+  }
+}
+
+void Connection::Create(const Path& file) {
+  Close();
+  Db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  FileName_ = file;
+  Begin();
+}
+
+void Connection::Begin() {
+  // Foreign keys can only be switched on outside a transaction.
+  Db_->exec("PRAGMA foreign_keys = ON;");
+  Db_->exec("BEGIN;");
+}
+
+void Connection::Close() {
+  if (!Db_)
+    return;
+  std::unique_ptr<SQLite::Database> db = std::move(Db_);
+  FileName_.clear();
+  db->exec("COMMIT;");
+}
+
+void Connection::Abandon() {
+  Db_.reset();
+  FileName_.clear();
+}
+
+SQLite::Database& Connection::Db() {
+  if (!Db_)
+    throw DatabaseError("Nessun database aperto.");
+  return *Db_;
+}
+
+void Connection::CommitRetaining() {
+  Db().exec("COMMIT;");
+  Db_->exec("BEGIN;");
+}
+
+} // namespace quorvi::db

@@ -1,0 +1,63 @@
+#pragma once
+// A query over the module's connection: a select with named parameters whose rows are
+// all fetched at open. Posts and deletes write to the database at once, through
+// statements generated for the table of the select and keyed by CODICE, or through
+// statements the caller gives (":NAME" is the field's new value, ":OLD_NAME" the value it
+// had when the row was read). After a write the row is read back, so keys, defaults and
+// amounts computed by triggers show at once.
+//
+// Threading: the thread of its connection only.
+#include "core/db/Connection.h"
+#include "core/db/RowSet.h"
+#include "core/db/Sql.h"
+
+#include <string>
+
+namespace quorvi::db {
+
+class DataSet : public RowSet {
+public:
+  DataSet(Connection& connection, std::string selectSql = {});
+
+  const std::string& Sql() const { return Sql_; }
+  void SetSql(std::string sql);
+  void SetParam(std::string_view name, Value value);
+  Value Param(std::string_view name) const;
+
+  // The table written by generated statements: by default the first name after FROM.
+  void SetTable(std::string table) { Table_ = std::move(table); }
+  const std::string& Table() const { return Table_; }
+  void SetKeyField(std::string field) { KeyField_ = std::move(field); }
+  void SetInsertSql(std::string sql) { InsertSql_ = std::move(sql); }
+  void SetUpdateSql(std::string sql) { UpdateSql_ = std::move(sql); }
+  void SetDeleteSql(std::string sql) { DeleteSql_ = std::move(sql); }
+
+  void Open();
+  // Fires BeforeClose and drops the rows; a pending edit is cancelled.
+  void Close();
+  // Runs the select again without closing (no close events): the first row is current.
+  void Refresh();
+
+protected:
+  void WriteInsert(std::vector<Value>& values) override;
+  void WriteUpdate(std::vector<Value>& values, const std::vector<Value>& old) override;
+  void WriteDelete(const std::vector<Value>& values) override;
+
+private:
+  std::vector<std::vector<Value>> Fetch();
+  void RequireTable() const;
+  void ReadBack(std::vector<Value>& values, const Value& key);
+  void RunGiven(const std::string& sql, const std::vector<Value>& values, const std::vector<Value>& old);
+
+  Connection& Connection_;
+  std::string Sql_;
+  Params Params_;
+  std::string Table_;
+  std::string KeyField_ = "CODICE";
+  std::string InsertSql_, UpdateSql_, DeleteSql_;
+};
+
+// The first table name after FROM in a select ("[ORDINI]" and quoted names included).
+std::string TableOfSelect(std::string_view sql);
+
+} // namespace quorvi::db

@@ -1,0 +1,97 @@
+// Re-pricing the open orders after the studio published new price lists.
+#include "core/db/Tdm_Main.h"
+
+#include "core/db/Schema.h"
+#include "core/orders/PriceList.h"
+
+#include <exception>
+
+namespace quorvi::db {
+namespace {
+
+// In the order the lists are applied: prints, photo books, special products, accessories.
+struct RepricedKind {
+  int Flag; // byte of "UPDATEPRICE", also the list's index
+  const char* Sql;
+  const char* CodeColumn;
+  int AmountKind; // of RecalcKindAmount
+};
+
+constexpr RepricedKind kRepricedKinds[] = {
+    {0, "SELECT * FROM STAMPE WHERE CODORDINE = :COD;", "CODFORMATO", 0},
+    {2, "SELECT * FROM FOTOLIBRI WHERE CODORDINE = :COD;", "MODNUMBER", 1},
+    {1, "SELECT * FROM SPECIAL WHERE CODORDINE = :COD;", "CODFORMATO", 2},
+    {3, "SELECT * FROM ACCESSORI WHERE CODORDINE = :COD;", "CODACCESSORIO", 4},
+};
+
+} // namespace
+
+void Tdm_Main::RepriceOrder(int64_t order, const std::string& identityCode) {
+  DataSet ordUpdate(Connection_, "SELECT * FROM ORDINI WHERE CODICE = :COD;");
+  ordUpdate.SetParam("COD", order);
+  ordUpdate.Open();
+  for (const RepricedKind& kind : kRepricedKinds) {
+    if (!Context_.PriceUpdate[kind.Flag])
+      continue;
+    const orders::PriceListReader prices(files::PriceListPath(Context_.IdentityFolder, identityCode, kind.Flag));
+    DataSet items(Connection_, kind.Sql);
+    items.SetParam("COD", order);
+    items.Open();
+    bool changed = false;
+    for (int row = 0; row < items.RecordCount(); ++row) {
+      items.MoveTo(row);
+      const double price = prices.Price(items.Get(kind.CodeColumn).AsString());
+      if (price > -1.0 && price != items.Get("PREZZO").AsFloat()) {
+        items.Edit();
+        items.Set("PREZZO", price);
+        items.Post();
+        changed = true;
+      }
+    }
+    if (changed) {
+      CommitRetaining();
+      RecalcKindAmount(ordUpdate, kind.AmountKind, order);
+      CommitRetaining();
+    }
+  }
+}
+
+void Tdm_Main::RepriceOpenOrders() {
+  const Path remembered = Connection_.FileName();
+  CloseDatabase();
+  try {
+    std::vector<std::string> codes;
+    if (std::filesystem::exists(Context_.MainDataFile))
+      codes = files::ListIdentities(Context_.MainDataFile, Context_.MainDataReadOnly);
+    for (const auto& code : codes) {
+      const Path file = IdentityDatabase(code);
+      // No file: nothing to re-price, and no empty database is left behind. A newer
+      // database is not this program's to change.
+      if (!DatabaseFileExists(file) || ProbeUserVersion(file) > kCurrentDatabaseVersion)
+        continue;
+      Connection_.Open(file);
+      const int64_t order = OpenOrderCode();
+      if (order >= 0)
+        RepriceOrder(order, code);
+      Connection_.Close();
+    }
+  } catch (const std::exception&) {
+    Connection_.Abandon();
+    try {
+      Reconnect(remembered);
+      if (!remembered.empty())
+        SQLPreferite_.Open();
+    } catch (const std::exception&) {
+      // The re-pricing's own error is the one to report.
+    }
+    throw;
+  }
+  Reconnect(remembered);
+  if (!remembered.empty())
+    SQLPreferite_.Open();
+  Context_.PriceUpdate = {};
+  files::WritePriceUpdate(Context_.MainDataFile, Context_.PriceUpdate);
+  Context_.PriceUpdatePending = false;
+}
+
+} // namespace quorvi::db

@@ -1,0 +1,19 @@
+#pragma once
+// The identity database's schema (user_version 2) and the steps that bring older
+// databases to it, one function per step.
+#include <SQLiteCpp/Database.h>
+
+#include <array>
+
+namespace quorvi::db {
+
+inline constexpr int kCurrentDatabaseVersion = 2;
+
+// The statements that build a new database, in order, executed exactly as written.
+extern const std::array<const char*, 31> kCreateStatements;
+
+// Each step runs inside the caller's transaction and ends by setting user_version.
+void MigrateVersion0To1(SQLite::Database& db);
+void MigrateVersion1To2(SQLite::Database& db);
+
+} // namespace quorvi::db
