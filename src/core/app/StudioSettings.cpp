@@ -38,6 +38,9 @@ const std::map<std::string, Field, std::less<>>& Fields() {
       {"studio.contact", &StudioSettings::StudioContact},
       {"studio.author", &StudioSettings::StudioAuthor},
       {"studio.payment_gateway", &StudioSettings::PaymentGateway},
+      {"studio.bank_details", &StudioSettings::BankDetails},
+      {"studio.receipt_thanks", &StudioSettings::ReceiptThanks},
+      {"studio.receipt_announcement", &StudioSettings::ReceiptAnnouncement},
       {"studio.opener", &StudioSettings::Opener},
   };
   return fields;

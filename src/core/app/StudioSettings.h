@@ -37,6 +37,11 @@ struct StudioSettings {
   std::string StudioContact = "info@quorvi.example";
   std::string StudioAuthor = "Quorvi";
   std::string PaymentGateway = "https://pay.quorvi.example/gateway/?k=";
+  // Texts of the customer's order receipt page.
+  std::string BankDetails = "Studio Fotografico Quorvi - IBAN IT60 X054 2811 1010 0000 0123 456";
+  std::string ReceiptThanks = "La ringraziamo per l'ordine effettuato con Quorvi.";
+  std::string ReceiptAnnouncement =
+      "Riceverà una mail quando l'ordine sarà pronto per il ritiro o sarà stato affidato al corriere.";
   std::string Opener; // program that opens files and web addresses; empty: xdg-open
 
   // Applies the values of one INI file over the current ones; false when unreadable.

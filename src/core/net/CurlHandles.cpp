@@ -1,0 +1,46 @@
+#include "core/net/CurlHandles.h"
+
+#include <new>
+#include <stdexcept>
+
+namespace quorvi::net {
+
+void CurlSlist::Append(const std::string& line) {
+  curl_slist* head = curl_slist_append(List_.get(), line.c_str());
+  if (!head)
+    throw std::bad_alloc();
+  if (!List_)
+    List_.reset(head);
+}
+
+CurlEasy NewCurlEasy() {
+  static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (init != CURLE_OK)
+    throw std::runtime_error(std::string("libcurl: ") + curl_easy_strerror(init));
+  CurlEasy handle(curl_easy_init());
+  if (!handle)
+    throw std::bad_alloc();
+  return handle;
+}
+
+std::string EscapeUrlPath(const std::string& path) {
+  std::string out;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t slash = std::min(path.find('/', start), path.size());
+    const std::string segment = path.substr(start, slash - start);
+    if (!segment.empty()) {
+      std::unique_ptr<char, decltype(&curl_free)> escaped(
+          curl_easy_escape(nullptr, segment.c_str(), static_cast<int>(segment.size())), curl_free);
+      if (!escaped)
+        throw std::bad_alloc();
+      out += escaped.get();
+    }
+    if (slash < path.size())
+      out += '/';
+    start = slash + 1;
+  }
+  return out;
+}
+
+} // namespace quorvi::net

@@ -1,0 +1,41 @@
+#pragma once
+// Owners for the libcurl handles of the FTP and SMTP clients.
+#include <curl/curl.h>
+
+#include <memory>
+#include <string>
+
+namespace quorvi::net {
+
+struct CurlEasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct CurlSlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct CurlMimeDeleter {
+  void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+
+using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
+using CurlMime = std::unique_ptr<curl_mime, CurlMimeDeleter>;
+
+// A string list that grows in place; curl_slist_append returns the head it was given.
+class CurlSlist {
+public:
+  void Append(const std::string& line);
+  curl_slist* get() const { return List_.get(); }
+  // Hands the list to an owner that frees it (curl_mime_headers with take_ownership).
+  curl_slist* Release() { return List_.release(); }
+
+private:
+  std::unique_ptr<curl_slist, CurlSlistDeleter> List_;
+};
+
+// A fresh easy handle; the library is initialised once per process on first use.
+CurlEasy NewCurlEasy();
+
+// Each path segment percent-encoded, the slashes kept.
+std::string EscapeUrlPath(const std::string& path);
+
+} // namespace quorvi::net

@@ -1,0 +1,347 @@
+#include "core/net/FtpClient.h"
+
+#include "core/app/StudioSettings.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace quorvi::net {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long kBufferSize = 256 * 1024;
+constexpr int64_t kListingLimit = 16 << 20;
+
+// The folder after applying `change` to `current`; both relative to the login folder.
+std::string JoinFolder(const std::string& current, const std::string& change) {
+  std::vector<std::string> parts;
+  auto add = [&](const std::string& path) {
+    size_t start = 0;
+    while (start <= path.size()) {
+      const size_t slash = std::min(path.find('/', start), path.size());
+      const std::string segment = path.substr(start, slash - start);
+      if (segment == "..") {
+        if (!parts.empty())
+          parts.pop_back();
+      } else if (!segment.empty() && segment != ".") {
+        parts.push_back(segment);
+      }
+      start = slash + 1;
+    }
+  };
+  if (change.empty() || change[0] != '/')
+    add(current);
+  add(change);
+  std::string out;
+  for (const auto& part : parts)
+    out += (out.empty() ? "" : "/") + part;
+  return out;
+}
+
+bool ValidPort(const std::string& port) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
+  return ec == std::errc() && end == port.data() + port.size() && value > 0 && value < 65536;
+}
+
+bool LosesSession(CURLcode rc) {
+  switch (rc) {
+  case CURLE_COULDNT_RESOLVE_HOST:
+  case CURLE_COULDNT_CONNECT:
+  case CURLE_LOGIN_DENIED:
+  case CURLE_SSL_CONNECT_ERROR:
+  case CURLE_PEER_FAILED_VERIFICATION:
+  case CURLE_USE_SSL_FAILED:
+  case CURLE_URL_MALFORMAT: return true;
+  default: return false;
+  }
+}
+
+class FileDescriptor {
+public:
+  explicit FileDescriptor(int fd) : Fd_(fd) {}
+  ~FileDescriptor() { Close(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return Fd_; }
+  bool Close() {
+    const bool ok = Fd_ < 0 || ::close(Fd_) == 0;
+    Fd_ = -1;
+    return ok;
+  }
+
+private:
+  int Fd_;
+};
+
+} // namespace
+
+// Receives the bytes of one data transfer: into memory (with a limit) or into a file.
+struct TServizioFTP::Sink {
+  TServizioFTP* Client = nullptr;
+  std::vector<uint8_t>* Memory = nullptr;
+  int64_t Limit = 0;
+  int Fd = -1;
+  bool Report = true;
+  bool Connected = false;
+  int WriteErrno = 0;
+};
+
+FtpOptions FtpOptionsFrom(const app::StudioSettings& settings) {
+  FtpOptions options;
+  options.ConnectTimeoutSeconds = settings.ConnectTimeoutSeconds;
+  options.StallTimeoutSeconds = settings.StallTimeoutSeconds;
+  options.Tls = settings.FtpTls;
+  options.CaBundle = settings.CaBundle;
+  return options;
+}
+
+TServizioFTP::TServizioFTP(FtpOptions options) : Options_(std::move(options)), Curl_(NewCurlEasy()) {}
+
+TServizioFTP::~TServizioFTP() = default;
+
+void TServizioFTP::SetEndpoint(FtpEndpoint endpoint) {
+  if (LoggedIn_)
+    Logout();
+  Endpoint_ = std::move(endpoint);
+}
+
+std::string TServizioFTP::Url(const std::string& path, bool folder) const {
+  std::string escaped = EscapeUrlPath(path);
+  if (folder && !escaped.empty())
+    escaped += '/';
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+  if (!url || !ValidPort(Endpoint_.Port) || curl_url_set(url.get(), CURLUPART_SCHEME, "ftp", 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_HOST, Endpoint_.Host.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_PORT, Endpoint_.Port.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_PATH, ("/" + escaped).c_str(), 0) != CURLUE_OK)
+    return {};
+  char* text = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK)
+    return {};
+  std::string out = text;
+  curl_free(text);
+  return out;
+}
+
+// The options every operation starts from. Resetting keeps the open connection.
+void TServizioFTP::Configure() {
+  CURL* c = Curl_.get();
+  curl_easy_reset(c);
+  ErrorBuffer_[0] = '\0';
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, ErrorBuffer_);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(Options_.ConnectTimeoutSeconds));
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(Options_.StallTimeoutSeconds));
+  curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, Options_.ConnectTimeoutSeconds * 1000L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(Options_.StallTimeoutSeconds));
+  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kBufferSize);
+  curl_easy_setopt(c, CURLOPT_FTPPORT, Endpoint_.Passive ? nullptr : "-");
+  if (!Endpoint_.User.empty()) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, Endpoint_.User.c_str());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, Endpoint_.Password.c_str());
+  }
+  if (Options_.Tls) {
+    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!Options_.CaBundle.empty())
+      curl_easy_setopt(c, CURLOPT_CAINFO, Options_.CaBundle.c_str());
+  }
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &TServizioFTP::DiscardCallback);
+}
+
+bool TServizioFTP::Perform(const char* what) {
+  const CURLcode rc = curl_easy_perform(Curl_.get());
+  if (rc == CURLE_OK) {
+    LastError_.clear();
+    return true;
+  }
+  LastError_ = std::string(what) + ": " + (ErrorBuffer_[0] ? ErrorBuffer_ : curl_easy_strerror(rc));
+  if (LosesSession(rc))
+    LoggedIn_ = false;
+  return false;
+}
+
+size_t TServizioFTP::DiscardCallback(char*, size_t size, size_t count, void*) {
+  return size * count;
+}
+
+size_t TServizioFTP::WriteCallback(char* data, size_t size, size_t count, void* user) {
+  auto& sink = *static_cast<Sink*>(user);
+  const size_t bytes = size * count;
+  if (sink.Client->Aborted_)
+    return 0;
+  if (sink.Report && !sink.Connected) {
+    sink.Connected = true;
+    sink.Client->Report(FtpStatus::Connected, "");
+  }
+  if (sink.Memory) {
+    if (static_cast<int64_t>(sink.Memory->size() + bytes) > sink.Limit)
+      return 0;
+    sink.Memory->insert(sink.Memory->end(), data, data + bytes);
+  } else {
+    for (size_t done = 0; done < bytes;) {
+      const ssize_t n = ::write(sink.Fd, data + done, bytes - done);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0) {
+        sink.WriteErrno = n < 0 ? errno : EIO;
+        return 0;
+      }
+      done += static_cast<size_t>(n);
+    }
+  }
+  if (sink.Report)
+    sink.Client->Report(FtpStatus::ReadCount, std::to_string(bytes));
+  return sink.Client->Aborted_ ? 0 : bytes;
+}
+
+void TServizioFTP::Report(FtpStatus reason, const std::string& value) {
+  if (Hook_)
+    Hook_(reason, value);
+}
+
+bool TServizioFTP::Transfer(const std::string& url, Sink& sink) {
+  if (!LoggedIn_) {
+    LastError_ = "not logged in";
+    return false;
+  }
+  Configure();
+  sink.Client = this;
+  Aborted_ = false;
+  curl_easy_setopt(Curl_.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(Curl_.get(), CURLOPT_WRITEFUNCTION, &TServizioFTP::WriteCallback);
+  curl_easy_setopt(Curl_.get(), CURLOPT_WRITEDATA, &sink);
+  if (sink.Memory)
+    curl_easy_setopt(Curl_.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.Limit));
+  const bool ok = !url.empty() && Perform("retrieve");
+  if (ok && sink.Report && !sink.Connected)
+    Report(FtpStatus::Connected, "");
+  if (!ok) {
+    if (url.empty())
+      LastError_ = "invalid host, port or name";
+    else if (Aborted_)
+      LastError_ = "retrieve: aborted";
+    else if (sink.WriteErrno)
+      LastError_ = "retrieve: " + std::generic_category().message(sink.WriteErrno);
+    if (sink.Report)
+      Report(FtpStatus::Error, LastError_);
+  }
+  return ok;
+}
+
+bool TServizioFTP::Login() {
+  if (LoggedIn_)
+    Logout();
+  WorkingDir_.clear();
+  const std::string url = Url("", true);
+  if (url.empty()) {
+    LastError_ = "invalid host or port";
+    return false;
+  }
+  Configure();
+  curl_easy_setopt(Curl_.get(), CURLOPT_URL, url.c_str());
+  curl_easy_setopt(Curl_.get(), CURLOPT_NOBODY, 1L);
+  LoggedIn_ = Perform("login");
+  return LoggedIn_;
+}
+
+void TServizioFTP::Logout() {
+  // Freeing the handle closes its cached connection with QUIT.
+  Curl_ = NewCurlEasy();
+  LoggedIn_ = false;
+  WorkingDir_.clear();
+}
+
+bool TServizioFTP::NoOp() {
+  if (!LoggedIn_)
+    return false;
+  Configure();
+  CurlSlist commands;
+  commands.Append("NOOP");
+  curl_easy_setopt(Curl_.get(), CURLOPT_URL, Url(WorkingDir_, true).c_str());
+  curl_easy_setopt(Curl_.get(), CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(Curl_.get(), CURLOPT_QUOTE, commands.get());
+  return Perform("noop");
+}
+
+bool TServizioFTP::ChangeWorkingDir(const std::string& folder) {
+  if (!LoggedIn_)
+    return false;
+  const std::string target = JoinFolder(WorkingDir_, folder);
+  Configure();
+  curl_easy_setopt(Curl_.get(), CURLOPT_URL, Url(target, true).c_str());
+  curl_easy_setopt(Curl_.get(), CURLOPT_NOBODY, 1L);
+  if (!Perform("cwd"))
+    return false;
+  WorkingDir_ = target;
+  return true;
+}
+
+int64_t TServizioFTP::FileSize(const std::string& remoteName) {
+  if (!LoggedIn_)
+    return -1;
+  Configure();
+  curl_easy_setopt(Curl_.get(), CURLOPT_URL, Url(JoinFolder(WorkingDir_, remoteName), false).c_str());
+  curl_easy_setopt(Curl_.get(), CURLOPT_NOBODY, 1L);
+  if (!Perform("size"))
+    return -1;
+  curl_off_t size = -1;
+  if (curl_easy_getinfo(Curl_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK)
+    return -1;
+  return size;
+}
+
+std::optional<std::vector<uint8_t>> TServizioFTP::Retrieve(const std::string& remoteName) {
+  std::vector<uint8_t> data;
+  Sink sink;
+  sink.Memory = &data;
+  sink.Limit = Options_.MemoryLimit;
+  if (!Transfer(Url(JoinFolder(WorkingDir_, remoteName), false), sink))
+    return std::nullopt;
+  return data;
+}
+
+bool TServizioFTP::RetrieveFile(const std::string& remoteName, const fs::path& localFile) {
+  const fs::path partial = fs::path(localFile).concat(".part");
+  FileDescriptor fd(::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (fd.get() < 0) {
+    LastError_ = "cannot write " + partial.string() + ": " + std::generic_category().message(errno);
+    Report(FtpStatus::Error, LastError_);
+    return false;
+  }
+  Sink sink;
+  sink.Fd = fd.get();
+  bool ok = Transfer(Url(JoinFolder(WorkingDir_, remoteName), false), sink);
+  if (ok && (::fsync(fd.get()) != 0 || !fd.Close() || ::rename(partial.c_str(), localFile.c_str()) != 0)) {
+    LastError_ = "cannot write " + localFile.string() + ": " + std::generic_category().message(errno);
+    Report(FtpStatus::Error, LastError_);
+    ok = false;
+  }
+  if (!ok) {
+    std::error_code ec;
+    fs::remove(partial, ec);
+  }
+  return ok;
+}
+
+std::optional<std::vector<FtpListItem>> TServizioFTP::List(const std::string& folder) {
+  std::vector<uint8_t> text;
+  Sink sink;
+  sink.Memory = &text;
+  sink.Limit = kListingLimit;
+  sink.Report = false;
+  if (!Transfer(Url(JoinFolder(WorkingDir_, folder), true), sink))
+    return std::nullopt;
+  return ParseFtpListing(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+}
+
+} // namespace quorvi::net

@@ -1,0 +1,112 @@
+#pragma once
+// The FTP client of the program (TServizioFTP): one control connection kept between
+// operations, passive or active data connections, optional TLS with the certificate
+// verified. Progress of data transfers reaches one hook with the reason codes 5
+// (connected), 10 (bytes read, the value being the count) and 13 (error).
+//
+// Threading: an object is used by one thread. The hook runs on that thread, inside the
+// operation, and may call only Abort(); it may process pending GUI events as long as
+// those do not use or destroy the client.
+#include "core/net/CurlHandles.h"
+#include "core/net/FtpListing.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvi::app {
+struct StudioSettings;
+}
+
+namespace quorvi::net {
+
+enum class FtpStatus { Connected = 5, ReadCount = 10, Error = 13 };
+using FtpStatusHook = std::function<void(FtpStatus reason, const std::string& value)>;
+
+// Where to log in. An empty user logs in anonymously.
+struct FtpEndpoint {
+  std::string Host;
+  std::string Port = "21";
+  std::string User;
+  std::string Password;
+  bool Passive = true;
+};
+
+struct FtpOptions {
+  int ConnectTimeoutSeconds = 15;  // connecting and logging in
+  int StallTimeoutSeconds = 30;    // a silent server or a transfer without a byte
+  bool Tls = false;                // explicit TLS on control and data connections
+  std::string CaBundle;            // empty: the system's certificate store
+  int64_t MemoryLimit = 256 << 20; // largest file Retrieve() keeps in memory
+};
+
+FtpOptions FtpOptionsFrom(const app::StudioSettings& settings);
+
+class TServizioFTP {
+public:
+  explicit TServizioFTP(FtpOptions options = {});
+  ~TServizioFTP();
+  TServizioFTP(const TServizioFTP&) = delete;
+  TServizioFTP& operator=(const TServizioFTP&) = delete;
+
+  // Takes effect at the next Login; a logged-in session is logged out first.
+  void SetEndpoint(FtpEndpoint endpoint);
+  const FtpEndpoint& Endpoint() const { return Endpoint_; }
+  void SetStatusHook(FtpStatusHook hook) { Hook_ = std::move(hook); }
+
+  bool Login();
+  void Logout();
+  bool IsLoggedIn() const { return LoggedIn_; }
+  // True when the server answers. A control connection the server has dropped is
+  // opened and logged in again first.
+  bool NoOp();
+  // Relative folders are taken from the current one, "/x" from the login folder.
+  bool ChangeWorkingDir(const std::string& folder);
+  const std::string& WorkingDir() const { return WorkingDir_; }
+
+  // -1 when the server cannot tell.
+  int64_t FileSize(const std::string& remoteName);
+  // The whole file in memory; nullopt on failure or when it exceeds the memory limit.
+  std::optional<std::vector<uint8_t>> Retrieve(const std::string& remoteName);
+  // Written beside the local file and renamed over it on success; on failure the local
+  // file is left as it was.
+  bool RetrieveFile(const std::string& remoteName, const std::filesystem::path& localFile);
+  // The folder's entries (the working folder when empty); nullopt on failure.
+  std::optional<std::vector<FtpListItem>> List(const std::string& folder = "");
+
+  // Encryption of the control and data connections of the logged-in session.
+  bool IsTlsControl() const { return LoggedIn_ && Options_.Tls; }
+  bool IsTlsData() const { return LoggedIn_ && Options_.Tls; }
+
+  // Ends the running transfer; it then fails. For the status hook.
+  void Abort() { Aborted_ = true; }
+  // The last failure as text, without credentials.
+  const std::string& LastError() const { return LastError_; }
+
+private:
+  struct Sink;
+  static size_t WriteCallback(char* data, size_t size, size_t count, void* user);
+  static size_t DiscardCallback(char* data, size_t size, size_t count, void* user);
+
+  std::string Url(const std::string& path, bool folder) const;
+  void Configure();
+  bool Perform(const char* what);
+  bool Transfer(const std::string& path, Sink& sink);
+  void Report(FtpStatus reason, const std::string& value);
+
+  FtpOptions Options_;
+  FtpEndpoint Endpoint_;
+  FtpStatusHook Hook_;
+  CurlEasy Curl_;
+  bool LoggedIn_ = false;
+  bool Aborted_ = false;
+  std::string WorkingDir_;
+  std::string LastError_;
+  char ErrorBuffer_[CURL_ERROR_SIZE] = {};
+};
+
+} // namespace quorvi::net

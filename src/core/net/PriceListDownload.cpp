@@ -1,0 +1,31 @@
+#include "core/net/PriceListDownload.h"
+
+#include "core/app/AppContext.h"
+#include "core/net/FtpTransfer.h"
+#include "core/net/SafeName.h"
+
+namespace quorvi::net {
+
+bool DownloadPriceLists(const app::AppContext& context, const std::string& identityCode, bool passive,
+                        const PriceListHooks& hooks) {
+  TServizioFTP client(FtpOptionsFrom(context.Settings));
+  client.SetEndpoint(ServiceEndpoint(context, context.ServerHost, passive));
+  client.SetStatusHook(hooks.OnStatus);
+  if (!IsPlainFileName(identityCode) || !client.Login())
+    return false;
+  std::error_code ec;
+  std::filesystem::create_directories(context.IdentityFolder, ec);
+  const bool ok = client.ChangeWorkingDir("quorvi");
+  bool allRetrieved = true;
+  for (int index = 0; ok && index < 4; ++index) {
+    const std::string name = identityCode + files::kPriceListSuffixes[index] + ".lst";
+    const int64_t size = client.FileSize(name);
+    if (hooks.OnList)
+      hooks.OnList(index, size);
+    allRetrieved &= client.RetrieveFile(name, files::PriceListPath(context.IdentityFolder, identityCode, index));
+  }
+  client.Logout();
+  return ok && allRetrieved;
+}
+
+} // namespace quorvi::net

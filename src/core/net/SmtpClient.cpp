@@ -1,0 +1,256 @@
+#include "core/net/SmtpClient.h"
+
+#include "core/app/StudioSettings.h"
+#include "core/net/MailHeaders.h"
+#include "core/net/MailMessage.h"
+
+#include <charconv>
+#include <filesystem>
+#include <strings.h>
+
+namespace quorvi::net {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Follows the SMTP dialogue through libcurl's debug stream and writes one log line per
+// step. Commands are only classified, never logged, so credentials cannot leak.
+class Dialogue {
+public:
+  Dialogue(TSmtpClient& client, std::string sender, std::vector<std::string> recipients)
+      : Client_(client), Sender_(std::move(sender)), Recipients_(std::move(recipients)) {}
+
+  static int Callback(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    auto& self = *static_cast<Dialogue*>(user);
+    const std::string_view text(data, size);
+    if (type == CURLINFO_HEADER_OUT)
+      self.Command(text);
+    else if (type == CURLINFO_HEADER_IN)
+      self.ReplyLines(text);
+    return 0;
+  }
+
+  // After the transfer: a dialogue that never reached MAIL FROM failed to log in.
+  void Finish(const std::string& curlError) {
+    if (!LoginLogged_)
+      Client_.AddLog("Login: " + (LastReply_.empty() || Stage_ == Stage::Greeting ? curlError : LastReply_));
+  }
+
+  bool DataAccepted() const { return DataAccepted_; }
+
+private:
+  enum class Stage { Greeting, Hello, Auth, MailFrom, Recipient, Data, Message, Quit };
+
+  static bool StartsWith(std::string_view text, std::string_view word) {
+    return text.size() >= word.size() && strncasecmp(text.data(), word.data(), word.size()) == 0;
+  }
+
+  void Command(std::string_view line) {
+    if (StartsWith(line, "EHLO") || StartsWith(line, "HELO")) {
+      Stage_ = Stage::Hello;
+    } else if (StartsWith(line, "AUTH")) {
+      Stage_ = Stage::Auth;
+    } else if (StartsWith(line, "MAIL FROM")) {
+      if (!LoginLogged_)
+        Client_.AddLog("Login: " + LastReply_);
+      LoginLogged_ = true;
+      Stage_ = Stage::MailFrom;
+    } else if (StartsWith(line, "RCPT TO")) {
+      Stage_ = Stage::Recipient;
+    } else if (StartsWith(line, "DATA")) {
+      Stage_ = Stage::Data;
+    } else if (StartsWith(line, "QUIT")) {
+      Stage_ = Stage::Quit;
+    }
+  }
+
+  void ReplyLines(std::string_view text) {
+    while (!text.empty()) {
+      size_t end = text.find('\n');
+      std::string_view line = text.substr(0, end);
+      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+      if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+      // "250-..." continues a reply, "250 ..." ends it.
+      if (line.size() >= 3 && (line.size() == 3 || line[3] == ' '))
+        Reply(line);
+    }
+  }
+
+  void Reply(std::string_view line) {
+    int code = 0;
+    std::from_chars(line.data(), line.data() + 3, code);
+    LastReply_ = std::string(line);
+    switch (Stage_) {
+    case Stage::MailFrom: Client_.AddLog("Mail from " + Sender_ + ": " + LastReply_); break;
+    case Stage::Recipient:
+      Client_.AddLog("Mail to " + (Next_ < Recipients_.size() ? Recipients_[Next_++] : std::string()) + ": " +
+                     LastReply_);
+      break;
+    case Stage::Data:
+      if (code == 354) {
+        Stage_ = Stage::Message;
+        break;
+      }
+      Client_.AddLog("Send: " + LastReply_);
+      break;
+    case Stage::Message:
+      DataAccepted_ = code >= 200 && code < 300;
+      Client_.AddLog("Send: " + LastReply_);
+      break;
+    case Stage::Quit: Client_.AddLog("Logout: " + LastReply_); break;
+    default: break;
+    }
+  }
+
+  TSmtpClient& Client_;
+  std::string Sender_;
+  std::vector<std::string> Recipients_;
+  size_t Next_ = 0;
+  Stage Stage_ = Stage::Greeting;
+  std::string LastReply_;
+  bool LoginLogged_ = false;
+  bool DataAccepted_ = false;
+};
+
+std::string ProgramName() {
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/exe", ec).stem().string();
+}
+
+std::vector<std::string> FormattedList(const std::string& list) {
+  std::vector<std::string> out;
+  for (const std::string& piece : SplitAddressList(list))
+    if (auto formatted = FormatRecipient(piece))
+      out.push_back(*formatted);
+  return out;
+}
+
+std::string SmtpUrl(const std::string& host, const std::string& port) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+  int portNumber = 0;
+  const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), portNumber);
+  if (!url || ec != std::errc() || end != port.data() + port.size() || portNumber <= 0 || portNumber > 65535 ||
+      curl_url_set(url.get(), CURLUPART_SCHEME, "smtps", 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_PORT, port.c_str(), 0) != CURLUE_OK)
+    return {};
+  char* text = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK)
+    return {};
+  std::string out = text;
+  curl_free(text);
+  return out;
+}
+
+} // namespace
+
+SmtpOptions SmtpOptionsFrom(const app::StudioSettings& settings) {
+  SmtpOptions options;
+  options.ConnectTimeoutSeconds = settings.ConnectTimeoutSeconds;
+  options.StallTimeoutSeconds = settings.StallTimeoutSeconds;
+  options.CaBundle = settings.CaBundle;
+  return options;
+}
+
+TSmtpClient::TSmtpClient(SmtpOptions options) : Options_(std::move(options)) {}
+
+void TSmtpClient::ResetMessage() {
+  TextBody.clear();
+  HtmlBody.clear();
+  Attachments.clear();
+}
+
+bool TSmtpClient::AddAttachment(const std::string& fileName) {
+  const size_t equals = fileName.find('=');
+  const std::string file = equals == std::string::npos ? fileName : fileName.substr(equals + 1);
+  std::error_code ec;
+  if (file.empty() || !fs::is_regular_file(file, ec))
+    return false;
+  Attachments.push_back(fileName);
+  return true;
+}
+
+void TSmtpClient::AddLog(const std::string& line) {
+  Log_ += line + "\r\n";
+}
+
+bool TSmtpClient::SendMail(const std::string& sender, const std::string& to, const std::string& cc,
+                           const std::string& bcc, const std::string& subject) {
+  ClearLog();
+  const std::string senderAddress = AddressPart(sender);
+  const auto from = FormatRecipient(sender);
+  if (!from) {
+    AddLog("Mail from " + EncodeHeaderText(senderAddress) + ": invalid address");
+    return false;
+  }
+  std::vector<std::string> recipients;
+  CurlSlist envelope;
+  for (const std::string& piece : SplitAddressList(to + "," + cc + "," + bcc)) {
+    const std::string address = AddressPart(piece);
+    if (address.empty())
+      continue;
+    if (!IsValidAddress(address)) {
+      AddLog("Mail to " + EncodeHeaderText(address) + ": invalid address");
+      continue;
+    }
+    recipients.push_back(address);
+    envelope.Append("<" + address + ">");
+  }
+  const std::string url = SmtpUrl(Host, Port);
+  if (recipients.empty() || url.empty()) {
+    AddLog(url.empty() ? "Login: invalid host or port" : "Login: no valid recipient");
+    return false;
+  }
+
+  CurlEasy curl = NewCurlEasy();
+  CURL* c = curl.get();
+  MailHeaderInput header{*from, FormattedList(to), FormattedList(cc), subject, std::time(nullptr), ProgramName()};
+  CurlSlist headers;
+  for (const std::string& line : MailHeaderLines(header))
+    headers.Append(line);
+  CurlMime body = BuildMailBody(c, *this);
+  Dialogue dialogue(*this, senderAddress, recipients);
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtps");
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!Options_.CaBundle.empty())
+    curl_easy_setopt(c, CURLOPT_CAINFO, Options_.CaBundle.c_str());
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(Options_.ConnectTimeoutSeconds));
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(Options_.StallTimeoutSeconds));
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(Options_.StallTimeoutSeconds));
+  if (!User.empty()) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, User.c_str());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, Password.c_str());
+  }
+  curl_easy_setopt(c, CURLOPT_MAIL_FROM, ("<" + senderAddress + ">").c_str());
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, envelope.get());
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(c, CURLOPT_MIMEPOST, body.get());
+  // The connection closes after the mail, so QUIT and its reply belong to this call.
+  curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &Dialogue::Callback);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &dialogue);
+
+  const CURLcode rc = curl_easy_perform(c);
+  dialogue.Finish(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+  return dialogue.DataAccepted();
+}
+
+std::string UseAccount(TSmtpClient& client, const app::StudioSettings& settings, MailAccount account) {
+  client.Host = settings.SmtpHost;
+  client.Port = settings.SmtpPort;
+  client.User = account == MailAccount::Main ? settings.MainUser : settings.NoReplyUser;
+  client.Password = account == MailAccount::Main ? settings.MainPassword : settings.NoReplyPassword;
+  return client.User;
+}
+
+} // namespace quorvi::net

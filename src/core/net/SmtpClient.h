@@ -1,0 +1,72 @@
+#pragma once
+// The mail client: one mail per object. The message is multipart/mixed holding a
+// multipart/related holding a multipart/alternative with the text and HTML bodies;
+// inline parts go into "related", attachments into "mixed". The connection uses TLS
+// from the first byte with the certificate and host name verified.
+//
+// Threading: an object is used by one thread; SendMail blocks until the server's last
+// reply or a time-out.
+#include <string>
+#include <vector>
+
+namespace quorvi::app {
+struct StudioSettings;
+}
+
+namespace quorvi::net {
+
+struct SmtpOptions {
+  int ConnectTimeoutSeconds = 15;
+  int StallTimeoutSeconds = 30;
+  std::string CaBundle; // empty: the system's certificate store
+};
+
+SmtpOptions SmtpOptionsFrom(const app::StudioSettings& settings);
+
+// The charset the bodies are sent in; the texts themselves are always UTF-8.
+enum class BodyCharset { Windows1252, Utf8 };
+
+class TSmtpClient {
+public:
+  explicit TSmtpClient(SmtpOptions options = {});
+
+  std::string Host;
+  std::string Port = "465";
+  std::string User; // no authentication when empty
+  std::string Password;
+
+  // UTF-8 texts. Windows-1252 bodies show characters it lacks as "?".
+  std::string TextBody;
+  std::string HtmlBody;
+  BodyCharset Charset = BodyCharset::Windows1252;
+  // Files to attach in order; "cid=file" makes an inline part with that content id.
+  std::vector<std::string> Attachments;
+
+  void ResetMessage();
+  // False, adding nothing, when the file does not exist.
+  bool AddAttachment(const std::string& fileName);
+
+  // One line per step with the server's reply, each ended by CR LF. Never holds the
+  // password or the authentication exchange.
+  const std::string& Log() const { return Log_; }
+  void ClearLog() { Log_.clear(); }
+  void AddLog(const std::string& line);
+
+  // `to`, `cc` and `bcc` are comma-separated lists ("Name" <a@b>, c@d). True exactly
+  // when the server accepted the message data; a refused or malformed recipient is
+  // logged and skipped.
+  bool SendMail(const std::string& sender, const std::string& to, const std::string& cc, const std::string& bcc,
+                const std::string& subject);
+
+private:
+  SmtpOptions Options_;
+  std::string Log_;
+};
+
+// The studio's two mail accounts; the user name is also the sender's address.
+enum class MailAccount { Main, NoReply };
+
+// Sets host, port, user and password of the account; returns its sender address.
+std::string UseAccount(TSmtpClient& client, const app::StudioSettings& settings, MailAccount account);
+
+} // namespace quorvi::net
