@@ -1,0 +1,169 @@
+#include "core/viewer/ImageLoaderManager.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+namespace quorvi::viewer {
+
+TImageLoaderManager::TImageLoaderManager(PostFunction postToOwner) : Post_(std::move(postToOwner)) {}
+
+TImageLoaderManager::~TImageLoaderManager() {
+  // Joining the pool lets running steps end; their posted results see Life_ gone.
+  Pool_.reset();
+}
+
+void TImageLoaderManager::SetMultiThreaded(bool value) {
+  if (value && !Post_)
+    throw std::logic_error("a multithreaded loader needs a way to post to its owner's thread");
+  MultiThreaded_ = value;
+}
+
+void TImageLoaderManager::SetMaxThreadCount(int count) {
+  if (!AllIdle())
+    return;
+  MaxThreadCount_ = std::clamp(count, 1, kMaxThreadCount);
+  FreeSlots_ = MaxThreadCount_;
+  if (Pool_ && Pool_->ThreadCount() != MaxThreadCount_)
+    Pool_.reset();
+}
+
+TThreadedImage& TImageLoaderManager::AddImage(std::string url) {
+  auto item = std::make_unique<TThreadedImage>(std::move(url));
+  item->MultiThreaded_ = MultiThreaded_;
+  item->OnLoadURL = OnLoadURL;
+  item->OnLoaded = OnLoaded;
+  item->Start_ = [this](TThreadedImage& i) { StartLoad(i); };
+  item->Finished_ = [this](TThreadedImage& i) { LoadFinished(i); };
+  Items_.push_back(std::move(item));
+  return *Items_.back();
+}
+
+void TImageLoaderManager::WaitForWorkers() {
+  std::unique_lock lock(RunningLock_);
+  RunningDone_.wait(lock, [this] { return Running_ == 0; });
+}
+
+void TImageLoaderManager::Clear() {
+  WaitForWorkers();
+  ++Generation_;
+  Queue_.clear();
+  Items_.clear();
+  FreeSlots_ = MaxThreadCount_;
+}
+
+TThreadedImage* TImageLoaderManager::Item(int index) {
+  if (index < 0 || index >= Count())
+    return nullptr;
+  return Items_[static_cast<size_t>(index)].get();
+}
+
+void TImageLoaderManager::SetActiveIndex(int index) {
+  if (index >= 0 && index < Count())
+    ActiveIndex_ = index;
+}
+
+int TImageLoaderManager::ItemAtPos(TPoint point) const {
+  for (size_t i = 0; i < Items_.size(); ++i) {
+    const TThreadedImage& item = *Items_[i];
+    if (item.State() != TLoadState::Loaded)
+      continue;
+    const TRect placement = item.Placement();
+    if (item.CellRect().Shifted(placement.Left, placement.Top).Contains(point))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TImageLoaderManager::LoadVisible(const TRect& view) {
+  Queue_.clear();
+  if (MultiThreaded_) {
+    for (const auto& item : Items_) {
+      if (item->CellRect().Intersects(view)) {
+        if (std::find(Queue_.begin(), Queue_.end(), item.get()) == Queue_.end())
+          Queue_.push_back(item.get());
+      } else if (FreeInvisibleImages) {
+        item->FreeImage();
+      }
+    }
+    ProcessQueue();
+    return;
+  }
+  std::exception_ptr firstError;
+  for (const auto& item : Items_) {
+    if (item->CellRect().Intersects(view)) {
+      try {
+        item->Load(Reload);
+      } catch (...) {
+        if (!firstError)
+          firstError = std::current_exception();
+      }
+    } else if (FreeInvisibleImages) {
+      item->FreeImage();
+    }
+  }
+  if (firstError)
+    std::rethrow_exception(firstError);
+}
+
+// Walks the queue in view order and starts what it can. Items already running stay in
+// the queue until they finish but do not hold back the ones behind them, so a freed slot
+// is refilled at once.
+void TImageLoaderManager::ProcessQueue() {
+  for (size_t i = 0; i < Queue_.size() && FreeSlots_ > 0;) {
+    TThreadedImage* item = Queue_[i];
+    if (item->Running_) {
+      ++i;
+    } else if (item->Load(Reload)) {
+      ++i;
+    } else {
+      Queue_.erase(Queue_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
+void TImageLoaderManager::StartLoad(TThreadedImage& item) {
+  if (!Pool_)
+    Pool_ = std::make_unique<TWorkerPool>(MaxThreadCount_);
+  --FreeSlots_;
+  {
+    const std::lock_guard lock(RunningLock_);
+    ++Running_;
+  }
+  TThreadedImage* target = &item;
+  Pool_->Submit([this, target, post = Post_, life = std::weak_ptr<char>(Life_), generation = Generation_] {
+    try {
+      target->RunLoadStep();
+    } catch (...) {
+      // A step that fails leaves no picture; the item is tried again when next in view.
+      target->DiscardDecoded();
+    }
+    post([this, target, life, generation] {
+      if (life.expired() || generation != Generation_)
+        return;
+      target->LoadDone();
+    });
+    const std::lock_guard lock(RunningLock_);
+    --Running_;
+    RunningDone_.notify_all();
+  });
+}
+
+void TImageLoaderManager::LoadFinished(TThreadedImage& item) {
+  ++FreeSlots_;
+  const auto it = std::find(Queue_.begin(), Queue_.end(), &item);
+  if (it != Queue_.end())
+    Queue_.erase(it);
+  ProcessQueue();
+}
+
+void TImageLoaderManager::FreeAll() {
+  for (const auto& item : Items_)
+    item->FreeImage();
+}
+
+void TImageLoaderManager::Sort() {
+  std::stable_sort(Items_.begin(), Items_.end(), [](const auto& a, const auto& b) { return a->URL() < b->URL(); });
+}
+
+} // namespace quorvi::viewer

@@ -1,0 +1,83 @@
+#include "core/viewer/ProviniManager.h"
+
+#include "core/files/DataFile.h"
+#include "core/viewer/ProofImage.h"
+#include "core/viewer/ScaledJpegReader.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quorvi::viewer {
+
+void TProviniManager::LoadFromFile(const std::filesystem::path& path) {
+  Path_ = path;
+  Items_.clear();
+  files::TDataFile file(Path_);
+  for (const std::string& key : file.ListKeys(kDescriptorSection)) {
+    std::array<uint8_t, files::ProofDescriptor::Size> raw{};
+    file.Read(kDescriptorSection, key, raw);
+    Items_.emplace_back(files::ProofDescriptor::FromBytes(raw));
+  }
+}
+
+void TProviniManager::Sort() {
+  std::stable_sort(Items_.begin(), Items_.end(),
+                   [](const TInfoProvino& a, const TInfoProvino& b) { return a.Nome() < b.Nome(); });
+}
+
+int TProviniManager::IndexOfNumero(std::string_view number) const {
+  const auto it =
+      std::find_if(Items_.begin(), Items_.end(), [number](const TInfoProvino& p) { return p.Numero() == number; });
+  return it == Items_.end() ? -1 : static_cast<int>(it - Items_.begin());
+}
+
+TInfoProvino* TProviniManager::Item(int index) {
+  if (index < 0 || index >= Count())
+    return nullptr;
+  return &Items_[static_cast<size_t>(index)];
+}
+
+void TProviniManager::SetCurrentIndex(int index) {
+  if (index >= 0 && index < Count())
+    CurrentIndex_ = index;
+}
+
+bool TProviniManager::SaveCurrent() {
+  const TInfoProvino* current = Current();
+  if (!current)
+    return false;
+  files::TDataFile file(Path_);
+  return file.Write(kDescriptorSection, current->Numero(), current->Descriptor().ToBytes()) >= 0;
+}
+
+std::optional<std::vector<uint8_t>> TProviniManager::ReadImage(std::string_view number) const {
+  return ReadProofJpeg(Path_, number);
+}
+
+bool TProviniManager::LoadImage(std::string_view number, TRgbImage& picture) const {
+  const auto jpeg = ReadImage(number);
+  if (!jpeg)
+    return false;
+  picture = ScaledJpegReader{}.Decode(*jpeg);
+  return true;
+}
+
+bool TProviniManager::ShowCurrent(TRgbImage& picture) {
+  const TInfoProvino* current = Current();
+  return current && LoadImage(current->Numero(), picture);
+}
+
+bool TProviniManager::StoreImage(std::span<const uint8_t> zlibStream) {
+  TInfoProvino* current = Current();
+  if (!current)
+    return false;
+  {
+    files::TDataFile file(Path_);
+    if (file.Write(kImageSection, current->Numero(), zlibStream.data(), zlibStream.size()) < 0)
+      return false;
+  }
+  current->SetImageOn(true);
+  return SaveCurrent();
+}
+
+} // namespace quorvi::viewer

@@ -1,0 +1,40 @@
+#pragma once
+// JPEG decoding into RGB with DCT-domain downscaling, so a large preview never costs a
+// full-size decode. Uses the fast integer inverse DCT.
+//
+// Threading: a reader holds only its two settings; Decode may run on many threads at once.
+#include "core/viewer/RgbImage.h"
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace quorvi::viewer {
+
+// Damaged, truncated or unsupported JPEG data; the text carries the decoder's message.
+class JpegError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Limits against hostile files: a declared size above this many pixels is refused before
+// anything is allocated, and the decoder's own work memory is capped.
+inline constexpr uint64_t kMaxJpegPixels = 64'000'000;
+inline constexpr long kMaxJpegWorkMemory = 512L * 1024 * 1024;
+inline constexpr int kMaxJpegScans = 500;
+
+// The scale denominator (1, 2, 4 or 8) for a stored size width x height so that the
+// decoded picture is not smaller than minWidth x minHeight in the limiting direction;
+// a minimum of 0 or less means full size.
+int ScaleDenominator(int width, int height, int minWidth, int minHeight);
+
+struct ScaledJpegReader {
+  int MinWidth = 0;
+  int MinHeight = 0;
+
+  // Throws JpegError on anything that does not decode cleanly, a file cut short included.
+  TRgbImage Decode(std::span<const uint8_t> jpeg) const;
+};
+
+} // namespace quorvi::viewer

@@ -1,0 +1,35 @@
+#pragma once
+// A fixed set of threads that run submitted jobs in submission order.
+//
+// Threading: Submit may be called from any thread. The destructor lets the jobs already
+// submitted finish, then joins the threads. A job must not throw.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace quorvi::viewer {
+
+class TWorkerPool {
+public:
+  explicit TWorkerPool(int threadCount);
+  ~TWorkerPool();
+  TWorkerPool(const TWorkerPool&) = delete;
+  TWorkerPool& operator=(const TWorkerPool&) = delete;
+
+  int ThreadCount() const { return static_cast<int>(Threads_.size()); }
+  void Submit(std::function<void()> job);
+
+private:
+  void Work();
+
+  std::mutex Lock_;
+  std::condition_variable Ready_;
+  std::deque<std::function<void()>> Jobs_;
+  bool Stopping_ = false;
+  std::vector<std::thread> Threads_;
+};
+
+} // namespace quorvi::viewer

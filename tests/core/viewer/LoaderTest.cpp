@@ -1,0 +1,321 @@
+#include "core/viewer/ImageLoaderManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+using namespace quorvi::viewer;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Stands in for the GUI thread's event queue: workers post, the test thread runs.
+class OwnerQueue {
+public:
+  TImageLoaderManager::PostFunction Poster() {
+    return [this](std::function<void()> job) {
+      const std::lock_guard lock(Lock_);
+      Jobs_.push_back(std::move(job));
+      Ready_.notify_all();
+    };
+  }
+  // Runs posted jobs until done() holds; false after a generous timeout.
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!done()) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(Lock_);
+        if (!Ready_.wait_until(lock, deadline, [this] { return !Jobs_.empty(); }))
+          return false;
+        job = std::move(Jobs_.front());
+        Jobs_.pop_front();
+      }
+      job();
+    }
+    return true;
+  }
+  void RunAll() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        const std::lock_guard lock(Lock_);
+        if (Jobs_.empty())
+          return;
+        job = std::move(Jobs_.front());
+        Jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+private:
+  std::mutex Lock_;
+  std::condition_variable Ready_;
+  std::deque<std::function<void()>> Jobs_;
+};
+
+// A 4x3 picture placed at (1, 2) in the cell.
+void Picture(TThreadedImage& item) {
+  item.SetDecoded(TRgbImage(4, 3), {1, 2, 5, 5});
+}
+
+// Lays the items out in one row of 10-pixel cells.
+void Row(TImageLoaderManager& m) {
+  for (int i = 0; i < m.Count(); ++i)
+    m.Item(i)->SetCell(i * 10, 0, 10, 10);
+}
+
+int Loaded(TImageLoaderManager& m) {
+  int n = 0;
+  for (int i = 0; i < m.Count(); ++i)
+    n += m.Item(i)->State() == TLoadState::Loaded;
+  return n;
+}
+
+} // namespace
+
+TEST(ThreadedImage, CaptionAndLoadRules) {
+  EXPECT_EQ(TThreadedImage("1234500123").Caption(), "00123");
+  EXPECT_EQ(TThreadedImage("123").Caption(), "123");
+
+  TThreadedImage empty("");
+  EXPECT_FALSE(empty.Load(false));
+  EXPECT_EQ(empty.State(), TLoadState::NotLoaded);
+
+  TThreadedImage item("1234500123");
+  int calls = 0;
+  item.OnLoadURL = [&](TThreadedImage& i) {
+    ++calls;
+    Picture(i);
+  };
+  EXPECT_TRUE(item.Load(false));
+  EXPECT_EQ(item.State(), TLoadState::Loaded);
+  ASSERT_NE(item.Bitmap(), nullptr);
+  EXPECT_EQ(item.Bitmap()->Width(), 4);
+  EXPECT_EQ(item.Placement(), (TRect{1, 2, 5, 5}));
+  EXPECT_FALSE(item.Load(false)); // loaded: nothing to do
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(item.Load(true));
+  EXPECT_EQ(calls, 2);
+  item.FreeImage();
+  EXPECT_EQ(item.State(), TLoadState::NotLoaded);
+  EXPECT_EQ(item.Bitmap(), nullptr);
+
+  // Without a handler the URL names a JPEG file; a missing one leaves the item unloaded.
+  TThreadedImage file("/nonexistent/quorvi/00001.jpg");
+  EXPECT_THROW(file.Load(false), std::runtime_error);
+  EXPECT_EQ(file.State(), TLoadState::NotLoaded);
+}
+
+TEST(ImageLoaderManager, SingleThreadedLoadsWhatIsInViewInListOrder) {
+  TImageLoaderManager m;
+  std::vector<std::string> order;
+  m.OnLoadURL = [&](TThreadedImage& i) {
+    order.push_back(i.URL());
+    Picture(i);
+  };
+  for (int i = 0; i < 20; ++i)
+    m.AddImage("k" + std::to_string(100 + i));
+  Row(m);
+  m.LoadVisible({25, 0, 145, 10}); // cells 2 .. 14 meet the view, 12 fully and two partly
+  ASSERT_EQ(order.size(), 13u);
+  EXPECT_EQ(order.front(), "k102");
+  EXPECT_EQ(order.back(), "k114");
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+  EXPECT_EQ(Loaded(m), 13);
+
+  m.FreeInvisibleImages = true;
+  m.LoadVisible({0, 0, 30, 10});
+  EXPECT_EQ(Loaded(m), 3);
+  EXPECT_EQ(m.Item(5)->Bitmap(), nullptr);
+}
+
+TEST(ImageLoaderManager, SingleThreadedFailureReachesTheCallerAfterTheRest) {
+  TImageLoaderManager m;
+  m.OnLoadURL = [](TThreadedImage& i) {
+    i.SetState(TLoadState::Converting);
+    if (i.URL() == "bad")
+      throw std::runtime_error("JPEG error: broken");
+    Picture(i);
+    i.SetState(TLoadState::Loading);
+  };
+  m.AddImage("a");
+  m.AddImage("bad");
+  m.AddImage("c");
+  m.AddImage(""); // never loads
+  Row(m);
+  EXPECT_THROW(m.LoadVisible({0, 0, 40, 10}), std::runtime_error);
+  EXPECT_EQ(m.Item(0)->State(), TLoadState::Loaded);
+  EXPECT_EQ(m.Item(1)->State(), TLoadState::NotLoaded);
+  EXPECT_EQ(m.Item(2)->State(), TLoadState::Loaded);
+  EXPECT_EQ(m.Item(3)->State(), TLoadState::NotLoaded);
+}
+
+TEST(ImageLoaderManager, ItemsActiveIndexHitTestAndSort) {
+  TImageLoaderManager m;
+  m.OnLoadURL = Picture;
+  for (const char* url : {"b2", "a10", "B1", "a1", "a"})
+    m.AddImage(url);
+  EXPECT_EQ(m.Item(5), nullptr);
+  EXPECT_EQ(m.Item(-1), nullptr);
+  m.SetActiveIndex(3);
+  for (int bad : {-1, 5})
+    m.SetActiveIndex(bad);
+  EXPECT_EQ(m.ActiveIndex(), 3);
+  EXPECT_EQ(m.ActiveItem()->URL(), "a1");
+
+  m.Sort();
+  std::vector<std::string> urls;
+  for (int i = 0; i < m.Count(); ++i)
+    urls.push_back(m.Item(i)->URL());
+  EXPECT_EQ(urls, (std::vector<std::string>{"B1", "a", "a1", "a10", "b2"}));
+
+  Row(m);
+  m.LoadVisible({0, 0, 20, 10}); // items 0 and 1 loaded
+  // A cell shifted by its placement (1, 2): item 1 spans (11, 2)-(21, 12).
+  EXPECT_EQ(m.ItemAtPos({11, 2}), 1);
+  EXPECT_EQ(m.ItemAtPos({10, 5}), 0);
+  EXPECT_EQ(m.ItemAtPos({25, 5}), -1); // item 2 is not loaded
+  m.FreeAll();
+  EXPECT_EQ(m.ItemAtPos({11, 2}), -1);
+  m.Clear();
+  EXPECT_EQ(m.Count(), 0);
+  EXPECT_EQ(m.ActiveItem(), nullptr);
+}
+
+TEST(ImageLoaderManager, MultiThreadedNeedsAPoster) {
+  TImageLoaderManager m;
+  EXPECT_THROW(m.SetMultiThreaded(true), std::logic_error);
+}
+
+TEST(ImageLoaderManager, MultiThreadedQueueAndFreeSlots) {
+  OwnerQueue owner;
+  TImageLoaderManager m(owner.Poster());
+  m.SetMultiThreaded(true);
+  std::mutex lock;
+  int running = 0, peak = 0;
+  std::atomic<int> loadedEvents = 0;
+  m.OnLoadURL = [&](TThreadedImage& i) {
+    {
+      const std::lock_guard l(lock);
+      peak = std::max(peak, ++running);
+    }
+    std::this_thread::sleep_for(2ms);
+    {
+      const std::lock_guard l(lock);
+      --running;
+    }
+    if (i.URL().back() == '7')
+      throw std::runtime_error("JPEG error: broken");
+    Picture(i);
+  };
+  m.OnLoaded = [&](TThreadedImage&) { ++loadedEvents; };
+  for (int i = 0; i < 30; ++i)
+    m.AddImage(i == 3 ? std::string() : "k" + std::to_string(100 + i));
+  Row(m);
+
+  m.LoadVisible({0, 0, 200, 10}); // 20 items: 19 with a URL, two of them fail
+  EXPECT_EQ(m.FreeThreadSlots(), 0);
+  EXPECT_EQ(m.QueueCount(), 19); // the item without URL was dropped
+  ASSERT_TRUE(owner.PumpUntil([&] { return m.AllIdle() && m.QueueCount() == 0; }));
+  EXPECT_LE(peak, TImageLoaderManager::kMaxThreadCount);
+  EXPECT_EQ(Loaded(m), 17);
+  EXPECT_EQ(loadedEvents, 17);
+  EXPECT_EQ(m.Item(7)->State(), TLoadState::NotLoaded);
+  EXPECT_EQ(m.Item(3)->State(), TLoadState::NotLoaded);
+  EXPECT_EQ(m.FreeThreadSlots(), TImageLoaderManager::kMaxThreadCount);
+
+  // Only the failed ones are tried again.
+  m.LoadVisible({0, 0, 200, 10});
+  EXPECT_EQ(m.QueueCount(), 2);
+  ASSERT_TRUE(owner.PumpUntil([&] { return m.AllIdle(); }));
+  EXPECT_EQ(Loaded(m), 17);
+}
+
+TEST(ImageLoaderManager, FewerThreadsLimitWhatRunsAtOnce) {
+  OwnerQueue owner;
+  TImageLoaderManager m(owner.Poster());
+  m.SetMultiThreaded(true);
+  m.SetMaxThreadCount(2);
+  std::atomic<int> running = 0, peak = 0;
+  m.OnLoadURL = [&](TThreadedImage& i) {
+    const int now = ++running;
+    int seen = peak.load();
+    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+    }
+    std::this_thread::sleep_for(1ms);
+    --running;
+    Picture(i);
+  };
+  for (int i = 0; i < 10; ++i)
+    m.AddImage("k" + std::to_string(i));
+  Row(m);
+  m.LoadVisible({0, 0, 100, 10});
+  EXPECT_EQ(m.FreeThreadSlots(), 0);
+  ASSERT_TRUE(owner.PumpUntil([&] { return m.AllIdle() && m.QueueCount() == 0; }));
+  EXPECT_EQ(Loaded(m), 10);
+  EXPECT_LE(peak.load(), 2);
+}
+
+TEST(ImageLoaderManager, ClearingWhileWorkersRunWaitsAndDropsTheirResults) {
+  OwnerQueue owner;
+  auto m = std::make_unique<TImageLoaderManager>(owner.Poster());
+  m->SetMultiThreaded(true);
+  std::atomic<int> started = 0, loadedEvents = 0;
+  m->OnLoadURL = [&](TThreadedImage& i) {
+    ++started;
+    std::this_thread::sleep_for(20ms);
+    Picture(i);
+  };
+  m->OnLoaded = [&](TThreadedImage&) { ++loadedEvents; };
+  for (int i = 0; i < 12; ++i)
+    m->AddImage("k" + std::to_string(i));
+  Row(*m);
+  m->LoadVisible({0, 0, 120, 10});
+  m->Clear(); // workers are mid-step
+  EXPECT_EQ(m->Count(), 0);
+  EXPECT_TRUE(m->AllIdle());
+  owner.RunAll(); // the stale results arrive and are dropped
+  EXPECT_EQ(loadedEvents, 0);
+
+  // The manager works on with new items, and may go while loads still run.
+  for (int i = 0; i < 12; ++i)
+    m->AddImage("n" + std::to_string(i));
+  Row(*m);
+  m->LoadVisible({0, 0, 120, 10});
+  ASSERT_TRUE(owner.PumpUntil([&] { return m->AllIdle() && m->QueueCount() == 0; }));
+  EXPECT_EQ(Loaded(*m), 12);
+  m->Item(0)->FreeImage();
+  m->LoadVisible({0, 0, 120, 10});
+  m.reset();
+  owner.RunAll();
+  EXPECT_EQ(loadedEvents, 12);
+}
+
+TEST(ImageLoaderManager, FreeingAnItemWhileItLoadsDoesNotLoadItTwice) {
+  OwnerQueue owner;
+  TImageLoaderManager m(owner.Poster());
+  m.SetMultiThreaded(true);
+  std::atomic<int> steps = 0;
+  m.OnLoadURL = [&](TThreadedImage& i) {
+    ++steps;
+    std::this_thread::sleep_for(10ms);
+    Picture(i);
+  };
+  m.AddImage("a");
+  Row(m);
+  m.FreeInvisibleImages = true;
+  m.LoadVisible({0, 0, 10, 10});
+  m.LoadVisible({100, 0, 110, 10}); // scrolled away: freed while loading
+  m.LoadVisible({0, 0, 10, 10});    // back in view before the first load ended
+  ASSERT_TRUE(owner.PumpUntil([&] { return m.AllIdle(); }));
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(m.Item(0)->State(), TLoadState::Loaded);
+}
