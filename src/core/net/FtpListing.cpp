@@ -80,14 +80,16 @@ std::optional<FtpListItem> ParseUnix(std::string_view line) {
   // permissions links owner group size month day time-or-year name
   std::vector<std::string_view> f;
   std::string_view name;
-  if (!SplitFields(line, 8, f, name) || !IsUnixPermissions(f[0]) || name.empty())
+  if (!IsUnixPermissions(line.substr(0, line.find(' '))))
     return std::nullopt;
-  std::optional<int64_t> size = ParseSize(f[4]);
-  if (!size) {
-    // Some servers leave out the group column.
-    if (!SplitFields(line, 7, f, name) || !(size = ParseSize(f[3])) || name.empty())
-      return std::nullopt;
-  }
+  std::optional<int64_t> size;
+  if (SplitFields(line, 8, f, name) && !name.empty())
+    size = ParseSize(f[4]);
+  // Some servers leave out the group column.
+  if (!size && SplitFields(line, 7, f, name) && !name.empty())
+    size = ParseSize(f[3]);
+  if (!size)
+    return std::nullopt;
   FtpListItem item;
   item.IsFolder = f[0][0] == 'd';
   item.Size = *size;
