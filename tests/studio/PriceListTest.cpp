@@ -1,0 +1,119 @@
+#include "studio/PriceList.h"
+#include "core/files/DataFile.h"
+#include "core/files/Records.h"
+#include "core/files/Settings.h"
+#include "core/files/Zlib.h"
+#include "studio/FileBytes.h"
+#include "studio/Options.h"
+#include "studio/RecordDump.h"
+#include "studio/StudioTestSupport.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace quorvi::studio {
+namespace {
+
+namespace fs = std::filesystem;
+
+files::PriceListRecord ReadItem(const fs::path& file, const std::string& code) {
+  files::TDataFile data(file, true);
+  std::array<uint8_t, files::PriceListRecord::Size> bytes{};
+  EXPECT_EQ(data.Read("DATI", code, bytes), static_cast<int>(bytes.size())) << code;
+  return files::PriceListRecord::FromBytes(bytes);
+}
+
+TEST(StudioPriceList, CsvItemsWithPicturesReadBack) {
+  test::TempDir dir;
+  WriteFileBytes(dir / "book.jpg", test::SampleJpeg(4, 1200, 900));
+  std::ofstream(dir / "items.csv")
+      << "code;name;description;pages;photos;price;image\n"
+         "FB20;Fotolibro 20x20;\"Copertina rigida; carta \"\"lucida\"\"\";24;30;45.00;book.jpg\n"
+         "\n"
+         "FB30;Fotolibro 30x30;Tessuto;40;60;89.5;\n";
+  const fs::path file = PublishPriceList(2, "STUDIOLUMEN", LoadPriceItems(dir / "items.csv"), dir / "quorvi");
+  EXPECT_EQ(file, dir / "quorvi" / "STUDIOLUMENFL.lst");
+  EXPECT_EQ(file, files::PriceListPath(dir / "quorvi", "STUDIOLUMEN", 2));
+
+  const auto book = ReadItem(file, "FB20");
+  EXPECT_EQ(book.CODFORMATO, "FB20");
+  EXPECT_EQ(book.FORMATO, "Fotolibro 20x20");
+  EXPECT_EQ(book.DESCRIZIONE, "Copertina rigida; carta \"lucida\"");
+  EXPECT_EQ(book.PAGINE, 24);
+  EXPECT_EQ(book.FOTO, 30);
+  EXPECT_EQ(book.PREVIEW, 1);
+  EXPECT_DOUBLE_EQ(book.PREZZO, 45.0);
+  const auto other = ReadItem(file, "fb30"); // codes compare without regard to case
+  EXPECT_EQ(other.PREVIEW, 0);
+  EXPECT_DOUBLE_EQ(other.PREZZO, 89.5);
+
+  files::TDataFile data(file, true);
+  EXPECT_EQ(data.ListKeys("DATI"), (std::vector<std::string>{"FB20", "FB30"}));
+  EXPECT_EQ(data.ListKeys("IMAGE"), std::vector<std::string>{"FB20"});
+  const auto jpeg = files::Inflate(*data.ReadStream("IMAGE", "FB20"));
+  EXPECT_TRUE(test::IsJpeg(jpeg));
+  EXPECT_EQ(QImage::fromData(jpeg.data(), static_cast<int>(jpeg.size())).size(), QSize(600, 450));
+
+  const auto dump = DumpRecordFile(file);
+  EXPECT_EQ(dump["count"], 3);
+  EXPECT_EQ(dump["records"][0]["layout"], "PriceListRecord");
+}
+
+TEST(StudioPriceList, JsonItemsAndSharedList) {
+  test::TempDir dir;
+  std::ofstream(dir / "items.json") << R"([{"code": "S1015", "name": "Stampa 10x15", "price": 1.5},
+             {"code": "S2030", "name": "Stampa 20x30", "description": "Opaca", "price": "6.00"}])";
+  const fs::path file = PublishPriceList(0, "SCUOLAVERDI", LoadPriceItems(dir / "items.json"), dir.Path());
+  EXPECT_EQ(file.filename(), "SCUOLAVERDIST.lst");
+  EXPECT_DOUBLE_EQ(ReadItem(file, "S1015").PREZZO, 1.5);
+  EXPECT_EQ(ReadItem(file, "S2030").DESCRIZIONE, "Opaca");
+
+  const fs::path shared = PublishSharedList(7.9, 1.0, dir.Path());
+  EXPECT_EQ(shared.filename(), "qrvlstcs.lst");
+  files::TDataFile data(shared, true);
+  std::array<uint8_t, files::ShippingCostRecord::Size> bytes{};
+  ASSERT_EQ(data.Read("DATI", "CS001", bytes), 16);
+  EXPECT_DOUBLE_EQ(files::ShippingCostRecord::FromBytes(bytes).ShipCost, 7.9);
+  EXPECT_DOUBLE_EQ(files::ShippingCostRecord::FromBytes(bytes).SecondValue, 1.0);
+  EXPECT_EQ(DumpRecordFile(shared)["records"][0]["layout"], "ShippingCost");
+}
+
+TEST(StudioPriceList, BadItemsWriteNothing) {
+  struct Case {
+    const char* Name;
+    const char* Csv;
+    int Index;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"price not a number", "code,name,price\nS1015,Stampa,dodici\n", 0, "price 'dodici' is not a number"},
+      {"field count", "code,name,price\nS1015,Stampa,1,50\n", 0, "has 4 fields"},
+      {"price with a comma", "code;name;price\nS1015;Stampa;1,50\n", 0, "price '1,50' is not a number"},
+      {"negative price", "code,name,price\nS1015,Stampa,-2\n", 0, "must not be negative"},
+      {"long code", "code,name,price\nS10150,Stampa,1\n", 0, "at most 5 fit"},
+      {"no name", "code,name,price\nS1015,,1\n", 0, "must not be empty"},
+      {"code twice", "code,name,price\nA1,Uno,1\na1,Due,2\n", 0, "used twice"},
+      {"book without pages", "code,name,price\nFB20,Libro,40\n", 2, "pages and photos"},
+      {"missing picture", "code,name,price,image\nA1,Uno,1,none.jpg\n", 3, "no such file"},
+      {"no items", "code,name,price\n", 1, "no items"},
+      {"open quote", "code,name,price\nA1,\"Uno,1\n", 0, "not closed"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    std::ofstream(dir / "items.csv") << c.Csv;
+    try {
+      PublishPriceList(c.Index, "SCUOLAVERDI", LoadPriceItems(dir / "items.csv"), dir / "quorvi");
+      ADD_FAILURE() << c.Name << ": accepted";
+    } catch (const ToolError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << c.Name << ": " << e.what();
+    }
+    EXPECT_FALSE(fs::exists(dir / "quorvi")) << c.Name;
+  }
+  EXPECT_THROW(PriceListIndex("XX"), ToolError);
+  EXPECT_THROW(PublishSharedList(-1, 0, "unused"), ToolError);
+}
+
+} // namespace
+} // namespace quorvi::studio

@@ -1,0 +1,71 @@
+#include "studio/Commands.h"
+
+#include "studio/Options.h"
+
+#include <exception>
+#include <map>
+
+namespace quorvi::studio {
+namespace {
+
+constexpr const char* kUsage =
+    R"(usage: quorvi-studio COMMAND [ARGS]
+
+commands:
+  identity --out QUORVI_DIR --code CODE --title TEXT --server-folder PATH --user NAME
+           [--password-file FILE|-] [--host H] [--port P] [--active] [--order-mode 0|1]
+           [--photo-books 0|1] [--orders-suspended 0|1] [--revision N] [--version N]
+           [--bank-text1 TEXT] [--bank-text2 TEXT]
+      writes QUORVI_DIR/CODE.dat (revision and version default to the published + 1)
+  service --identity-dir DIR --code CODE --number NNNNN --description TEXT --folder PATH
+          (--images-dir DIR | --image FILE...) [--photo-lists N] [--video-price EUR]
+          [--ticker TEXT] [--preview-size PX] [--quality Q]
+      writes DIR/CODE.qrs and DIR/PATH/ with the proofs NNNNN.JPG and Preview.qrv
+  pricelist --out QUORVI_DIR --identity CODE --kind ST|SP|FL|AC --items FILE.csv|FILE.json
+  pricelist --out QUORVI_DIR --shipping EUR [--second-value N]
+      writes QUORVI_DIR/CODE<kind>.lst, or the shared list qrvlstcs.lst
+  descriptor --out QUORVI_DIR --program-version A.B.C.D --lists ST,SP,FL,AC,CS
+      writes QUORVI_DIR/quorvi.upd
+  demo DIR [--proof-size WxH] [--preview-size PX] [--seed N] [--replace]
+      writes a complete demo studio into DIR
+  set-server DIR --host H --port P [--mail-host H] [--mail-port P]
+      points every identity file of a studio tree, and its studio.ini, at a server
+  dump [--show-secrets] FILE
+      prints every record of a keyed record file as JSON
+)";
+
+} // namespace
+
+int RunStudioCommand(const Args& argv, std::ostream& out, std::ostream& err) {
+  static const std::map<std::string, void (*)(const Args&, std::ostream&)> commands = {
+      {"identity", IdentityCommand},   {"service", ServiceCommand},
+      {"pricelist", PriceListCommand}, {"descriptor", DescriptorCommand},
+      {"demo", DemoCommand},           {"set-server", SetServerCommand},
+      {"dump", DumpCommand},
+  };
+  if (argv.size() < 2) {
+    err << kUsage;
+    return 2;
+  }
+  const std::string& name = argv[1];
+  if (name == "help" || name == "--help" || name == "-h") {
+    out << kUsage;
+    return 0;
+  }
+  const auto it = commands.find(name);
+  if (it == commands.end()) {
+    err << "quorvi-studio: unknown command '" << name << "'\n" << kUsage;
+    return 2;
+  }
+  try {
+    it->second(Args(argv.begin() + 2, argv.end()), out);
+    return 0;
+  } catch (const ToolError& e) {
+    err << "quorvi-studio " << name << ": " << e.what() << "\nnothing was written\n";
+  } catch (const std::exception& e) {
+    err << "quorvi-studio " << name << ": " << e.what() << "\n";
+  }
+  return 1;
+}
+
+} // namespace quorvi::studio

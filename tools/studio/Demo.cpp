@@ -1,0 +1,216 @@
+#include "studio/Demo.h"
+
+#include "core/app/StudioSettings.h"
+#include "core/app/Version.h"
+#include "studio/Checks.h"
+#include "studio/Descriptor.h"
+#include "studio/Identity.h"
+#include "studio/PriceList.h"
+#include "studio/ProofPainter.h"
+#include "studio/Secrets.h"
+#include "studio/Service.h"
+#include "studio/Staging.h"
+#include "studio/StudioIni.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace quorvi::studio {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kProofQuality = 90;
+
+struct DemoService {
+  ServiceSpec Spec;
+  SceneStyle Style;
+  int Proofs;
+};
+
+struct DemoIdentity {
+  IdentitySpec Spec;
+  std::vector<DemoService> Services;
+  double PriceFactor;
+};
+
+std::vector<DemoIdentity> Identities() {
+  DemoIdentity school;
+  school.Spec.Code = "SCUOLAVERDI";
+  school.Spec.Title = "Scuola Primaria G. Verdi";
+  school.Spec.ServerFolder = "scuolaverdi";
+  school.Spec.OrderMode = false;
+  school.Spec.PhotoBooks = false;
+  school.Spec.User = "scuolaverdi";
+  school.Spec.BankFirstText = "IBAN IT60X0542811101000000123456 - Studio Fotografico Quorvi";
+  school.Spec.BankSecondText = "Causale: numero d'ordine";
+  school.PriceFactor = 0.8;
+  school.Services = {
+      {{"RITRATTI", "10001", "Ritratti di classe 2026",
+        "Ritratti di classe 2026: ordini entro il 30 giugno. Liste foto da 10 scatti disponibili.", "ritratti2026",
+        true, 10, false, 0.0},
+       SceneStyle::Portrait,
+       24},
+      {{"RECITA26", "10002", "Recita di Natale", "Recita di Natale: disponibile il video completo dello spettacolo.",
+        "recita2026", false, 0, true, 15.0},
+       SceneStyle::Stage,
+       20},
+  };
+
+  DemoIdentity events;
+  events.Spec.Code = "STUDIOLUMEN";
+  events.Spec.Title = "Studio Lumen - Cerimonie ed eventi";
+  events.Spec.ServerFolder = "studiolumen";
+  events.Spec.OrderMode = true;
+  events.Spec.PhotoBooks = true;
+  events.Spec.User = "studiolumen";
+  events.Spec.BankFirstText = "IBAN IT02L1234512345123456789012 - Studio Lumen";
+  events.Spec.BankSecondText = "Causale: numero d'ordine e cognome";
+  events.PriceFactor = 1.0;
+  events.Services = {
+      {{"CERIMO26", "20001", "Matrimonio al lago", "Matrimonio al lago: scegliete le foto per il vostro fotolibro.",
+        "cerimonia_lago", false, 0, true, 25.0},
+       SceneStyle::Landscape,
+       24},
+  };
+  return {school, events};
+}
+
+struct DemoItem {
+  const char* Code;
+  const char* Name;
+  const char* Description;
+  int Pages, Photos;
+  double Price;
+};
+
+const std::vector<DemoItem>& DemoItems(int index) {
+  static const std::vector<DemoItem> lists[4] = {
+      {{"S1015", "Stampa 10x15", "Stampa fotografica lucida 10x15 cm", 0, 0, 1.50},
+       {"S1318", "Stampa 13x18", "Stampa fotografica lucida 13x18 cm", 0, 0, 2.50},
+       {"S2030", "Stampa 20x30", "Stampa fotografica opaca 20x30 cm", 0, 0, 6.00},
+       {"S3040", "Stampa 30x40", "Stampa fotografica opaca 30x40 cm", 0, 0, 12.00}},
+      {{"P5070", "Poster 50x70", "Poster su carta fotografica 50x70 cm", 0, 0, 25.00},
+       {"T3040", "Tela 30x40", "Stampa su tela con telaio in legno", 0, 0, 39.00},
+       {"CAL12", "Calendario", "Calendario da parete con 12 foto", 0, 0, 15.00}},
+      {{"FB20", "Fotolibro 20x20", "Copertina rigida, carta lucida", 24, 30, 45.00},
+       {"FB30", "Fotolibro 30x30", "Copertina in tessuto, carta opaca", 40, 60, 89.00}},
+      {{"AC01", "Cornice legno 13x18", "Cornice in legno naturale", 0, 0, 12.00},
+       {"AC02", "Portachiavi", "Portachiavi in plexiglass con foto", 0, 0, 6.50},
+       {"AC03", "Chiavetta USB", "Chiavetta USB con tutte le foto acquistate", 0, 0, 10.00}},
+  };
+  return lists[index];
+}
+
+std::vector<PriceItem> PriceItems(int index, double factor, unsigned seed) {
+  static const ProductKind kinds[4] = {ProductKind::Print, ProductKind::Print, ProductKind::Book,
+                                       ProductKind::Accessory};
+  std::vector<PriceItem> items;
+  unsigned n = 0;
+  for (const DemoItem& d : DemoItems(index)) {
+    PriceItem item;
+    item.Code = d.Code;
+    item.Name = d.Name;
+    item.Description = d.Description;
+    item.Pages = d.Pages;
+    item.Photos = d.Photos;
+    item.Price = std::round(d.Price * factor * 10) / 10; // whole ten cents
+    item.PreviewJpeg =
+        MakePreviewJpeg(PaintProduct(kinds[index], d.Name, seed * 7u + 100u * index + n++), kPriceListPreviewSide);
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+std::vector<ProofInput> Proofs(const DemoService& service, unsigned seed, const DemoOptions& options) {
+  std::vector<ProofInput> proofs;
+  for (int i = 1; i <= service.Proofs; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%05d", i);
+    ProofScene scene;
+    scene.Style = service.Style;
+    scene.Seed = seed;
+    scene.Label = number;
+    scene.Width = options.ProofWidth;
+    scene.Height = options.ProofHeight;
+    proofs.push_back({number, EncodeJpeg(PaintProof(scene), kProofQuality), service.Spec.Code + "/" + number});
+    seed = seed * 2654435761u + 97u;
+  }
+  return proofs;
+}
+
+void WriteCodes(const fs::path& file, const std::vector<DemoIdentity>& identities) {
+  std::ofstream out(file, std::ios::trunc);
+  out << "Demo studio: codes to type in Quorvi\n"
+         "====================================\n\n"
+         "Identity codes (first-run dialog, identity window):\n";
+  for (const DemoIdentity& id : identities)
+    out << "  " << id.Spec.Code << "  " << id.Spec.Title << " ("
+        << (id.Spec.OrderMode ? "delivery and payment modes" : "school mode")
+        << (id.Spec.PhotoBooks ? ", photo books" : ", no photo books") << ")\n";
+  out << "\nService codes (\"Seleziona servizio\", field \"Codice servizio:\"):\n";
+  for (const DemoIdentity& id : identities)
+    for (const DemoService& s : id.Services)
+      out << "  " << s.Spec.Code << "  identity " << id.Spec.Code << ", service " << s.Spec.Number << ", " << s.Proofs
+          << " proofs, " << s.Spec.Description << (s.Spec.PhotoLists ? " (photo lists)" : "")
+          << (s.Spec.Videos ? " (video)" : "") << "\n";
+  out << "\nServer accounts and passwords are in studio.ini and in the identity files.\n";
+  out.close();
+  if (!out)
+    throw std::system_error(errno, std::generic_category(), "cannot write " + file.string());
+}
+
+} // namespace
+
+void BuildDemoStudio(const fs::path& dir, const DemoOptions& options, std::ostream& log) {
+  if (options.ProofWidth < 64 || options.ProofHeight < 48 || options.ProofWidth > 8000 || options.ProofHeight > 8000)
+    throw ToolError("proof size must be 64x48 .. 8000x8000");
+  std::error_code ec;
+  if (fs::exists(dir, ec) && !(fs::is_directory(dir, ec) && fs::is_empty(dir, ec)) && !options.Replace)
+    throw ToolError(dir.string() + " exists and is not empty (use --replace to rebuild it)");
+  if (!dir.parent_path().empty())
+    fs::create_directories(dir.parent_path());
+
+  StagedFolder staged(dir);
+  const fs::path root = staged.Temp();
+  const fs::path quorvi = root / "quorvi";
+  const std::vector<DemoIdentity> identities = Identities();
+
+  app::StudioSettings settings;
+  settings.DefaultServerHost = "127.0.0.1";
+  settings.ServicePort = "21";
+  settings.ServiceUser = "quorvi";
+  settings.ServicePassword = RandomPassword();
+  settings.SmtpHost = "127.0.0.1";
+  settings.SmtpPort = "465";
+  settings.MainUser = "studio@quorvi.example";
+  settings.MainPassword = RandomPassword();
+  settings.NoReplyUser = "noreply@quorvi.example";
+  settings.NoReplyPassword = RandomPassword();
+
+  unsigned seed = options.Seed;
+  for (const DemoIdentity& id : identities) {
+    IdentitySpec spec = id.Spec;
+    spec.Host = "127.0.0.1";
+    spec.Port = "21";
+    spec.Password = RandomPassword();
+    PublishIdentity(spec, quorvi);
+    for (int index = 0; index < 4; ++index)
+      PublishPriceList(index, spec.Code, PriceItems(index, id.PriceFactor, seed + index), quorvi);
+    const fs::path identityFolder = root / spec.ServerFolder;
+    fs::create_directories(identityFolder);
+    for (const DemoService& service : id.Services) {
+      seed = seed * 1103515245u + 12345u;
+      log << "service " << service.Spec.Code << ": painting " << service.Proofs << " proofs\n" << std::flush;
+      PublishService(service.Spec, identityFolder, Proofs(service, seed, options), {options.PreviewSide});
+    }
+  }
+  PublishSharedList(7.90, 0.0, quorvi);
+  PublishDescriptor(QUORVI_PROGRAM_VERSION, {1, 1, 1, 1, 1}, quorvi);
+  WriteStudioIni(root / app::kStudioSettingsFileName, settings);
+  WriteCodes(root / "CODES.txt", identities);
+  staged.Commit();
+  log << "demo studio written to " << dir.string() << "\n";
+}
+
+} // namespace quorvi::studio

@@ -1,0 +1,139 @@
+#include "studio/Identity.h"
+
+#include "core/files/DataFile.h"
+#include "core/files/DateTime.h"
+#include "core/files/Records.h"
+#include "core/files/Settings.h"
+#include "studio/Checks.h"
+#include "studio/RecordWriter.h"
+#include "studio/Staging.h"
+
+#include <cctype>
+
+namespace quorvi::studio {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Published {
+  int Revision = 0, Version = 0;
+  std::string Password;
+};
+
+std::optional<Published> ReadPublished(const fs::path& file, const std::string& code) {
+  if (!fs::exists(file))
+    return std::nullopt;
+  Published p;
+  if (const auto identity = files::ReadIdentity(code, file, true))
+    p.Revision = identity->Revision;
+  if (const auto info = files::ReadVerInfo(file, true))
+    p.Version = info->Version;
+  if (const auto config = files::ReadConfig(file, true))
+    p.Password = config->Password;
+  return p;
+}
+
+int Raised(const char* what, std::optional<int> wanted, int published, bool mustGrow) {
+  if (!wanted)
+    return published + 1;
+  if (*wanted < published || (mustGrow && *wanted == published))
+    throw ToolError(std::string(what) + " " + std::to_string(*wanted) + " is not above the published " +
+                    std::to_string(published) + "; clients would keep their copy");
+  return *wanted;
+}
+
+} // namespace
+
+void CheckHost(const std::string& host) {
+  CheckText("host", host, 80, true);
+  for (unsigned char c : host)
+    if (!(std::isalnum(c) || c == '.' || c == '-' || c == ':'))
+      throw ToolError("host '" + host + "' is not a host name or address");
+}
+
+void CheckPort(const std::string& port) {
+  ParseInt("port", port, 1, 65535);
+}
+
+fs::path PublishIdentity(IdentitySpec spec, const fs::path& quorviFolder) {
+  CheckIdentityCode(spec.Code);
+  CheckText("title", spec.Title, 80, true);
+  CheckRelativeFolder("server folder", spec.ServerFolder);
+  CheckHost(spec.Host);
+  CheckPort(spec.Port);
+  CheckText("user", spec.User, 40, true);
+  CheckText("first bank text", spec.BankFirstText, 101);
+  CheckText("second bank text", spec.BankSecondText, 61);
+  if (spec.Revision && *spec.Revision < 1)
+    throw ToolError("revision must be at least 1");
+  if (spec.Version && *spec.Version < 1)
+    throw ToolError("version must be at least 1");
+
+  const fs::path target = quorviFolder / (spec.Code + ".dat");
+  const auto published = ReadPublished(target, spec.Code);
+  if (spec.Password.empty() && published)
+    spec.Password = published->Password;
+  if (spec.Password.empty())
+    throw ToolError("the identity account needs a password (--password-file)");
+  CheckText("password", spec.Password, 30);
+
+  files::IdentityRecord identity;
+  identity.Title = spec.Title;
+  identity.ServerFolder = spec.ServerFolder;
+  identity.Code = spec.Code;
+  identity.OrdersSuspended = spec.OrdersSuspended;
+  identity.OrderMode = spec.OrderMode;
+  identity.PhotoBooks = spec.PhotoBooks;
+  identity.Revision = Raised("revision", spec.Revision, published ? published->Revision : 0, false);
+
+  files::VerInfo info;
+  info.Version = Raised("version", spec.Version, published ? published->Version : 0, true);
+  info.Date = files::Now();
+
+  files::Config config;
+  config.Host = spec.Host;
+  config.Port = spec.Port;
+  config.User = spec.User;
+  config.Password = spec.Password;
+  config.Passive = spec.Passive;
+
+  files::BankInfo bank;
+  bank.FirstText = spec.BankFirstText;
+  bank.SecondText = spec.BankSecondText;
+
+  files::CodeRecord code;
+  code.Code = spec.Code;
+
+  fs::create_directories(quorviFolder);
+  StagedFile staged(target);
+  {
+    files::TDataFile file(staged.Temp());
+    PutRecord(file, "DATA", "Code", code);
+    PutRecord(file, "VERSIONE", "VerInfo", info);
+    PutRecord(file, "SERVER", "Config", config);
+    PutRecord(file, "IDENTITA", spec.Code, identity);
+    PutRecord(file, "BANCA", "InfoBonifico", bank);
+  }
+  staged.Commit();
+  return target;
+}
+
+void SetIdentityServer(const fs::path& identityFile, const std::string& host, const std::string& port) {
+  CheckHost(host);
+  CheckPort(port);
+  auto config = files::ReadConfig(identityFile, true);
+  if (!config)
+    throw ToolError(identityFile.string() + " holds no server settings (SERVER/Config)");
+  config->Host = host;
+  config->Port = port;
+  // Copy the file and replace the one record, so the swap is whole.
+  StagedFile staged(identityFile);
+  fs::copy_file(identityFile, staged.Temp());
+  {
+    files::TDataFile file(staged.Temp());
+    PutRecord(file, "SERVER", "Config", *config);
+  }
+  staged.Commit();
+}
+
+} // namespace quorvi::studio
