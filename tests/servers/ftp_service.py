@@ -94,6 +94,13 @@ class _SwitchedData:
         self._resume = None
         super().__init__(sock, cmd_channel)
 
+    def readable(self):
+        # curl starts the TLS handshake on a data connection before it asks for the
+        # transfer; pyftpdlib would take that early data for a dead connection.
+        if getattr(self, "_ssl_accepting", False):
+            return True
+        return super().readable()
+
     def use_sendfile(self):
         return not (self._drop_after or self._rate) and super().use_sendfile()
 
@@ -140,7 +147,7 @@ class _SwitchedControl:
 
 def start(port, authorizer, control, tls_files=None):
     """A listening FTP server on 127.0.0.1; tls_files = (certificate, key) offers
-    explicit TLS (AUTH TLS). Serve it with serve_forever(blocking=False) calls."""
+    explicit TLS (AUTH TLS). Serve it with ioloop.loop(timeout, blocking=False) calls."""
     if tls_files:
         from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
         base_control, base_data = TLS_FTPHandler, TLS_DTPHandler

@@ -166,7 +166,7 @@ def main(argv):
 
         stdin_fd = sys.stdin.fileno() if args.watch_stdin else None
         while True:
-            ftp.serve_forever(timeout=0.2, blocking=False, handle_exit=False)
+            ftp.ioloop.loop(timeout=0.2, blocking=False)
             if parent_gone(args.parent_pid):
                 logger.info("parent %d is gone; stopping", args.parent_pid)
                 break

@@ -240,7 +240,7 @@ class Mail(unittest.TestCase):
 
     def test_plain_text_connection_gets_nowhere(self):
         with self.assertRaises((smtplib.SMTPServerDisconnected, ConnectionError, OSError)):
-            with smtplib.SMTP("127.0.0.1", SERVERS["smtp_port"], timeout=5) as smtp:
+            with smtplib.SMTP("127.0.0.1", SERVERS["smtp_port"], timeout=1) as smtp:
                 smtp.ehlo()
 
 
@@ -389,9 +389,13 @@ class LifeCycle(unittest.TestCase):
         code, user, password, folder = identity_accounts(self.tree)[0]
         context = tls_context(ready["ca_file"])
         context.check_hostname = False  # ftplib checks no name; the chain is still verified
-        with ftp_session(user, password, ready["ftp_port"], tls_context=context) as ftp:
-            ftp.cwd(folder)
-            self.assertTrue(ftp.nlst())
+        path = first_file_below(self.tree, folder)
+        for passive in (True, False):
+            with self.subTest(passive=passive), ftp_session(
+                    user, password, ready["ftp_port"], passive, context) as ftp:
+                self.assertIsNotNone(ftp.sock.version())
+                self.assertEqual(len(retrieve(ftp, path)),
+                                 os.path.getsize(os.path.join(self.tree, path)))
 
     def test_identity_published_while_running_gets_its_account(self):
         _, ready = self.start()
