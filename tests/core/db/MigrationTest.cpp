@@ -1,0 +1,155 @@
+#include "core/db/Schema.h"
+
+#include "core/db/DbFixture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+using namespace quorvi;
+using quorvi::test::DbFixture;
+
+namespace {
+
+// The schema as the first program versions wrote it.
+void BuildVersion0(const std::filesystem::path& file) {
+  SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  db.exec("CREATE TABLE [PREFERITE] ( [CODICE] INTEGER PRIMARY KEY AUTOINCREMENT, [CHIAVE] VARCHAR(10) NOT NULL, "
+          "[SERVIZIO] VARCHAR(5) NOT NULL, [FOTO] VARCHAR(5) NOT NULL, [STAMPAIN] BOOLEAN NOT NULL, [FOTOLIBROIN] "
+          "BOOLEAN, [LISTAIN] BOOLEAN, [SPECIALEIN] BOOLEAN, [FOTOLIBRO] BOOLEAN);");
+  db.exec(db::kCreateStatements[1]);
+  db.exec("CREATE TABLE [ORDINI] ( [CODICE] INTEGER PRIMARY KEY AUTOINCREMENT, [NUMORDINE] VARCHAR(10), [DATAORD] "
+          "DATE, [TOTLISTA] INTEGER DEFAULT 0, [TOTSTAMPE] INTEGER DEFAULT 0, [TOTFOTOLIBRI] INTEGER DEFAULT 0, "
+          "[TOTSPECIALI] INTEGER DEFAULT 0, [TOTVIDEO] INTEGER DEFAULT 0, [TOTACCESSORI] INTEGER DEFAULT 0, "
+          "[IMPORTOSTAMPE] NUMERIC(8, 2) DEFAULT 0, [IMPORTOLIBRI] NUMERIC(8, 2) DEFAULT 0, [IMPORTOSPECIALI] "
+          "NUMERIC(8, 2) DEFAULT 0, [IMPORTOVIDEO] NUMERIC(8, 2) DEFAULT 0, [IMPORTOACCESSORI] NUMBER(8, 2) DEFAULT "
+          "0, [IMPORTOSPEDIZIONE] NUMERIC(8, 2) DEFAULT 0, [IMPORTOTOTALE] NUMERIC(8, 2) DEFAULT 0, [CHIUSO] "
+          "BOOLEAN, [CLIENTE] INTEGER);");
+  db.exec(db::kCreateStatements[3]);
+  for (size_t i = 5; i <= 26; ++i)
+    db.exec(db::kCreateStatements[i]);
+  db.exec("CREATE TABLE [ANAGRAFICA] ( [CODICE] INTEGER PRIMARY KEY AUTOINCREMENT, [NOME] VARCHAR(30), [COGNOME] "
+          "VARCHAR(30), [INDIRIZZO] VARCHAR(80), [CAP] VARCHAR(10), [CITTA] VARCHAR(50), [PROVINCIA] VARCHAR(2), "
+          "[NAZIONE] VARCHAR(30), [TELEFONO] VARCHAR(25), [CELLULARE] VARCHAR(25), [EMAIL] VARCHAR(80));");
+  db.exec("INSERT INTO ORDINI (NUMORDINE, CHIUSO) VALUES ('OLD0000001', 1);");
+  db.exec("INSERT INTO PREFERITE (CHIAVE, SERVIZIO, FOTO, STAMPAIN) VALUES ('0000100002', '00001', '00002', 0);");
+}
+
+void BuildVersion1(const std::filesystem::path& file) {
+  BuildVersion0(file);
+  SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+  db.exec("alter table ORDINI Add Column NOTE VARCHAR(255);");
+  db.exec(db::kCreateStatements[28]);
+  db.exec(db::kCreateStatements[29]);
+  db.exec("alter table PREFERITE ADD CHECKED BOOLEAN DEFAULT 0; pragma user_version=1;");
+}
+
+using Columns = std::map<std::string, std::vector<std::string>>;
+
+Columns ColumnsOf(const std::filesystem::path& file) {
+  SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+  Columns out;
+  SQLite::Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'");
+  while (tables.executeStep()) {
+    const std::string table = tables.getColumn(0).getString();
+    SQLite::Statement info(db, "SELECT name FROM pragma_table_info(?)");
+    info.bind(1, table);
+    while (info.executeStep())
+      out[table].push_back(info.getColumn(0).getString());
+    std::sort(out[table].begin(), out[table].end());
+  }
+  return out;
+}
+
+int CountOf(const std::filesystem::path& file, const char* type) {
+  SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+  return db
+      .execAndGet(std::string("SELECT count(*) FROM sqlite_master WHERE type = '") + type +
+                  "' AND name NOT LIKE 'sqlite_%'")
+      .getInt();
+}
+
+int VersionOf(const std::filesystem::path& file) {
+  return db::ProbeUserVersion(file);
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class MigrationTest : public DbFixture {
+protected:
+  void SetUp() override {
+    SetUpContext({"IDENTITA00V0", "IDENTITA00V1", "IDENTITANODB", "IDENTITA00V2", "IDENTITA0NEW"});
+  }
+};
+
+} // namespace
+
+TEST_F(MigrationTest, EveryIdentityReachesVersionTwoAndMissingDatabasesStayMissing) {
+  BuildVersion0(DatabaseOf("IDENTITA00V0"));
+  BuildVersion1(DatabaseOf("IDENTITA00V1"));
+  {
+    db::Tdm_Main other(ctx);
+    ctx.DatabaseFile = DatabaseOf("IDENTITA00V2");
+    other.OpenDatabase();
+  }
+  {
+    SQLite::Database newer(DatabaseOf("IDENTITA0NEW").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    newer.exec("CREATE TABLE FUTURE (X INTEGER); pragma user_version=3;");
+  }
+  const std::string currentBytes = ReadAll(DatabaseOf("IDENTITA00V2"));
+  const std::string newerBytes = ReadAll(DatabaseOf("IDENTITA0NEW"));
+  const Columns fresh = ColumnsOf(DatabaseOf("IDENTITA00V2"));
+
+  ctx.DatabaseFile = DatabaseOf("IDENTITA00V0");
+  Module(); // opens version 0, which upgrades every identity
+  EXPECT_EQ(ctx.DatabaseVersionAtStart, 2);
+  EXPECT_TRUE(Module().SQLite3Con().IsOpen());
+  EXPECT_EQ(Module().SQLite3Con().FileName(), DatabaseOf("IDENTITA00V0"));
+
+  Columns expected = fresh;
+  std::erase(expected["PREFERITE"], "VIDEOIN"); // never added by the upgrade; nothing reads it
+  for (const char* code : {"IDENTITA00V0", "IDENTITA00V1"}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(VersionOf(DatabaseOf(code)), 2);
+    EXPECT_EQ(ColumnsOf(DatabaseOf(code)), expected);
+    EXPECT_EQ(CountOf(DatabaseOf(code), "table"), 11);
+    EXPECT_EQ(CountOf(DatabaseOf(code), "index"), 7);
+    EXPECT_EQ(CountOf(DatabaseOf(code), "trigger"), 12);
+  }
+  EXPECT_FALSE(std::filesystem::exists(DatabaseOf("IDENTITANODB")));
+  EXPECT_EQ(ReadAll(DatabaseOf("IDENTITA00V2")), currentBytes);
+  EXPECT_EQ(ReadAll(DatabaseOf("IDENTITA0NEW")), newerBytes);
+
+  // The old rows are kept and the new trigger works on them.
+  EXPECT_EQ(Scalar("SELECT NUMORDINE FROM ORDINI").AsString(), "OLD0000001");
+  EXPECT_EQ(Scalar("SELECT CHECKED FROM PREFERITE").AsInteger(), 0);
+  db::Execute(Module().Db(), "UPDATE ORDINI SET IMPORTOSTAMPE = 10");
+  db::Execute(Module().Db(), "UPDATE ORDINI SET SHIPPINGCOST = 5");
+  EXPECT_DOUBLE_EQ(Scalar("SELECT TOTALESPESE FROM ORDINI").AsFloat(), 15.0);
+}
+
+TEST_F(MigrationTest, VersionOneGetsOnlyTheSecondStep) {
+  BuildVersion1(DatabaseOf("IDENTITA00V0"));
+  {
+    SQLite::Database db(DatabaseOf("IDENTITA00V0").string(), SQLite::OPEN_READWRITE);
+    // Present only in version 1 (a version 0 run would add it again and fail).
+    db.exec("INSERT INTO NORDMAIL (NUMORDINE, INVIATO) VALUES ('N1', 1);");
+  }
+  Module();
+  EXPECT_EQ(VersionOf(DatabaseOf("IDENTITA00V0")), 2);
+  EXPECT_EQ(Scalar("SELECT NUMORDINE FROM NORDMAIL").AsString(), "N1");
+}
+
+TEST_F(MigrationTest, ForeignFileStopsTheRunAndTheOpenDatabaseStaysUsable) {
+  Module(); // IDENTITA00V0 created at version 2
+  BuildVersion0(DatabaseOf("IDENTITA00V2"));
+  { std::ofstream(DatabaseOf("IDENTITA00V1"), std::ios::binary) << "garbage"; }
+  EXPECT_THROW(Module().MigrateDatabases(), db::DatabaseError);
+  EXPECT_EQ(ReadAll(DatabaseOf("IDENTITA00V1")), "garbage");
+  EXPECT_EQ(VersionOf(DatabaseOf("IDENTITA00V2")), 0); // listed after the foreign file
+  ASSERT_TRUE(Module().SQLite3Con().IsOpen());
+  Module().AddFavourite({}, "00001");
+}

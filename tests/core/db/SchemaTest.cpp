@@ -1,0 +1,128 @@
+#include "core/db/Schema.h"
+#include "core/db/Connection.h"
+
+#include "core/db/DbFixture.h"
+
+#include <fstream>
+#include <iterator>
+
+using namespace quorvi;
+using quorvi::test::DbFixture;
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class SchemaTest : public DbFixture {
+protected:
+  int64_t Count(const char* type) {
+    return Scalar(std::string("SELECT count(*) FROM sqlite_master WHERE type = '") + type +
+                  "' AND name NOT LIKE 'sqlite_%'")
+        .AsInteger();
+  }
+  // An order with one line of every kind and a photo book with one photo.
+  int64_t OrderWithEveryKind() {
+    const int64_t order = Module().CreateOrder();
+    const db::Params p{{"O", order}};
+    auto& db = Module().Db();
+    db::Execute(db, "INSERT INTO STAMPE (CODORDINE, CHIAVE, NUMEROCOPIE, PREZZO) VALUES (:O, 'k', 3, 1.5)", p);
+    db::Execute(db, "INSERT INTO SPECIAL (CODORDINE, CHIAVE, NUMEROCOPIE, PREZZO) VALUES (:O, 'k', 1, 10)", p);
+    db::Execute(db, "INSERT INTO FOTOLIBRI (CODORDINE, NUMEROCOPIE, PREZZO) VALUES (:O, 1, 30)", p);
+    db::Execute(db, "INSERT INTO FOTOL (CODFOTOLIBRO, CHIAVE, COPERTINA) VALUES (last_insert_rowid(), 'k', 1)");
+    db::Execute(db, "INSERT INTO LISTAFOTO (CODORDINE, CHIAVE) VALUES (:O, 'k')", p);
+    db::Execute(db, "INSERT INTO VIDEO (CODORDINE, NUMEROCOPIE, PREZZO) VALUES (:O, 2, 15)", p);
+    db::Execute(db, "INSERT INTO ACCESSORI (CODORDINE, NUMEROCOPIE, PREZZO) VALUES (:O, 4, 2.5)", p);
+    return order;
+  }
+};
+
+} // namespace
+
+TEST_F(SchemaTest, NewDatabaseHasTheWholeSchemaAtVersionTwo) {
+  Module();
+  EXPECT_EQ(Count("table"), 11);
+  EXPECT_EQ(Count("index"), 7);
+  EXPECT_EQ(Count("trigger"), 12);
+  EXPECT_EQ(Module().ReadUserVersion(), 2);
+  EXPECT_EQ(ctx.DatabaseVersionAtStart, 2);
+  EXPECT_EQ(Scalar("PRAGMA foreign_keys").AsInteger(), 1);
+}
+
+TEST_F(SchemaTest, LineTriggersKeepAmountsAndOrderTriggersTheGrandTotals) {
+  const int64_t order = OrderWithEveryKind();
+  auto& db = Module().Db();
+  const std::string where = " WHERE CODORDINE = " + std::to_string(order);
+  EXPECT_DOUBLE_EQ(Scalar("SELECT IMPORTO FROM STAMPE" + where).AsFloat(), 4.5);
+  EXPECT_DOUBLE_EQ(Scalar("SELECT IMPORTO FROM ACCESSORI" + where).AsFloat(), 10.0);
+  db::Execute(db, "UPDATE STAMPE SET NUMEROCOPIE = 5" + where);
+  EXPECT_DOUBLE_EQ(Scalar("SELECT IMPORTO FROM STAMPE" + where).AsFloat(), 7.5);
+  db::Execute(db, "UPDATE VIDEO SET PREZZO = 20" + where);
+  EXPECT_DOUBLE_EQ(Scalar("SELECT IMPORTO FROM VIDEO" + where).AsFloat(), 40.0);
+
+  db::Execute(db, "UPDATE ORDINI SET SHIPPINGCOST = 6, PAYCASH = 5 WHERE CODICE = :O", {{"O", order}});
+  db::Execute(db, "UPDATE ORDINI SET IMPORTOSTAMPE = 7.5, IMPORTOVIDEO = 40 WHERE CODICE = :O", {{"O", order}});
+  EXPECT_DOUBLE_EQ(Scalar("SELECT IMPORTOTOTALE FROM ORDINI").AsFloat(), 47.5);
+  EXPECT_DOUBLE_EQ(Scalar("SELECT TOTALESPESE FROM ORDINI").AsFloat(), 58.5);
+}
+
+TEST_F(SchemaTest, DeletingAnOrderCascadesToEveryItemTable) {
+  const int64_t order = OrderWithEveryKind();
+  db::Execute(Module().Db(), "UPDATE ORDINI SET CHIUSO = 1"); // so that the next order is a new one
+  const int64_t other = OrderWithEveryKind();
+  ASSERT_NE(order, other);
+  db::Execute(Module().Db(), "DELETE FROM ORDINI WHERE CODICE = :O", {{"O", order}});
+  for (const char* table : {"STAMPE", "SPECIAL", "FOTOLIBRI", "LISTAFOTO", "VIDEO", "ACCESSORI"})
+    EXPECT_EQ(Scalar(std::string("SELECT count(*) FROM ") + table).AsInteger(), 1) << table;
+  EXPECT_EQ(Scalar("SELECT count(*) FROM FOTOL").AsInteger(), 1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM STAMPE WHERE CODORDINE = " + std::to_string(other)).AsInteger(), 1);
+}
+
+TEST_F(SchemaTest, ExistingDatabaseIsNotRebuiltButAnEmptyLeftoverIs) {
+  Module();
+  module.reset();
+  db::Tdm_Main again(ctx);
+  ASSERT_FALSE(again.OpenDatabase());
+  again.AddFavourite({}, "00001");
+  EXPECT_EQ(db::QueryValue(again.Db(), "SELECT count(*) AS N FROM PREFERITE", {}, "N")->AsInteger(), 1);
+  again.CloseDatabase();
+
+  std::filesystem::resize_file(ctx.DatabaseFile, 0);
+  db::Tdm_Main rebuilt(ctx);
+  EXPECT_FALSE(rebuilt.OpenDatabase());
+  EXPECT_EQ(rebuilt.ReadUserVersion(), 2);
+}
+
+TEST_F(SchemaTest, ForeignFilesAndNewerDatabasesAreRefusedAndLeftUntouched) {
+  { std::ofstream(ctx.DatabaseFile, std::ios::binary) << "not a database at all, just some text"; }
+  const std::string before = ReadAll(ctx.DatabaseFile);
+  db::Tdm_Main refused(ctx);
+  EXPECT_THROW(refused.OpenDatabase(), db::DatabaseError);
+  EXPECT_EQ(ReadAll(ctx.DatabaseFile), before);
+
+  std::filesystem::remove(ctx.DatabaseFile);
+  {
+    SQLite::Database newer(ctx.DatabaseFile.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    newer.exec("CREATE TABLE FUTURE (X INTEGER); pragma user_version=3;");
+  }
+  const std::string newerBytes = ReadAll(ctx.DatabaseFile);
+  try {
+    refused.OpenDatabase();
+    FAIL() << "a newer database was opened";
+  } catch (const db::DatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("(3)"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadAll(ctx.DatabaseFile), newerBytes);
+  EXPECT_FALSE(refused.SQLite3Con().IsOpen());
+}
+
+TEST_F(SchemaTest, ChangesSurviveOnlyOnceCommitted) {
+  Module().AddFavourite({}, "00001"); // commits
+  db::Execute(Module().Db(), "INSERT INTO PREFERITE (CHIAVE, SERVIZIO, FOTO, STAMPAIN) VALUES ('x', 'x', 'x', 0)");
+  SQLite::Database reader(ctx.DatabaseFile.string(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(reader.execAndGet("SELECT count(*) FROM PREFERITE").getInt(), 1);
+  Module().CommitRetaining();
+  EXPECT_EQ(reader.execAndGet("SELECT count(*) FROM PREFERITE").getInt(), 2);
+}
