@@ -23,31 +23,41 @@ STOP_TIMEOUT = 10
 
 def prepare_tree(tree, studio_tool):
     """The demo studio of `studio_tool demo`, made again when the tool changed; without a
-    tool, a fresh minimal tree."""
-    if not studio_tool:
-        minimal_studio.make(tree)
-        return
+    tool, a fresh minimal tree. True when the tree is the tool's."""
     stamp = tree + ".stamp"
+    if not studio_tool or not os.path.exists(studio_tool):
+        if studio_tool:
+            # A build of only some targets: the tests still get a studio to talk to.
+            print("%s is not built; serving a minimal studio instead" % studio_tool)
+        if os.path.exists(stamp):
+            os.remove(stamp)
+        minimal_studio.make(tree)
+        return False
     wanted = "%s %d" % (studio_tool, os.stat(studio_tool).st_mtime_ns)
     try:
         with open(stamp, encoding="utf-8") as f:
             if f.read() == wanted and os.path.isdir(tree):
-                return
+                return True
     except FileNotFoundError:
         pass
     if os.path.exists(tree):
         shutil.rmtree(tree)
-    subprocess.run([studio_tool, "demo", tree], check=True)
+    if os.path.exists(stamp):
+        os.remove(stamp)
+    subprocess.run([studio_tool, "demo", tree], check=True, stdout=subprocess.DEVNULL)
     with open(stamp, "w", encoding="utf-8") as f:
         f.write(wanted)
+    return True
 
 
-def point_identities_at(tree, port, studio_tool):
+def point_identities_at(tree, ready, studio_tool):
     if studio_tool:
         subprocess.run([studio_tool, "set-server", tree, "--host", "127.0.0.1",
-                        "--port", str(port)], check=True)
+                        "--port", str(ready["ftp_port"]), "--mail-host", "127.0.0.1",
+                        "--mail-port", str(ready["smtp_port"])],
+                       check=True, stdout=subprocess.DEVNULL)
     else:
-        minimal_studio.set_server(tree, "127.0.0.1", port)
+        minimal_studio.set_server(tree, "127.0.0.1", ready["ftp_port"])
 
 
 def our_server(pid):
@@ -81,7 +91,7 @@ def stop(json_file):
 def start(args):
     stop(args.json)
     os.makedirs(args.state_dir, exist_ok=True)
-    prepare_tree(args.tree, args.studio_tool)
+    studio_tool = args.studio_tool if prepare_tree(args.tree, args.studio_tool) else ""
     log_path = os.path.join(args.state_dir, "servers.log")
     command = [sys.executable, os.path.join(HERE, "studio_servers.py"),
                "--root", args.tree, "--ready-file", args.json,
@@ -103,7 +113,7 @@ def start(args):
         time.sleep(0.05)
     with open(args.json, encoding="utf-8") as f:
         ready = json.load(f)
-    point_identities_at(args.tree, ready["ftp_port"], args.studio_tool)
+    point_identities_at(args.tree, ready, studio_tool)
     print("studio servers running:", json.dumps(ready))
     return 0
 

@@ -7,11 +7,11 @@ import argparse
 import json
 import logging
 import os
+import select
 import shutil
 import signal
 import sys
 import tempfile
-import time
 import warnings
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -84,8 +84,13 @@ class Stop(Exception):
     pass
 
 
+ORIGINAL_PARENT = os.getppid()
+
+
 def parent_gone(parent_pid):
-    if os.getppid() != parent_pid and parent_pid == ORIGINAL_PARENT:
+    # Our own parent is gone once we are handed to another; any other process is
+    # watched by its pid.
+    if parent_pid == ORIGINAL_PARENT and os.getppid() != parent_pid:
         return True
     try:
         os.kill(parent_pid, 0)
@@ -96,7 +101,9 @@ def parent_gone(parent_pid):
     return False
 
 
-ORIGINAL_PARENT = os.getppid()
+def stdin_at_end(fd):
+    readable, _, _ = select.select([fd], [], [], 0)
+    return bool(readable) and os.read(fd, 4096) == b""
 
 
 def main(argv):
@@ -188,14 +195,6 @@ def main(argv):
             elif os.path.exists(path):
                 os.remove(path)
     return 0
-
-
-def stdin_at_end(fd):
-    import select
-    readable, _, _ = select.select([fd], [], [], 0)
-    if not readable:
-        return False
-    return os.read(fd, 4096) == b""
 
 
 if __name__ == "__main__":
