@@ -1,5 +1,5 @@
-#include "core/app/StudioSettings.h"
 #include "core/net/MailTemplates.h"
+#include "core/app/StudioSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@ using namespace quorvi;
 using namespace quorvi::net;
 
 TEST(MailTemplates, CodeRequestByteForByte) {
-  CodeRequestValues v{"Mario", "Rossi", "06 1234567", "333 1234567", "mario@example.com",
-                      "Foto di classe 3B", "Scuola Verdi", ""};
+  CodeRequestValues v{"Mario",        "Rossi", "06 1234567", "333 1234567", "mario@example.com", "Foto di classe 3B",
+                      "Scuola Verdi", ""};
   EXPECT_EQ(BuildCodeRequestText(v), "<!----------------------------------->\r\n"
                                      "<!-- Informazioni Richiesta Codice -->\r\n"
                                      "<!----------------------------------->\r\n"
@@ -23,8 +23,8 @@ TEST(MailTemplates, CodeRequestByteForByte) {
 }
 
 TEST(MailTemplates, OrderNotificationByteForByte) {
-  OrderTextValues v{"ABC12345678", "26349XYZW1", "15/12/2026", "00042", "Anna", "Bianchi",
-                    "",            "3401234567", "anna@example.com", "4", "37,5"};
+  OrderTextValues v{"ABC12345678", "26349XYZW1",       "15/12/2026", "00042", "Anna", "Bianchi", "",
+                    "3401234567",  "anna@example.com", "4",          "37,5"};
   EXPECT_EQ(BuildOrderText(v), "<META NAME=\"qvIdentita\" CONTENT=\"ABC12345678\">\r\n"
                                "<META NAME=\"qvOrdine\" CONTENT=\"26349XYZW1\">\r\n"
                                "<META NAME=\"qvData\" CONTENT=\"15/12/2026\">\r\n"
@@ -110,11 +110,12 @@ TEST(MailTemplates, OrderReceiptPage) {
   EXPECT_NE(page.find("Banca &#937;mega"), std::string::npos) << "non-Latin studio text survives as a reference";
   EXPECT_NE(page.find("100% soddisfatti %s"), std::string::npos) << "studio texts are not format strings";
   EXPECT_EQ(page.find("banca uno"), std::string::npos) << "the page uses three slots";
-  for (const char* text : {"Gentile Cliente,", "L'ordine sarà messo in lavorazione non appena ricevuti i dettagli del "
-                                               "pagamento.",
-                           "Bonifico Bancario", "IMPORTANTE:", "Conferma Pagamento", "Contrassegno", "Carta di Credito",
-                           "Cordiali saluti",
-                           "N.B. : Si prega di non rispondere a questa mail perchè inviata in modo automatico."})
+  for (const char* text :
+       {"Gentile Cliente,",
+        "L'ordine sarà messo in lavorazione non appena ricevuti i dettagli del "
+        "pagamento.",
+        "Bonifico Bancario", "IMPORTANTE:", "Conferma Pagamento", "Contrassegno", "Carta di Credito", "Cordiali saluti",
+        "N.B. : Si prega di non rispondere a questa mail perchè inviata in modo automatico."})
     EXPECT_NE(page.find(text), std::string::npos) << text;
   const size_t items = page.find("<ol>");
   ASSERT_NE(items, std::string::npos);
