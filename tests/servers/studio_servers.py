@@ -113,8 +113,9 @@ def main(argv):
     logging.getLogger("studio").setLevel(logging.INFO)
     if not args.verbose:
         logging.getLogger("pyftpdlib").setLevel(logging.WARNING)
-        # "AUTH without TLS" warnings: the whole port is TLS, which aiosmtpd cannot see.
-        logging.getLogger("mail.log").setLevel(logging.ERROR)
+    # Never below INFO: aiosmtpd's debug lines hold the AUTH LOGIN answers. Not even
+    # WARNING without --verbose: it warns of AUTH without TLS, and the whole port is TLS.
+    logging.getLogger("mail.log").setLevel(logging.INFO if args.verbose else logging.ERROR)
     warnings.filterwarnings("ignore", message="Requiring AUTH while not requiring TLS")
 
     def request_stop(signum, frame):
@@ -123,6 +124,12 @@ def main(argv):
     signal.signal(signal.SIGTERM, request_stop)
     signal.signal(signal.SIGINT, request_stop)
     signal.signal(signal.SIGHUP, request_stop)
+
+    try:
+        studio_tree.read_studio_ini(args.root)
+    except ValueError as err:
+        logger.error("%s", err)
+        return 2
 
     run_dir = tempfile.mkdtemp(prefix="quorvi-studio-servers-")
     made = [run_dir]

@@ -34,7 +34,10 @@ def read_studio_ini(root):
     path = os.path.join(root, STUDIO_INI)
     if not os.path.exists(path):
         return values
-    parser.read(path, encoding="utf-8")
+    try:
+        parser.read(path, encoding="utf-8")
+    except (configparser.Error, UnicodeDecodeError) as err:
+        raise ValueError("%s: %s" % (path, err)) from None
     for section in parser.sections():
         values.setdefault(section.lower(), {}).update(
             {k.lower(): v.strip() for k, v in parser.items(section)})
@@ -122,7 +125,11 @@ def ftp_accounts(root, program_key, service_user, service_password, warn):
             warn("%s: user %r already belongs to %s with another password; ignored"
                  % (account.origin, account.user, known.origin))
 
-    user, password = service_credentials(root, service_user, service_password)
+    try:
+        user, password = service_credentials(root, service_user, service_password)
+    except ValueError as err:
+        warn("%s; no service account" % err)
+        user, password = service_user, None
     shared = resolve_area(root, SHARED_AREA)
     if not password:
         warn("service account %r has no password; it is not offered" % user)
