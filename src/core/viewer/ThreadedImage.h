@@ -4,7 +4,7 @@
 //
 // Threading: everything runs on the owner's thread except the loading step, which may
 // run on a worker (multithreaded mode). The loading step may call URL(), Caption(),
-// CellWidth(), CellHeight(), SetState() and SetDecoded(); the worker writes only the
+// State(), SetState() and SetDecoded(); the worker writes only the
 // decoded picture, under the item's image lock, and the owner's thread turns it into the
 // display picture in LoadDone.
 #include "core/viewer/Geometry.h"
