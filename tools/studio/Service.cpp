@@ -30,7 +30,9 @@ std::string Lower(std::string s) {
   return s;
 }
 
-void CheckSpec(const ServiceSpec& spec) {
+} // namespace
+
+void CheckServiceSpec(const ServiceSpec& spec) {
   CheckServiceCode(spec.Code);
   CheckDigits("service number", spec.Number, kServiceNumberLength);
   CheckText("description", spec.Description, 40, true);
@@ -43,6 +45,8 @@ void CheckSpec(const ServiceSpec& spec) {
   if (!spec.Videos && spec.VideoPrice != 0.0)
     throw ToolError("a video price is given but no video is offered");
 }
+
+namespace {
 
 files::ServiceRecord MakeRecord(const ServiceSpec& spec) {
   files::ServiceRecord r;
@@ -72,7 +76,7 @@ std::string ThumbPackageName(const std::string& serviceNumber) {
 
 void PublishService(const ServiceSpec& spec, const fs::path& identityFolder, const std::vector<ProofInput>& proofs,
                     const PreviewOptions& options) {
-  CheckSpec(spec);
+  CheckServiceSpec(spec);
   if (proofs.empty())
     throw ToolError("service " + spec.Code + " has no proof images");
   if (options.LongSide < 16 || options.LongSide > 4096)

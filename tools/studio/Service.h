@@ -31,6 +31,9 @@ struct PreviewOptions {
   int Quality = kPreviewQuality;
 };
 
+// Throws ToolError naming the first field that cannot be published.
+void CheckServiceSpec(const ServiceSpec& spec);
+
 // Checks everything, then writes the service folder (identityFolder / Folder) and the
 // activation file whole; an earlier publication of the same folder is replaced.
 // Throws ToolError for bad input.

@@ -21,6 +21,7 @@ void ServiceCommand(const Args& args, std::ostream& out) {
     spec.Videos = true;
     spec.VideoPrice = ParsePrice("video price", o.Required("video-price"));
   }
+  CheckServiceSpec(spec);
   PreviewOptions preview;
   preview.LongSide = o.Int("preview-size", kPreviewLongSide, 16, 4096);
   preview.Quality = o.Int("quality", kPreviewQuality, 1, 100);
