@@ -1,0 +1,313 @@
+// Thumbnail figures: builds preview packages of photo-like previews through the studio
+// tool's code, then measures, on the same JPEGs, the entropy-decoding floor, each step of
+// our thumbnail path, whole thumbnails through the loader on one and two workers, and
+// Qt's QImageReader and vipsthumbnail for comparison. Prints figures; not a test.
+//
+//   bench_thumbnails [previews per size, default 400] [passes, default 5]
+#include "PhotoTexture.h"
+
+#include "core/files/DataFile.h"
+#include "core/files/Zlib.h"
+#include "core/viewer/ImageLoaderManager.h"
+#include "core/viewer/PreviewFile.h"
+#include "core/viewer/Resample.h"
+#include "core/viewer/ScaledJpegReader.h"
+#include "core/viewer/Thumbnail.h"
+#include "studio/PreviewPackage.h"
+
+#include <QCoreApplication>
+#include <QImageReader>
+
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb/stb_image_resize.h>
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace quorvi;
+using namespace quorvi::viewer;
+using namespace quorvi::bench;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBoxes[] = {256, 192, 128};
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Milliseconds per item: the median over passes of one pass over all items.
+double PerItemMs(int passes, size_t items, const std::function<void()>& pass) {
+  std::vector<double> times;
+  for (int p = 0; p < passes; ++p) {
+    const auto t0 = Clock::now();
+    pass();
+    times.push_back(Seconds(t0, Clock::now()) * 1000.0 / static_cast<double>(items));
+  }
+  return Median(times);
+}
+
+std::string Key(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "12345%05d", i);
+  return buf;
+}
+
+// Huffman decoding only: the coefficients are read, no inverse DCT, no colour work.
+void EntropyDecode(const std::vector<uint8_t>& jpeg) {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(&info, TRUE);
+  jpeg_read_coefficients(&info);
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+}
+
+// The Mitchell step through stb_image_resize, for comparison with ours.
+TThumbnail StbThumbnail(TRgbImage& source, int box) {
+  if (2 * box < source.Width() || 2 * box < source.Height()) {
+    const TFit half = FitInBox(source.Width(), source.Height(), 2 * box, 2 * box);
+    source = ResizeNearest(source, half.Width, half.Height);
+  }
+  const TFit fit = FitInBox(source.Width(), source.Height(), box, box);
+  TRgbImage out(fit.Width, fit.Height);
+  stbir_resize_uint8_generic(source.Data(), source.Width(), source.Height(), static_cast<int>(source.Stride()),
+                             out.Data(), out.Width(), out.Height(), static_cast<int>(out.Stride()), 3,
+                             STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_MITCHELL,
+                             STBIR_COLORSPACE_LINEAR, nullptr);
+  return {std::move(out), fit.Placement};
+}
+
+TRgbImage Copy(const TRgbImage& image) {
+  TRgbImage copy(image.Width(), image.Height());
+  std::copy_n(image.Data(), image.ByteCount(), copy.Data());
+  return copy;
+}
+
+// The owner's event queue for the loader: workers post, the bench thread runs.
+class OwnerQueue {
+public:
+  TImageLoaderManager::PostFunction Poster() {
+    return [this](std::function<void()> job) {
+      const std::lock_guard lock(Lock_);
+      Jobs_.push_back(std::move(job));
+      Ready_.notify_one();
+    };
+  }
+  void PumpUntil(const std::function<bool()>& done) {
+    while (!done()) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(Lock_);
+        Ready_.wait(lock, [this] { return !Jobs_.empty(); });
+        job = std::move(Jobs_.front());
+        Jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+private:
+  std::mutex Lock_;
+  std::condition_variable Ready_;
+  std::deque<std::function<void()>> Jobs_;
+};
+
+// Whole thumbnails of every preview through the loader, as the grid loads them.
+double LoaderThumbnailsPerSecond(TPreviewFile& previews, int box, int workers, int passes) {
+  std::vector<double> rates;
+  for (int p = 0; p < passes; ++p) {
+    OwnerQueue owner;
+    TImageLoaderManager loader(owner.Poster());
+    loader.SetMultiThreaded(true);
+    loader.SetMaxThreadCount(workers);
+    loader.OnLoadURL = [&previews, box](TThreadedImage& item) {
+      item.SetState(TLoadState::Converting);
+      TRgbImage preview = previews.ReadPreviewImage(item.URL());
+      TThumbnail thumb = MakeThumbnail(preview, box, box);
+      item.SetDecoded(std::move(thumb.Image), thumb.Placement);
+      item.SetState(TLoadState::Loading);
+    };
+    int loaded = 0;
+    loader.OnLoaded = [&loaded](TThreadedImage&) { ++loaded; };
+    for (int i = 0; i < previews.KeyCount(); ++i)
+      loader.AddImage(previews.KeyAt(i)).SetCell(0, 0, box, box);
+    const auto t0 = Clock::now();
+    loader.LoadVisible({0, 0, box, box});
+    owner.PumpUntil([&] { return loader.AllIdle() && loader.QueueCount() == 0; });
+    const double s = Seconds(t0, Clock::now());
+    if (loaded != previews.KeyCount())
+      std::fprintf(stderr, "only %d of %d thumbnails loaded\n", loaded, previews.KeyCount());
+    rates.push_back(previews.KeyCount() / s);
+  }
+  return Median(rates);
+}
+
+struct PreviewSet {
+  const char* Name;
+  int LongSide;
+  fs::path Package;
+  fs::path Folder; // the same JPEGs as files
+  std::vector<std::vector<uint8_t>> Jpegs;
+  std::vector<std::vector<uint8_t>> Records; // as stored: zlib streams
+};
+
+PreviewSet Build(const char* name, int longSide, const QImage& texture, int count, const fs::path& root) {
+  PreviewSet set{name, longSide, root / (std::string(name) + ".qrv"), root / name, {}, {}};
+  fs::create_directories(set.Folder);
+  files::TDataFile package(set.Package);
+  for (int i = 0; i < count; ++i) {
+    const QImage proof = CutProof(texture, i, 1600, 1200);
+    auto jpeg = studio::MakePreviewJpeg(proof, longSide, studio::kPreviewQuality);
+    studio::AddPreview(package, Key(i), jpeg);
+    std::ofstream(set.Folder / (Key(i) + ".jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+    set.Jpegs.push_back(std::move(jpeg));
+    set.Records.push_back(*package.ReadStream(studio::kPreviewSection, Key(i)));
+  }
+  return set;
+}
+
+double VipsMs(const PreviewSet& set, int box, const fs::path& out) {
+  fs::create_directories(out);
+  const std::string command = "VIPS_CONCURRENCY=1 vipsthumbnail -s " + std::to_string(box) + " -o '" + out.string() +
+                              "/%s.jpg' '" + set.Folder.string() + "'/*.jpg";
+  const auto t0 = Clock::now();
+  const int rc = std::system(command.c_str());
+  const double ms = Seconds(t0, Clock::now()) * 1000.0 / static_cast<double>(set.Jpegs.size());
+  return rc == 0 ? ms : -1.0;
+}
+
+void Measure(const PreviewSet& set, int passes, const fs::path& root) {
+  const size_t n = set.Jpegs.size();
+  size_t bytes = 0;
+  for (const auto& j : set.Jpegs)
+    bytes += j.size();
+  std::printf("\n== %d-pixel previews (%s): %zu JPEGs, quality %d, %.0f KB on average ==\n", set.LongSide, set.Name, n,
+              studio::kPreviewQuality, static_cast<double>(bytes) / 1024.0 / static_cast<double>(n));
+
+  const double floorMs = PerItemMs(passes, n, [&] {
+    for (const auto& j : set.Jpegs)
+      EntropyDecode(j);
+  });
+  const double inflateMs = PerItemMs(passes, n, [&] {
+    for (const auto& r : set.Records)
+      files::Inflate(r);
+  });
+  std::vector<TRgbImage> decoded(n);
+  const double decodeMs = PerItemMs(passes, n, [&] {
+    for (size_t i = 0; i < n; ++i)
+      decoded[i] = ScaledJpegReader{kPreviewMinSize, kPreviewMinSize}.Decode(set.Jpegs[i]);
+  });
+  std::printf("one core, ms per preview (median of %d passes):\n", passes);
+  std::printf("  entropy decoding only (floor)     %7.3f\n", floorMs);
+  std::printf("  inflating the record              %7.3f\n", inflateMs);
+  std::printf("  decoding at reduced scale (IFAST) %7.3f  -> %dx%d\n", decodeMs, decoded[0].Width(),
+              decoded[0].Height());
+
+  std::printf("  %-6s %10s %10s %12s %12s %12s %10s\n", "box", "ours", "stb", "whole", "whole/floor", "Qt reader",
+              "vips");
+  for (int box : kBoxes) {
+    auto resizeMs = [&](auto thumbnail) {
+      std::vector<double> times;
+      for (int p = 0; p < passes; ++p) {
+        double total = 0;
+        for (const auto& image : decoded) {
+          TRgbImage source = Copy(image);
+          const auto t0 = Clock::now();
+          thumbnail(source, box);
+          total += Seconds(t0, Clock::now());
+        }
+        times.push_back(total * 1000.0 / static_cast<double>(n));
+      }
+      return Median(times);
+    };
+    const double oursMs = resizeMs([](TRgbImage& s, int b) { MakeThumbnail(s, b, b); });
+    const double stbMs = resizeMs([](TRgbImage& s, int b) { StbThumbnail(s, b); });
+
+    TPreviewFile previews(set.Package);
+    const double wholeMs = PerItemMs(passes, n, [&] {
+      for (int i = 0; i < previews.KeyCount(); ++i) {
+        TRgbImage preview = previews.ReadPreviewImage(previews.KeyAt(i));
+        MakeThumbnail(preview, box, box);
+      }
+    });
+
+    const double qtMs = PerItemMs(passes, n, [&] {
+      for (int i = 0; i < static_cast<int>(n); ++i) {
+        QImageReader reader(QString::fromStdString((set.Folder / (Key(i) + ".jpg")).string()));
+        const QSize size = reader.size();
+        const TFit fit = FitInBox(size.width(), size.height(), box, box);
+        reader.setScaledSize(QSize(fit.Width, fit.Height));
+        if (reader.read().isNull())
+          std::fprintf(stderr, "Qt could not read %s\n", Key(i).c_str());
+      }
+    });
+    const double vipsMs = VipsMs(set, box, root / (std::string(set.Name) + "-vips-" + std::to_string(box)));
+    std::printf("  %-6d %10.3f %10.3f %12.3f %12.2f %12.3f %10.3f\n", box, oursMs, stbMs, wholeMs, wholeMs / floorMs,
+                qtMs, vipsMs);
+    std::printf("         ours decode+resize %.3f ms vs Qt %.3f ms: %.2fx as fast; resize %.1fx faster than stb\n",
+                decodeMs + oursMs, qtMs, qtMs / (decodeMs + oursMs), stbMs / oursMs);
+  }
+
+  std::printf("whole thumbnails through the loader (package read, inflate, decode, both resize steps):\n");
+  std::printf("  %-6s %14s %14s %10s\n", "box", "1 worker /s", "2 workers /s", "2w / 1w");
+  TPreviewFile previews(set.Package);
+  for (int box : kBoxes) {
+    const double one = LoaderThumbnailsPerSecond(previews, box, 1, passes);
+    const double two = LoaderThumbnailsPerSecond(previews, box, 2, passes);
+    std::printf("  %-6d %14.0f %14.0f %10.2f\n", box, one, two, two / one);
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 400;
+  const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const fs::path root = fs::temp_directory_path() / ("quorvi-bench-thumbnails-" + std::to_string(getpid()));
+  fs::create_directories(root);
+
+  std::printf("building %d previews of each size through the studio tool's preview code...\n", count);
+  const QImage texture = PhotoTexture(3200, 2400, 7);
+  std::vector<PreviewSet> sets;
+  sets.push_back(Build("large", 1600, texture, count, root));
+  sets.push_back(Build("small", 800, texture, count, root));
+  char load[128] = "";
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (!std::fgets(load, sizeof load, f))
+      load[0] = '\0';
+    std::fclose(f);
+  }
+  std::printf("load average at start: %s", load);
+  for (const auto& set : sets)
+    Measure(set, passes, root);
+
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  return 0;
+}
