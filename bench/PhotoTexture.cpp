@@ -44,20 +44,21 @@ std::vector<float> Fractal(int width, int height, int finest, int coarsest, floa
 
 QImage PhotoTexture(int width, int height, uint32_t seed) {
   std::mt19937 rng(seed);
-  const auto light = Fractal(width, height, 1, 512, 0.55f, rng);
-  const auto warm = Fractal(width, height, 8, 512, 0.6f, rng);
-  const auto green = Fractal(width, height, 8, 512, 0.6f, rng);
+  const auto light = Fractal(width, height, 1, 512, 0.4f, rng);
+  const auto warm = Fractal(width, height, 4, 512, 0.6f, rng);
+  const auto green = Fractal(width, height, 4, 512, 0.6f, rng);
+  const auto shapes = Fractal(width, height, 32, 256, 1.0f, rng);
   QImage image(width, height, QImage::Format_RGB888);
   for (int y = 0; y < height; ++y) {
     uchar* row = image.scanLine(y);
     for (int x = 0; x < width; ++x) {
       const size_t i = static_cast<size_t>(y) * width + x;
-      // Hard edges: a few bands of a different exposure, as objects in a scene.
-      const float band = ((x / 173 + y / 241) % 5 == 0) ? 35.0f : 0.0f;
-      const float l = 120.0f + light[i] * 0.55f + band;
-      const float r = l + warm[i] * 0.35f;
-      const float g = l + green[i] * 0.35f;
-      const float b = l - warm[i] * 0.25f - green[i] * 0.2f;
+      // Objects with hard outlines: where a coarse field crosses a level.
+      const float object = shapes[i] > 60.0f ? 45.0f : (shapes[i] < -90.0f ? -40.0f : 0.0f);
+      const float l = 118.0f + light[i] * 3.0f + object;
+      const float r = l + warm[i] * 0.5f;
+      const float g = l + green[i] * 0.5f;
+      const float b = l - warm[i] * 0.35f - green[i] * 0.3f;
       row[3 * x] = static_cast<uchar>(std::clamp(r, 0.0f, 255.0f));
       row[3 * x + 1] = static_cast<uchar>(std::clamp(g, 0.0f, 255.0f));
       row[3 * x + 2] = static_cast<uchar>(std::clamp(b, 0.0f, 255.0f));

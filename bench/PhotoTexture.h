@@ -1,7 +1,7 @@
 #pragma once
-// Photo-like test pictures for the thumbnail benchmark: 1/f noise in light and colour,
-// with a few hard edges, so JPEGs of them carry the detail of real photographs. The
-// same seed gives the same picture.
+// Photo-like test pictures for the thumbnail benchmark: 1/f noise in light and colour
+// and objects with hard outlines, so JPEGs of them carry the detail of real photographs
+// (about 1 bit per pixel at quality 85). The same seed gives the same picture.
 #include <QImage>
 
 #include <cstdint>
