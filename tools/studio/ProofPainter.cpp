@@ -173,12 +173,21 @@ void PaintLandscape(QPainter& p, Dice& d, double w, double h) {
     p.drawPath(Ridge(d, w, h, base, h * (0.12 - 0.03 * t)));
   }
   if (d.Int(0, 2) > 0) {
+    // A lake mirrors the sky, darker, with a few ripples catching the light.
     const double lakeTop = horizonY + (h - horizonY) * d.Real(0.5, 0.7);
+    const QRectF lake(w * d.Real(-0.2, 0.3), lakeTop, w * d.Real(0.6, 1.2), h);
     QLinearGradient g(0, lakeTop, 0, h);
-    g.setColorAt(0, horizon.darker(105));
-    g.setColorAt(1, top.darker(130));
+    g.setColorAt(0, horizon.darker(125));
+    g.setColorAt(1, top.darker(175));
     p.setBrush(g);
-    p.drawRoundedRect(QRectF(w * d.Real(-0.2, 0.3), lakeTop, w * d.Real(0.6, 1.2), h), w * 0.2, h * 0.08);
+    p.drawRoundedRect(lake, w * 0.2, h * 0.08);
+    p.setPen(QPen(QColor(255, 255, 255, 50), std::max(1.0, h * 0.003)));
+    for (int i = 0; i < 14; ++i) {
+      const double y = lakeTop + (h - lakeTop) * d.Real(0.05, 0.6);
+      const double x = lake.left() + lake.width() * d.Real(0.1, 0.8);
+      p.drawLine(QPointF(x, y), QPointF(x + w * d.Real(0.03, 0.12), y));
+    }
+    p.setPen(Qt::NoPen);
   }
   const QColor leaves = palette == 1 ? d.Hsv(100, 140, 80, 150, 40, 80) : d.Hsv(85, 135, 120, 220, 60, 140);
   for (int i = 0, n = d.Int(2, 7); i < n; ++i)
@@ -257,7 +266,7 @@ void Finish(QImage& image, Dice& d) {
 void DrawLabel(QPainter& p, const std::string& label, double w, double h) {
   if (label.empty())
     return;
-  QFont font("DejaVu Sans");
+  QFont font("Liberation Sans");
   font.setBold(true);
   font.setPixelSize(static_cast<int>(h * 0.16));
   p.setFont(font);
@@ -339,7 +348,7 @@ QImage PaintProduct(ProductKind kind, const std::string& name, uint32_t seed, in
   }
   }
   p.restore();
-  QFont font("DejaVu Sans");
+  QFont font("Liberation Sans");
   font.setBold(true);
   font.setPixelSize(static_cast<int>(h * 0.07));
   p.setFont(font);
