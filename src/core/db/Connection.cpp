@@ -1,6 +1,7 @@
 #include "core/db/Connection.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <cstring>
@@ -98,8 +99,17 @@ SQLite::Database& Connection::Db() {
 }
 
 void Connection::CommitRetaining() {
-  Db().exec("COMMIT;");
-  Db_->exec("BEGIN;");
+  SQLite::Database& db = Db();
+  try {
+    db.exec("COMMIT;");
+  } catch (const SQLite::Exception&) {
+    // A commit refused by a full disk may end the transaction; begin again so later
+    // changes are still grouped, then report the failure.
+    if (sqlite3_get_autocommit(db.getHandle()))
+      db.exec("BEGIN;");
+    throw;
+  }
+  db.exec("BEGIN;");
 }
 
 } // namespace quorvi::db

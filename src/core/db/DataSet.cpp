@@ -167,9 +167,13 @@ void DataSet::WriteInsert(std::vector<Value>& values) {
     for (size_t i = 0; i < values.size(); ++i) {
       if (values[i].IsNull())
         continue;
-      const std::string param = "F" + std::to_string(i);
-      columns += (columns.empty() ? "" : ", ") + QuoteName(Fields()[i].Name);
-      names += (names.empty() ? ":" : ", :") + param;
+      const std::string param = std::string("F").append(std::to_string(i));
+      if (!columns.empty()) {
+        columns += ", ";
+        names += ", ";
+      }
+      columns += QuoteName(Fields()[i].Name);
+      names += ":" + param;
       params.emplace_back(param, values[i]);
     }
     const std::string sql = columns.empty()
@@ -195,8 +199,10 @@ void DataSet::WriteUpdate(std::vector<Value>& values, const std::vector<Value>& 
     for (size_t i = 0; i < values.size(); ++i) {
       if (values[i] == old[i])
         continue;
-      const std::string param = "F" + std::to_string(i);
-      assignments += (assignments.empty() ? "" : ", ") + QuoteName(Fields()[i].Name) + " = :" + param;
+      const std::string param = std::string("F").append(std::to_string(i));
+      if (!assignments.empty())
+        assignments += ", ";
+      assignments += QuoteName(Fields()[i].Name) + " = :" + param;
       params.emplace_back(param, values[i]);
     }
     Execute(Connection_.Db(),

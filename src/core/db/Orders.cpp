@@ -85,7 +85,8 @@ FirstCustomerResult Tdm_Main::FirstCustomer() {
 }
 
 void Tdm_Main::RecalcKindTotals(DataSet& orderData, int kind, int64_t order) {
-  if (kind < 0 || kind > 5)
+  // An empty order data set would turn the edit into the insert of a stray order.
+  if (kind < 0 || kind > 5 || orderData.IsEmpty())
     return;
   const KindTotals& totals = kKindTotals[kind];
   Statement query(Db(), totals.Sql);
@@ -100,7 +101,7 @@ void Tdm_Main::RecalcKindTotals(DataSet& orderData, int kind, int64_t order) {
 }
 
 void Tdm_Main::RecalcKindAmount(DataSet& orderData, int kind, int64_t order) {
-  if (kind < 0 || kind > 4)
+  if (kind < 0 || kind > 4 || orderData.IsEmpty())
     return;
   const KindAmount& amount = kKindAmounts[kind];
   // The table name is one of the constants above, never outside text.

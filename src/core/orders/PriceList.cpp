@@ -48,11 +48,12 @@ std::vector<files::PriceListRecord> LoadPriceList(const Path& path) {
 }
 
 void FillPriceTable(db::MemTable& table, const Path& path, int index) {
+  const std::vector<files::PriceListRecord> items = LoadPriceList(path);
   table.DisableControls();
   table.DefineFields(TableFields(index));
   table.Open();
   const bool photoBooks = index == 2;
-  for (const auto& item : LoadPriceList(path)) {
+  for (const auto& item : items) {
     table.Append();
     table.Set("CODFORMATO", item.CODFORMATO);
     table.Set("FORMATO", item.FORMATO);

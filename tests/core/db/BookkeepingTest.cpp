@@ -149,6 +149,12 @@ TEST_F(BookkeepingTest, KindTotalsWriteCountsAmountsAndTheTriggeredGrandTotals) 
 
   m.RecalcKindTotals(data, 6, order); // no such kind
   EXPECT_EQ(data.State(), db::DataSetState::Browse);
+  db::DataSet missing(m.SQLite3Con(), "Select * From ORDINI where CODICE = :CODICE;");
+  missing.SetParam("CODICE", order + 100);
+  missing.Open();
+  m.RecalcKindTotals(missing, 0, order + 100); // no order row: nothing is inserted
+  EXPECT_TRUE(missing.IsEmpty());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM ORDINI").AsInteger(), 2);
 
   db::Execute(m.Db(), "UPDATE STAMPE SET PREZZO = 1 WHERE CODORDINE = :O", {{"O", order}});
   m.RecalcKindAmount(data, 0, order);
