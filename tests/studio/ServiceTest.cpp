@@ -2,6 +2,7 @@
 #include "core/files/DataFile.h"
 #include "core/files/Settings.h"
 #include "core/files/Zlib.h"
+#include "studio/Commands.h"
 #include "studio/FileBytes.h"
 #include "studio/Options.h"
 #include "studio/RecordDump.h"
@@ -174,6 +175,39 @@ TEST(StudioService, PreviewIsDownscaledWithGoodQuality) {
   const auto kept = MakePreviewJpeg(small);
   EXPECT_EQ(QImage::fromData(kept.data(), static_cast<int>(kept.size())).size(), QSize(300, 200)); // never enlarged
   EXPECT_THROW(MakePreviewJpeg(QImage()), std::runtime_error);
+}
+
+TEST(StudioService, CommandPublishesAFolderOfImages) {
+  test::TempDir dir;
+  fs::create_directories(dir / "in");
+  fs::create_directories(dir / "identity");
+  WriteFileBytes(dir / "in" / "DSC_0042.JPG", test::SampleJpeg(1));
+  WriteFileBytes(dir / "in" / "DSC_0043.JPG", test::SampleJpeg(2));
+  const std::vector<std::string> base = {"quorvi-studio",  "service",
+                                         "--identity-dir", (dir / "identity").string(),
+                                         "--code",         "RECITA26",
+                                         "--number",       "10002",
+                                         "--description",  "Recita",
+                                         "--folder",       "recita",
+                                         "--images-dir",   (dir / "in").string()};
+  std::ostringstream out, err;
+  auto bad = base;
+  bad.insert(bad.end(), {"--video-price", "quindici"});
+  EXPECT_EQ(RunStudioCommand(bad, out, err), 1);
+  EXPECT_NE(err.str().find("video price 'quindici' is not a number"), std::string::npos) << err.str();
+  EXPECT_TRUE(fs::is_empty(dir / "identity"));
+
+  auto good = base;
+  good.insert(good.end(), {"--video-price", "12.50", "--photo-lists", "8", "--preview-size", "100"});
+  ASSERT_EQ(RunStudioCommand(good, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("DSC_0042.JPG -> 00001.JPG"), std::string::npos) << out.str();
+  const auto record = files::ReadService(dir / "identity" / "RECITA26.qrs", "RECITA26");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->Videos, 1);
+  EXPECT_DOUBLE_EQ(record->VideoPrice, 12.5);
+  EXPECT_EQ(record->PhotoLists, 1);
+  EXPECT_EQ(record->PhotoListCount, 8);
+  EXPECT_TRUE(fs::exists(dir / "identity" / "recita" / "00002.JPG"));
 }
 
 } // namespace
