@@ -80,10 +80,6 @@ def client_ini(root, ftp_port, smtp_port, ca_file, ftp_tls):
     return "\n".join(lines)
 
 
-class Stop(Exception):
-    pass
-
-
 ORIGINAL_PARENT = os.getppid()
 
 
@@ -118,12 +114,11 @@ def main(argv):
     logging.getLogger("mail.log").setLevel(logging.INFO if args.verbose else logging.ERROR)
     warnings.filterwarnings("ignore", message="Requiring AUTH while not requiring TLS")
 
-    def request_stop(signum, frame):
-        raise Stop()
-
-    signal.signal(signal.SIGTERM, request_stop)
-    signal.signal(signal.SIGINT, request_stop)
-    signal.signal(signal.SIGHUP, request_stop)
+    # The handler only takes note: an exception raised from it could land in one of
+    # pyftpdlib's catch-all handlers and be lost.
+    stop_signal = []
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, lambda signum, frame: stop_signal.append(signum))
 
     try:
         studio_tree.read_studio_ini(args.root)
@@ -179,7 +174,7 @@ def main(argv):
         print(line, flush=True)
 
         stdin_fd = sys.stdin.fileno() if args.watch_stdin else None
-        while True:
+        while not stop_signal:
             ftp.ioloop.loop(timeout=0.2, blocking=False)
             if parent_gone(args.parent_pid):
                 logger.info("parent %d is gone; stopping", args.parent_pid)
@@ -187,21 +182,26 @@ def main(argv):
             if stdin_fd is not None and stdin_at_end(stdin_fd):
                 logger.info("stdin closed; stopping")
                 break
-    except Stop:
-        pass
     finally:
         signal.signal(signal.SIGTERM, signal.SIG_IGN)
         signal.signal(signal.SIGINT, signal.SIG_IGN)
-        if smtp is not None:
-            smtp.stop()
-        if ftp is not None:
-            ftp.close_all()
-        for path in reversed(made):
-            if os.path.isdir(path):
-                shutil.rmtree(path, ignore_errors=True)
-            elif os.path.exists(path):
-                os.remove(path)
+        shut_down(smtp, ftp, made)
     return 0
+
+
+def shut_down(smtp, ftp, made):
+    """Stops both servers and removes what this run made, whatever fails on the way."""
+    for stop in (smtp and smtp.stop, ftp and ftp.close_all):
+        if stop:
+            try:
+                stop()
+            except Exception as err:  # the files below must go all the same
+                logger.warning("while stopping: %r", err)
+    for path in reversed(made):
+        if os.path.isdir(path):
+            shutil.rmtree(path, ignore_errors=True)
+        elif os.path.exists(path):
+            os.remove(path)
 
 
 if __name__ == "__main__":

@@ -357,7 +357,11 @@ class LifeCycle(unittest.TestCase):
 
     def _end(self, server):
         if server.poll() is None:
-            server.kill()
+            server.terminate()
+            try:
+                server.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                server.kill()
         server.wait()
         for stream in (server.stdin, server.stdout, server.stderr):
             stream.close()
