@@ -23,6 +23,8 @@ FieldKind KindOfDeclaredType(const char* declared) {
   return FieldKind::Text;
 }
 
+constexpr const char* kKeyField = "CODICE";
+
 bool IsNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
@@ -125,8 +127,9 @@ void DataSet::Refresh() {
 }
 
 void DataSet::RequireTable() const {
-  if (Table_.empty() || !HasField(KeyField_))
-    throw std::logic_error("Il data set non può scrivere: manca la tabella o il campo " + KeyField_ + " in: " + Sql_);
+  if (Table_.empty() || !HasField(kKeyField))
+    throw std::logic_error(std::string("Il data set non può scrivere: manca la tabella o il campo ") + kKeyField +
+                           " in: " + Sql_);
 }
 
 void DataSet::RunGiven(const std::string& sql, const std::vector<Value>& values, const std::vector<Value>& old) {
@@ -145,7 +148,7 @@ void DataSet::ReadBack(std::vector<Value>& values, const Value& key) {
   if (Table_.empty() || key.IsNull())
     return;
   Statement statement(Connection_.Db(),
-                      "SELECT * FROM " + QuoteName(Table_) + " WHERE " + QuoteName(KeyField_) + " = :KEY;");
+                      "SELECT * FROM " + QuoteName(Table_) + " WHERE " + QuoteName(kKeyField) + " = :KEY;");
   statement.Bind(Params{{"KEY", key}});
   if (!statement.Step())
     return;
@@ -157,7 +160,7 @@ void DataSet::ReadBack(std::vector<Value>& values, const Value& key) {
 }
 
 void DataSet::WriteInsert(std::vector<Value>& values) {
-  const int key = FieldIndex(KeyField_);
+  const int key = FieldIndex(kKeyField);
   if (!InsertSql_.empty()) {
     RunGiven(InsertSql_, values, values);
   } else {
@@ -189,7 +192,7 @@ void DataSet::WriteInsert(std::vector<Value>& values) {
 }
 
 void DataSet::WriteUpdate(std::vector<Value>& values, const std::vector<Value>& old) {
-  const int key = FieldIndex(KeyField_);
+  const int key = FieldIndex(kKeyField);
   if (!UpdateSql_.empty()) {
     RunGiven(UpdateSql_, values, old);
   } else {
@@ -206,7 +209,7 @@ void DataSet::WriteUpdate(std::vector<Value>& values, const std::vector<Value>& 
       params.emplace_back(param, values[i]);
     }
     Execute(Connection_.Db(),
-            "UPDATE " + QuoteName(Table_) + " SET " + assignments + " WHERE " + QuoteName(KeyField_) + " = :OLD_KEY;",
+            "UPDATE " + QuoteName(Table_) + " SET " + assignments + " WHERE " + QuoteName(kKeyField) + " = :OLD_KEY;",
             params);
   }
   if (key >= 0)
@@ -219,8 +222,8 @@ void DataSet::WriteDelete(const std::vector<Value>& values) {
     return;
   }
   RequireTable();
-  Execute(Connection_.Db(), "DELETE FROM " + QuoteName(Table_) + " WHERE " + QuoteName(KeyField_) + " = :OLD_KEY;",
-          Params{{"OLD_KEY", values[FieldIndex(KeyField_)]}});
+  Execute(Connection_.Db(), "DELETE FROM " + QuoteName(Table_) + " WHERE " + QuoteName(kKeyField) + " = :OLD_KEY;",
+          Params{{"OLD_KEY", values[FieldIndex(kKeyField)]}});
 }
 
 } // namespace quorvi::db

@@ -6,6 +6,8 @@
 // had when the row was read). After a write the row is read back, so keys, defaults and
 // amounts computed by triggers show at once.
 //
+// A data set refers to its connection and must not outlive it.
+//
 // Threading: the thread of its connection only.
 #include "core/db/Connection.h"
 #include "core/db/RowSet.h"
@@ -24,10 +26,8 @@ public:
   void SetParam(std::string_view name, Value value);
   Value Param(std::string_view name) const;
 
-  // The table written by generated statements: by default the first name after FROM.
-  void SetTable(std::string table) { Table_ = std::move(table); }
-  const std::string& Table() const { return Table_; }
-  void SetKeyField(std::string field) { KeyField_ = std::move(field); }
+  // Statements of the caller, in place of the generated ones (which write the first
+  // table named after FROM).
   void SetInsertSql(std::string sql) { InsertSql_ = std::move(sql); }
   void SetUpdateSql(std::string sql) { UpdateSql_ = std::move(sql); }
   void SetDeleteSql(std::string sql) { DeleteSql_ = std::move(sql); }
@@ -53,7 +53,6 @@ private:
   std::string Sql_;
   Params Params_;
   std::string Table_;
-  std::string KeyField_ = "CODICE";
   std::string InsertSql_, UpdateSql_, DeleteSql_;
 };
 

@@ -109,6 +109,7 @@ public:
   bool BookmarkValid(const Bookmark& bookmark) const;
   bool GotoBookmark(const Bookmark& bookmark);
 
+  // A listener is removed by its owner before the owner goes away.
   int AddListener(ChangeListener listener);
   void RemoveListener(int id);
   // While disabled, listeners hear nothing; enabling sends one Reset.

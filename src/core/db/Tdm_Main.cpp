@@ -28,6 +28,8 @@ Tdm_Main::Tdm_Main(app::AppContext& context)
 }
 
 Tdm_Main::~Tdm_Main() {
+  // The windows that set these handlers are gone by now.
+  SQLPreferite_.Events = {};
   try {
     CloseDatabase();
   } catch (const std::exception&) {

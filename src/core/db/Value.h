@@ -26,7 +26,6 @@ public:
   bool IsNull() const { return std::holds_alternative<std::monostate>(Data_); }
   bool IsInteger() const { return std::holds_alternative<int64_t>(Data_); }
   bool IsFloat() const { return std::holds_alternative<double>(Data_); }
-  bool IsText() const { return std::holds_alternative<std::string>(Data_); }
 
   // Conversions in the manner of the platform's fields: null reads as 0, "" or false;
   // a text that is not a number reads as 0.

@@ -215,6 +215,12 @@ TEST_F(DataSetTest, CallerStatementsWithOldValues) {
   registry.Post();
   EXPECT_EQ(Scalar("SELECT NOME FROM ANAGRAFICA WHERE CODICE = 6").AsString(), "Anna'); DROP TABLE ORDINI; --");
   EXPECT_EQ(Scalar("SELECT count(*) FROM ORDINI").AsInteger(), 1);
+  registry.SetInsertSql("INSERT INTO ANAGRAFICA (NOME, COGNOME) VALUES (:NOME, :COGNOME);");
+  registry.Append();
+  registry.Set("NOME", "Bruno");
+  registry.Post();
+  EXPECT_EQ(registry.Get("CODICE").AsInteger(), 7); // the key the database gave, read back
+  EXPECT_EQ(Scalar("SELECT NOME FROM ANAGRAFICA WHERE CODICE = 7").AsString(), "Bruno");
 
   // The favourites query deletes by CHIAVE.
   Module().AddFavourite({}, "00001");
