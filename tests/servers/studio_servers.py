@@ -34,8 +34,9 @@ def parse_arguments(argv):
                    help="service account password (default: [server] password of studio.ini)")
     p.add_argument("--smtp-account", action="append", default=[], metavar="USER:PASSWORD",
                    help="a mail account besides those of [mail] in studio.ini (repeatable)")
-    p.add_argument("--program-key", default=keyed_records.DEFAULT_PROGRAM_KEY,
-                   help="key of the keyed record files")
+    p.add_argument("--program-key",
+                   help="key of the keyed record files (default: [security] program_key "
+                        "of studio.ini, else the built-in key)")
     p.add_argument("--ftp-port", type=int, default=0, help="0 (default): a free port")
     p.add_argument("--smtp-port", type=int, default=0, help="0 (default): a free port")
     p.add_argument("--ftp-tls", action="store_true", help="offer explicit TLS (AUTH TLS) on FTP")
@@ -121,10 +122,12 @@ def main(argv):
         signal.signal(number, lambda signum, frame: stop_signal.append(signum))
 
     try:
-        studio_tree.read_studio_ini(args.root)
+        settings = studio_tree.read_studio_ini(args.root)
     except ValueError as err:
         logger.error("%s", err)
         return 2
+    program_key = (args.program_key or settings.get("security", {}).get("program_key")
+                   or keyed_records.DEFAULT_PROGRAM_KEY)
 
     run_dir = tempfile.mkdtemp(prefix="quorvi-studio-servers-")
     made = [run_dir]
@@ -136,7 +139,7 @@ def main(argv):
         control_file = os.path.abspath(args.control_file or os.path.join(run_dir, "control.json"))
         switches = control.Control(control_file, logger.warning)
 
-        authorizer = ftp_service.StudioAuthorizer(args.root, args.program_key,
+        authorizer = ftp_service.StudioAuthorizer(args.root, program_key,
                                                   args.service_user, args.service_password,
                                                   switches)
         ftp = ftp_service.start(args.ftp_port, authorizer, switches,
