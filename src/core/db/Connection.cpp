@@ -38,7 +38,11 @@ int ProbeUserVersion(const Path& file) {
     db.execAndGet("SELECT count(*) FROM sqlite_master");
     return db.execAndGet("pragma user_version;").getInt();
   } catch (const SQLite::Exception& e) {
-    throw DatabaseError(NotADatabase(file) + " (" + e.what() + ")");
+    const int code = e.getErrorCode();
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+      throw DatabaseError(NotADatabase(file) + " (" + e.what() + ")");
+    // Locked by another program, unreadable, ...: the file may well be a sound database.
+    throw DatabaseError("Impossibile leggere il database " + file.string() + ": " + e.what());
   }
 }
 

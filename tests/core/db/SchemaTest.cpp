@@ -96,11 +96,13 @@ TEST_F(SchemaTest, ExistingDatabaseIsNotRebuiltButAnEmptyLeftoverIs) {
 }
 
 TEST_F(SchemaTest, ForeignFilesAndNewerDatabasesAreRefusedAndLeftUntouched) {
-  { std::ofstream(ctx.DatabaseFile, std::ios::binary) << "not a database at all, just some text"; }
-  const std::string before = ReadAll(ctx.DatabaseFile);
   db::Tdm_Main refused(ctx);
-  EXPECT_THROW(refused.OpenDatabase(), db::DatabaseError);
-  EXPECT_EQ(ReadAll(ctx.DatabaseFile), before);
+  const std::string damaged = std::string("SQLite format 3") + '\0' + std::string(4080, '\x5a');
+  for (const std::string& content : {std::string("not a database at all, just some text"), damaged}) {
+    { std::ofstream(ctx.DatabaseFile, std::ios::binary | std::ios::trunc) << content; }
+    EXPECT_THROW(refused.OpenDatabase(), db::DatabaseError);
+    EXPECT_EQ(ReadAll(ctx.DatabaseFile), content);
+  }
 
   std::filesystem::remove(ctx.DatabaseFile);
   {
