@@ -22,6 +22,13 @@ std::string NotADatabase(const Path& file) {
   return "Il file " + file.string() + " non è un database valido.";
 }
 
+int ReadUserVersion(const Path& file, int flags) {
+  SQLite::Database db(file.string(), flags);
+  // Reading the schema proves the file is readable beyond its header.
+  db.execAndGet("SELECT count(*) FROM sqlite_master");
+  return db.execAndGet("pragma user_version;").getInt();
+}
+
 } // namespace
 
 bool DatabaseFileExists(const Path& file) {
@@ -33,12 +40,17 @@ int ProbeUserVersion(const Path& file) {
   if (!HasSqliteHeader(file))
     throw DatabaseError(NotADatabase(file));
   try {
-    SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
-    // Reading the schema proves the file is readable beyond its header.
-    db.execAndGet("SELECT count(*) FROM sqlite_master");
-    return db.execAndGet("pragma user_version;").getInt();
+    try {
+      return ReadUserVersion(file, SQLite::OPEN_READONLY);
+    } catch (const SQLite::Exception& e) {
+      // A journal left by a crash in the middle of a commit: only a writer can roll it
+      // back, which restores the database as last committed.
+      if ((e.getErrorCode() & 0xff) != SQLITE_READONLY)
+        throw;
+      return ReadUserVersion(file, SQLite::OPEN_READWRITE);
+    }
   } catch (const SQLite::Exception& e) {
-    const int code = e.getErrorCode();
+    const int code = e.getErrorCode() & 0xff;
     if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
       throw DatabaseError(NotADatabase(file) + " (" + e.what() + ")");
     // Locked by another program, unreadable, ...: the file may well be a sound database.

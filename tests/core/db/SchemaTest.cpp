@@ -128,3 +128,22 @@ TEST_F(SchemaTest, ChangesSurviveOnlyOnceCommitted) {
   Module().CommitRetaining();
   EXPECT_EQ(reader.execAndGet("SELECT count(*) FROM PREFERITE").getInt(), 2);
 }
+
+TEST_F(SchemaTest, DatabaseLeftMidCommitByACrashIsRecoveredOnOpen) {
+  Module().AddFavourite({}, "00001");
+  module.reset();
+  const auto crashed = DatabaseOf("SCUOLA00002");
+  {
+    SQLite::Database writer(ctx.DatabaseFile.string(), SQLite::OPEN_READWRITE);
+    writer.exec("PRAGMA cache_size = 5; BEGIN;"); // a small cache spills the change to the file
+    for (int i = 0; i < 3000; ++i)
+      writer.exec("INSERT INTO PREFERITE (CHIAVE, SERVIZIO, FOTO, STAMPAIN) VALUES ('k', 's', 'f', 0)");
+    // The files as a crash at this moment leaves them.
+    std::filesystem::copy_file(ctx.DatabaseFile, crashed);
+    std::filesystem::copy_file(ctx.DatabaseFile.string() + "-journal", crashed.string() + "-journal");
+    writer.exec("ROLLBACK;");
+  }
+  ctx.DatabaseFile = crashed;
+  EXPECT_EQ(Scalar("SELECT count(*) FROM PREFERITE").AsInteger(), 1);
+  EXPECT_FALSE(std::filesystem::exists(crashed.string() + "-journal"));
+}
