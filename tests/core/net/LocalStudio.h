@@ -68,11 +68,22 @@ public:
   std::filesystem::path CaFile;
 
 private:
+  // A stop request that lands while the server handles a command can be lost: ask
+  // again, and end it for good after a while.
   void Stop() {
     if (Pid_ <= 0)
       return;
-    ::kill(Pid_, SIGTERM);
     int status = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (attempt % 10 == 0)
+        ::kill(Pid_, SIGTERM);
+      if (::waitpid(Pid_, &status, WNOHANG) == Pid_) {
+        Pid_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(Pid_, SIGKILL);
     ::waitpid(Pid_, &status, 0);
     Pid_ = -1;
   }
