@@ -10,8 +10,7 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& out, int& exitC
   parser.setApplicationDescription("Quorvi: the proofs and orders of your photo studio.");
   parser.addHelpOption();
   parser.addVersionOption();
-  const QCommandLineOption dataDir("data-dir", "Folder that holds Quorvi's data (default: the current folder).",
-                                   "DIR");
+  const QCommandLineOption dataDir("data-dir", "Folder that holds Quorvi's data (default: the current folder).", "DIR");
   parser.addOption(dataDir);
   if (!parser.parse(arguments)) {
     fprintf(stderr, "%s\n", qPrintable(parser.errorText()));

@@ -1,0 +1,68 @@
+#include "ui/app/ImageLists.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+// Resources of a static library must be registered by name.
+static void RegisterIcons() {
+  Q_INIT_RESOURCE(icons);
+}
+
+namespace quorvi::ui {
+
+TImageList::TImageList(int size, QMap<int, QString> files) : Size_(size), Files_(std::move(files)) {
+  static const bool registered = (RegisterIcons(), true);
+  Q_UNUSED(registered);
+}
+
+QPixmap TImageList::Pixmap(int index, qreal devicePixelRatio) const {
+  if (!Files_.contains(index))
+    return {};
+  const auto key = qMakePair(index, devicePixelRatio);
+  if (const auto found = Rendered_.constFind(key); found != Rendered_.constEnd())
+    return *found;
+  const int pixels = qRound(Size_ * devicePixelRatio);
+  QPixmap pixmap(pixels, pixels);
+  pixmap.fill(Qt::transparent);
+  QSvgRenderer renderer(QStringLiteral(":/icons/") + Files_.value(index));
+  QPainter painter(&pixmap);
+  renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+  painter.end();
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  Rendered_.insert(key, pixmap);
+  return pixmap;
+}
+
+void TImageList::DrawCentred(QPainter& painter, const QRect& rect, int index) const {
+  const QPixmap pixmap = Pixmap(index, painter.device()->devicePixelRatioF());
+  if (pixmap.isNull())
+    return;
+  painter.drawPixmap(rect.left() + (rect.width() - Size_) / 2, rect.top() + (rect.height() - Size_) / 2, pixmap);
+}
+
+const TImageList& MsgBoxIcons() {
+  static const TImageList list(32, {{0, "msg-info.svg"},
+                                    {1, "msg-question.svg"},
+                                    {2, "msg-error.svg"},
+                                    {3, "msg-identity.svg"},
+                                    {4, "msg-attention.svg"}});
+  return list;
+}
+
+const TImageList& Image_8() {
+  static const TImageList list(
+      8, {{0, "flag-print.svg"}, {1, "flag-book.svg"}, {2, "flag-list.svg"}, {3, "flag-special.svg"}});
+  return list;
+}
+
+const TImageList& img_16() {
+  static const TImageList list(16, {{6, "sent.svg"}, {32, "check-clear.svg"}, {33, "check-set.svg"}});
+  return list;
+}
+
+const TImageList& img_32() {
+  static const TImageList list(32, {{4, "order-open.svg"}, {7, "order-closed.svg"}, {9, "order.svg"}});
+  return list;
+}
+
+} // namespace quorvi::ui

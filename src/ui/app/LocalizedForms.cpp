@@ -1,0 +1,50 @@
+#include "ui/app/LocalizedForms.h"
+
+#include <QApplication>
+
+namespace quorvi::ui {
+
+namespace {
+
+QLocale::Language& LanguageInUse() {
+  static QLocale::Language language = QLocale::Italian;
+  return language;
+}
+
+Qt::LayoutDirection Opposite(Qt::LayoutDirection direction) {
+  return direction == Qt::RightToLeft ? Qt::LeftToRight : Qt::RightToLeft;
+}
+
+} // namespace
+
+TLocalizedForm::TLocalizedForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+
+QLocale::Language TLocalizedForm::CurrentLanguage() {
+  return LanguageInUse();
+}
+
+void TLocalizedForm::FlipChildren(bool allLevels) {
+  if (allLevels) {
+    setLayoutDirection(Opposite(layoutDirection()));
+    return;
+  }
+  for (QObject* child : children())
+    if (auto* widget = qobject_cast<QWidget*>(child))
+      widget->setLayoutDirection(Opposite(widget->layoutDirection()));
+}
+
+void TLocalizedForm::UpdateTranslation(QLocale::Language language) {
+  const Qt::LayoutDirection previous = QLocale(LanguageInUse()).textDirection();
+  LanguageInUse() = language;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<TLocalizedForm*>(widget); form && form != this)
+      form->TakeTranslation(previous, language);
+  TakeTranslation(previous, language);
+}
+
+void TLocalizedForm::TakeTranslation(Qt::LayoutDirection previous, QLocale::Language language) {
+  if (QLocale(language).textDirection() != previous)
+    FlipChildren(true);
+}
+
+} // namespace quorvi::ui

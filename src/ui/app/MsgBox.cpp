@@ -1,0 +1,132 @@
+#include "ui/app/MsgBox.h"
+
+#include "ui/app/MsgBoxPanel.h"
+#include "ui/app/TitleStrip.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace quorvi::ui {
+
+static_assert(TMsgBoxPanel::kTextLeft + TMsgBoxPanel::kTextRight == kMsgBoxTextInset);
+
+namespace {
+constexpr int kButtonStripHeight =
+    kMsgBoxChrome - TTitleStrip::kHeight - TMsgBoxPanel::kTextTop - TMsgBoxPanel::kTextBottom;
+}
+
+int MsgBoxResultOfTag(int tag) {
+  for (const TMsgBoxButton& button : kMsgBoxButtons)
+    if (button.Tag == tag)
+      return button.Result;
+  return 0;
+}
+
+int MsgBoxDefaultIndex(int defaultResult) {
+  for (size_t i = 0; i < kMsgBoxButtons.size(); ++i)
+    if (kMsgBoxButtons[i].Result == defaultResult)
+      return static_cast<int>(i);
+  return -1;
+}
+
+int MsgBoxHeight(int requested, int measuredTextHeight) {
+  return qMax(requested, measuredTextHeight + kMsgBoxChrome);
+}
+
+TForm_MsgBox::TForm_MsgBox(QWidget* parent)
+    : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Title_(new TTitleStrip(this)),
+      Panel_(new TMsgBoxPanel(this)) {
+  setObjectName("TForm_MsgBox");
+  auto* strip = new QWidget(this);
+  strip->setFixedHeight(kButtonStripHeight);
+  auto* buttons = new QHBoxLayout(strip);
+  buttons->setContentsMargins(8, 4, 8, 8);
+  buttons->addStretch();
+  for (size_t i = 0; i < kMsgBoxButtons.size(); ++i) {
+    auto* button = new QPushButton(QString::fromUtf8(kMsgBoxButtons[i].Caption), strip);
+    button->setObjectName(kMsgBoxButtons[i].Name);
+    button->setProperty("Tag", kMsgBoxButtons[i].Tag);
+    // Enter belongs to the box: it presses the default button or nothing.
+    button->setAutoDefault(false);
+    button->setMinimumWidth(75);
+    connect(button, &QPushButton::clicked, this, &TForm_MsgBox::btnSiClick);
+    buttons->addWidget(button);
+    Buttons_[i] = button;
+  }
+  buttons->addStretch();
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(Title_);
+  column->addWidget(Panel_, 1);
+  column->addWidget(strip);
+}
+
+void TForm_MsgBox::Setup(const TMsgBoxOptions& options) {
+  const int width = options.Width;
+  const int height = MsgBoxHeight(options.Height, Panel_->MeasureText(options.Text, width - kMsgBoxTextInset));
+  setFixedSize(width, height);
+
+  Panel_->SetIcon(options.Icon);
+  Title_->SetText(options.Caption);
+  Panel_->SetText(options.Text);
+
+  const bool shown[] = {options.ShowSi, options.ShowSiTutti, options.ShowNo, options.ShowOk, options.ShowAnnulla};
+  for (size_t i = 0; i < Buttons_.size(); ++i) {
+    Buttons_[i]->setVisible(shown[i]);
+    QFont plain = Buttons_[i]->font();
+    plain.setBold(false);
+    Buttons_[i]->setFont(plain);
+  }
+
+  const int index = MsgBoxDefaultIndex(options.DefaultResult);
+  Default_ = index < 0 ? nullptr : Buttons_[static_cast<size_t>(index)];
+  if (Default_) {
+    QFont bold = Default_->font();
+    bold.setBold(true);
+    Default_->setFont(bold);
+    Default_->setFocus();
+  }
+}
+
+void TForm_MsgBox::showEvent(QShowEvent* event) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  TLocalizedForm::showEvent(event);
+  if (Default_)
+    Default_->setFocus();
+}
+
+void TForm_MsgBox::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    if (Default_ && !Default_->isHidden())
+      Default_->click();
+    return;
+  case Qt::Key_Escape: return; // the box is answered only by its buttons
+  default: TLocalizedForm::keyPressEvent(event);
+  }
+}
+
+void TForm_MsgBox::btnSiClick() {
+  const int tag = sender()->property("Tag").toInt();
+  done(MsgBoxResultOfTag(tag));
+}
+
+int MsgBox(const QString& caption, const QString& text, int icon, int defaultResult, int height, int width,
+           bool showAnnulla, bool showOk, bool showNo, bool showSiTutti, bool showSi) {
+  TForm_MsgBox box;
+  box.Setup({caption, text, icon, defaultResult, height, width, showAnnulla, showOk, showNo, showSiTutti, showSi});
+  return box.exec();
+}
+
+} // namespace quorvi::ui

@@ -1,0 +1,88 @@
+#pragma once
+// The program's only message box: frameless, its own title strip, an icon, a
+// word-wrapped text that grows the box, and up to five buttons.
+//
+// Threading: GUI thread only.
+#include "ui/app/LocalizedForms.h"
+
+#include <QString>
+#include <array>
+
+class QPushButton;
+
+namespace quorvi::ui {
+
+class TTitleStrip;
+class TMsgBoxPanel;
+
+inline constexpr int mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7, mrYesToAll = 10;
+
+struct TMsgBoxButton {
+  const char* Name;
+  const char* Caption;
+  int Tag;
+  int Result;
+};
+
+// Left to right in the button strip.
+inline constexpr std::array<TMsgBoxButton, 5> kMsgBoxButtons = {{
+    {"btnSi", "&Si", 1, mrYes},
+    {"btnSiTutti", "Si a &tutti", 2, mrYesToAll},
+    {"btnNo", "&No", 3, mrNo},
+    {"btnOk", "&Ok", 5, mrOk},
+    {"btnAnnulla", "&Annulla", 4, mrCancel},
+}};
+
+// The box is this much taller than its text: title strip, margins and button strip.
+inline constexpr int kMsgBoxChrome = 87;
+// The text is this much narrower than the box: icon, indents and margins.
+inline constexpr int kMsgBoxTextInset = 67;
+
+// The result a button's tag stands for, 0 for an unknown tag.
+int MsgBoxResultOfTag(int tag);
+// The index in kMsgBoxButtons of the button that is default for a result, or -1.
+int MsgBoxDefaultIndex(int defaultResult);
+// The box grows to fit its text, never shrinks below the height asked for.
+int MsgBoxHeight(int requested, int measuredTextHeight);
+
+struct TMsgBoxOptions {
+  QString Caption;
+  QString Text;
+  int Icon = 0;
+  int DefaultResult = 0;
+  int Height = 120;
+  int Width = 250;
+  bool ShowAnnulla = false, ShowOk = true, ShowNo = false, ShowSiTutti = false, ShowSi = false;
+};
+
+class TForm_MsgBox : public TLocalizedForm {
+  Q_OBJECT
+public:
+  explicit TForm_MsgBox(QWidget* parent = nullptr);
+
+  // Sizes the box to its text, fills it in and picks the default button.
+  void Setup(const TMsgBoxOptions& options);
+
+  QPushButton* Button(int index) const { return Buttons_[static_cast<size_t>(index)]; }
+  QPushButton* DefaultButton() const { return Default_; }
+  TTitleStrip* TitleStrip() const { return Title_; }
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private slots:
+  void btnSiClick();
+
+private:
+  TTitleStrip* Title_;
+  TMsgBoxPanel* Panel_;
+  std::array<QPushButton*, kMsgBoxButtons.size()> Buttons_{};
+  QPushButton* Default_ = nullptr;
+};
+
+// Shows a fresh box modally and returns the result of the button that closed it.
+int MsgBox(const QString& caption, const QString& text, int icon, int defaultResult, int height, int width,
+           bool showAnnulla, bool showOk, bool showNo, bool showSiTutti, bool showSi);
+
+} // namespace quorvi::ui
