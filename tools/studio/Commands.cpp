@@ -1,6 +1,7 @@
 #include "studio/Commands.h"
 
 #include "studio/Options.h"
+#include "studio/SignCommand.h"
 
 #include <exception>
 #include <map>
@@ -32,6 +33,9 @@ commands:
       points every identity file of a studio tree, and its studio.ini, at a server
   dump [--show-secrets] FILE
       prints every record of a keyed record file as JSON
+  sign --key PRIVATE.pem FILE | sign --generate-key DIR
+      writes FILE.sig, the signature the program checks before starting a setup;
+      or makes the studio's signing key pair in DIR
 )";
 
 } // namespace
@@ -41,7 +45,7 @@ int RunStudioCommand(const Args& argv, std::ostream& out, std::ostream& err) {
       {"identity", IdentityCommand},   {"service", ServiceCommand},
       {"pricelist", PriceListCommand}, {"descriptor", DescriptorCommand},
       {"demo", DemoCommand},           {"set-server", SetServerCommand},
-      {"dump", DumpCommand},
+      {"dump", DumpCommand},           {"sign", SignCommand},
   };
   if (argv.size() < 2) {
     err << kUsage;

@@ -1,0 +1,23 @@
+#pragma once
+// Codes and names that come from outside (typed by the customer, read from a service
+// record, listed by the server) and become local file names. Only plain names of the
+// expected shape ever reach a path below the data folder.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvi::customer {
+
+inline constexpr size_t kIdentityCodeLength = 11;
+inline constexpr size_t kServiceCodeLength = 8;
+
+// Exactly 11 (identity) or 8 (service) ASCII letters and digits.
+bool IsIdentityCode(std::string_view code);
+bool IsServiceCode(std::string_view code);
+
+// The message to show when a package file name of a service record is not a plain
+// file name (empty, "." or "..", a folder separator, a control character, or "..").
+std::optional<std::string> PackageNameError(std::string_view name);
+
+} // namespace quorvi::customer
