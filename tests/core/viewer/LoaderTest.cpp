@@ -1,4 +1,9 @@
+#include "JpegFixture.h"
+
 #include "core/viewer/ImageLoaderManager.h"
+#include "core/viewer/PreviewFile.h"
+#include "core/viewer/Thumbnail.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -318,4 +323,34 @@ TEST(ImageLoaderManager, FreeingAnItemWhileItLoadsDoesNotLoadItTwice) {
   ASSERT_TRUE(owner.PumpUntil([&] { return m.AllIdle(); }));
   EXPECT_EQ(steps, 1);
   EXPECT_EQ(m.Item(0)->State(), TLoadState::Loaded);
+}
+
+TEST(ImageLoaderManager, WorkersShareOnePreviewPackage) {
+  quorvi::test::TempDir dir;
+  std::vector<std::string> keys;
+  for (int i = 0; i < 24; ++i)
+    keys.push_back("12345" + std::to_string(10000 + i));
+  quorvi::test::WritePreviewPackage(dir / "Preview.qrv", keys, 800, 600);
+  TPreviewFile previews(dir / "Preview.qrv");
+
+  OwnerQueue owner;
+  TImageLoaderManager m(owner.Poster());
+  m.SetMultiThreaded(true);
+  // The grid's loading step: the package read, the decoding and both resize steps.
+  m.OnLoadURL = [&previews](TThreadedImage& item) {
+    item.SetState(TLoadState::Converting);
+    TRgbImage preview = previews.ReadPreviewImage(item.URL());
+    TThumbnail thumb = MakeThumbnail(preview, 128, 128);
+    item.SetDecoded(std::move(thumb.Image), thumb.Placement);
+    item.SetState(TLoadState::Loading);
+  };
+  for (int i = 0; i < previews.KeyCount(); ++i)
+    m.AddImage(previews.KeyAt(i));
+  Row(m);
+  m.LoadVisible({0, 0, 240, 10});
+  ASSERT_TRUE(owner.PumpUntil([&] { return m.AllIdle() && m.QueueCount() == 0; }));
+  ASSERT_EQ(Loaded(m), 24);
+  EXPECT_EQ(m.Item(23)->Bitmap()->Width(), 128);
+  EXPECT_EQ(m.Item(23)->Bitmap()->Height(), 96);
+  EXPECT_EQ(m.Item(23)->Placement(), (TRect{0, 16, 128, 112}));
 }
