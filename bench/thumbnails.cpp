@@ -287,6 +287,7 @@ void Measure(const PreviewSet& set, int passes, const fs::path& root) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 400;
   const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   const fs::path root = fs::temp_directory_path() / ("quorvi-bench-thumbnails-" + std::to_string(getpid()));
