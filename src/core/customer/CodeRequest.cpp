@@ -1,0 +1,68 @@
+#include "core/customer/CodeRequest.h"
+
+#include "core/app/AppContext.h"
+#include "core/files/Settings.h"
+#include "core/net/MailTemplates.h"
+#include "core/net/SmtpClient.h"
+
+namespace quorvi::customer {
+namespace {
+
+bool Send(const app::AppContext& c, CodeRequestKind kind, const files::UserReference& f, const std::string& code) {
+  net::CodeRequestValues values;
+  values.Nome = f.FirstName;
+  values.Cognome = f.LastName;
+  values.Telefono = f.Phone;
+  values.Cellulare = f.Mobile;
+  values.Mail = f.Email;
+  values.Servizio = f.ServiceReference;
+  values.Identita = f.IdentityName;
+  values.CodeActivate = code;
+  net::TSmtpClient client(net::SmtpOptionsFrom(c.Settings));
+  const std::string sender = net::UseAccount(client, c.Settings, net::MailAccount::Main);
+  client.TextBody = net::BuildCodeRequestText(values);
+  client.Charset = net::BodyCharset::Windows1252;
+  return client.SendMail(sender, c.Settings.CodeRequestMailbox, "", "", CodeRequestSubject(kind));
+}
+
+} // namespace
+
+const char* CodeRequestSubject(CodeRequestKind kind) {
+  return kind == CodeRequestKind::Identity ? "RICHIESTA CODICE ATTIVAZIONE" : "RICHIESTA CODICE SERVIZIO";
+}
+
+bool IsCodeRequestComplete(const files::UserReference& f) {
+  for (const std::string* field :
+       {&f.FirstName, &f.LastName, &f.Phone, &f.Mobile, &f.Email, &f.ServiceReference, &f.IdentityName})
+    if (field->empty())
+      return false;
+  return true;
+}
+
+bool SendFirstCodeRequest(const app::AppContext& c, const files::UserReference& fields) {
+  files::UserReference stored = files::ReadUserReference(c.MainDataFile);
+  stored.FirstName = fields.FirstName;
+  stored.LastName = fields.LastName;
+  stored.Phone = fields.Phone;
+  stored.Mobile = fields.Mobile;
+  stored.Email = fields.Email;
+  stored.ServiceReference = fields.ServiceReference;
+  stored.IdentityName = fields.IdentityName;
+  files::WriteUserReference(c.MainDataFile, stored);
+  return Send(c, CodeRequestKind::Identity, fields, "");
+}
+
+bool SendCodeRequest(const app::AppContext& c, CodeRequestKind kind, const files::UserReference& fields) {
+  return Send(c, kind, fields, c.ActiveIdentityCode);
+}
+
+std::string CodeRequestSentText(const std::string& email, bool firstRun) {
+  const std::string head = "La tua richiesta è stata inviata correttamente.\r\n \r\nA breve riceverai sulla tua mail " +
+                           email + " i codici di attivazione.\r\n \r\n";
+  if (firstRun)
+    return head + "Sarà sufficiente riavviare Quorvi, inserirli nei rispettivi campi e completare l'installazione.";
+  return head + "Una volta ricevuto il codice è sufficente rientrare nella schermata precedente inserire il codice\r\n"
+                "e cliccare di su \"ATTIVA\"";
+}
+
+} // namespace quorvi::customer

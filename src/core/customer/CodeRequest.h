@@ -1,0 +1,39 @@
+#pragma once
+// Requests for an identity or service code, mailed to the studio's code-request mailbox
+// with the code-request template. The first-run dialog keeps the customer's data in
+// the settings file before sending; the request window only reads them.
+#include "core/files/Records.h"
+
+#include <string>
+
+namespace quorvi::app {
+struct AppContext;
+}
+
+namespace quorvi::customer {
+
+enum class CodeRequestKind { Identity = 0, Service = 1 };
+
+inline constexpr const char* kCodeRequestFailedText =
+    "Si è verificato un errore durante la trasmissione della richiesta del codice di attivazione!\r\n\r\n\r\n"
+    "È necessario disporre di una connessione ad internet per poter inviare la richiesta.\r\n\r\n"
+    "Verifica il corretto funzionamento della connessione e riprova!";
+
+const char* CodeRequestSubject(CodeRequestKind kind);
+
+// "Invia richiesta" is enabled only when all seven fields hold something.
+bool IsCodeRequestComplete(const files::UserReference& fields);
+
+// The first-run request: stores the fields as the customer's data (creating the settings
+// file when missing), then mails them without an active code. True when the server
+// accepted the mail. Throws std::system_error when the settings file cannot be written.
+bool SendFirstCodeRequest(const app::AppContext& context, const files::UserReference& fields);
+
+// A request from the identity or service window, carrying the active identity's code.
+bool SendCodeRequest(const app::AppContext& context, CodeRequestKind kind, const files::UserReference& fields);
+
+// The text of the "sent" page with the customer's address; the first-run dialog's
+// differs from the request window's.
+std::string CodeRequestSentText(const std::string& email, bool firstRun);
+
+} // namespace quorvi::customer
