@@ -1,5 +1,7 @@
+#include "core/customer/ProofOnDemand.h"
 #include "core/customer/ServiceDownload.h"
 #include "core/files/DataFile.h"
+#include "core/files/Zlib.h"
 
 #include "CustomerFixture.h"
 
@@ -134,4 +136,23 @@ TEST_F(ServiceTest, PackageNamesThatLeaveTheProofsFolderAreRefused) {
   EXPECT_NE(outcome.Error.find("../quorvi.dat"), std::string::npos);
   EXPECT_EQ(files::ReadCode(Context.MainDataFile), "SCUOLAVERDI");
   EXPECT_FALSE(customer::RedownloadService(Context, 0, {}).Error.empty());
+}
+
+TEST_F(ServiceTest, AProofImageIsFetchedOnDemandAndADeadLoginGivesUp) {
+  ASSERT_EQ(customer::SelectService(Context, 0).Result, customer::kServiceChosen);
+  files::TDataFile package(Proofs(), true);
+  std::array<uint8_t, files::ProofDescriptor::Size> raw{};
+  ASSERT_GT(package.Read("DATA", "00002", raw), 0);
+  const auto proof = files::ProofDescriptor::FromBytes(raw);
+
+  net::TServizioFTP client(net::FtpOptionsFrom(Context.Settings));
+  const auto stream = customer::FetchProofImage(client, Context, proof);
+  ASSERT_TRUE(stream);
+  const auto jpeg = files::Inflate(*stream);
+  EXPECT_EQ(std::string(jpeg.begin(), jpeg.end()), test::ReadBytes(ServerFolder() / "00002.JPG"));
+  EXPECT_EQ(customer::ProofCounterText(proof.Numero, 2, 24), "Foto: 00002  - (2 di 24)");
+
+  client.Logout();
+  test::FailureSwitches refuse(nlohmann::json{{"refuse_logins", "scuolaverdi"}});
+  EXPECT_FALSE(customer::FetchProofImage(client, Context, proof));
 }
