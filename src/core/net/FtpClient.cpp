@@ -321,7 +321,10 @@ bool TServizioFTP::RetrieveFile(const std::string& remoteName, const fs::path& l
   Sink sink;
   sink.Fd = fd.get();
   bool ok = Transfer(Url(JoinFolder(WorkingDir_, remoteName), false), sink);
-  if (ok && (::fsync(fd.get()) != 0 || !fd.Close() || ::rename(partial.c_str(), localFile.c_str()) != 0)) {
+  // The rename keeps the old file whole through a failed or cut transfer. The copy is not
+  // synced to disk: it can be fetched again, and syncing would hold every download to
+  // the disk's write speed.
+  if (ok && (!fd.Close() || ::rename(partial.c_str(), localFile.c_str()) != 0)) {
     LastError_ = "cannot write " + localFile.string() + ": " + std::generic_category().message(errno);
     Report(FtpStatus::Error, LastError_);
     ok = false;
