@@ -64,6 +64,13 @@ TEST(ScaledJpegReader, DecodesAtTheChosenScale) {
   ASSERT_EQ(full.Width(), 640);
   EXPECT_LT(full.Row(240)[3 * 10], 40);
   EXPECT_GT(full.Row(240)[3 * 630], 215);
+
+  // Black-and-white proofs come out as RGB with equal channels.
+  const TRgbImage gray = ScaledJpegReader{}.Decode(EncodeJpeg(64, 48, 85, true));
+  ASSERT_EQ(gray.Width(), 64);
+  const uint8_t* p = gray.Row(30) + 3 * 20;
+  EXPECT_EQ(p[0], p[1]);
+  EXPECT_EQ(p[1], p[2]);
 }
 
 TEST(ScaledJpegReader, HostileDataIsAnErrorWithTheDecodersMessage) {

@@ -11,7 +11,7 @@
 
 namespace quorvi::test {
 
-std::vector<uint8_t> EncodeJpeg(int width, int height, int quality) {
+std::vector<uint8_t> EncodeJpeg(int width, int height, int quality, bool gray) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -21,8 +21,8 @@ std::vector<uint8_t> EncodeJpeg(int width, int height, int quality) {
   jpeg_mem_dest(&info, &out, &size);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  info.input_components = gray ? 1 : 3;
+  info.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   jpeg_start_compress(&info, TRUE);
@@ -34,6 +34,9 @@ std::vector<uint8_t> EncodeJpeg(int width, int height, int quality) {
       row[3 * x + 1] = static_cast<uint8_t>(y * 255 / std::max(1, height - 1));
       row[3 * x + 2] = static_cast<uint8_t>(((x / 8 + y / 8) & 1) ? 200 : 60);
     }
+    if (gray)
+      for (int x = 0; x < width; ++x)
+        row[x] = row[3 * x + 1];
     JSAMPROW p = row.data();
     jpeg_write_scanlines(&info, &p, 1);
   }
