@@ -1,0 +1,432 @@
+#include "ui/viewer/ThumbControl.h"
+
+#include "core/viewer/ScaledJpegReader.h"
+#include "core/viewer/Thumbnail.h"
+#include "ui/viewer/FontFinder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace quorvi::ui {
+
+using viewer::TLoadState;
+using viewer::TThreadedImage;
+
+namespace {
+
+const QString kUnknownCaption = QStringLiteral("Sconosciuto");
+
+struct TFrameColours {
+  QColor OuterLight, OuterDark, Middle, InnerLight, InnerDark, Band;
+};
+
+const TFrameColours kNormalFrame{{145, 145, 145}, {65, 65, 65},    {105, 105, 105},
+                                 {65, 65, 65},    {145, 145, 145}, {65, 65, 65}};
+const TFrameColours kActiveFrame{{151, 175, 216}, {57, 93, 150},   {93, 130, 194},
+                                 {57, 93, 150},   {151, 175, 216}, {57, 93, 150}};
+
+// Top and left edges in the first colour, bottom and right in the second, one pixel.
+void Bevel(QPainter& p, QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+  p.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+  p.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+  p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+  p.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+  r.adjust(1, 1, -1, -1);
+}
+
+QPixmap DrawFrameBitmap(int width, int height, const TFrameColours& c) {
+  QPixmap pixmap(width, height);
+  QPainter p(&pixmap);
+  QRect r(0, 0, width, height);
+  Bevel(p, r, c.OuterLight, c.OuterDark);
+  Bevel(p, r, c.Middle, c.Middle);
+  Bevel(p, r, c.Middle, c.Middle);
+  Bevel(p, r, c.InnerLight, c.InnerDark);
+  p.fillRect(r, QColor(1, 1, 1));
+  p.fillRect(QRect(r.left(), r.bottom() - kCaptionBand + 1, r.width(), kCaptionBand), c.Band);
+  return pixmap;
+}
+
+QImage WrapImage(const viewer::TRgbImage& image) {
+  return QImage(image.Data(), image.Width(), image.Height(), static_cast<qsizetype>(image.Stride()),
+                QImage::Format_RGB888);
+}
+
+viewer::TRect ToRect(const QRect& r) {
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+} // namespace
+
+TThumbControl::TThumbControl(QWidget* parent)
+    : TScrollingControl(parent), Manager_([this](std::function<void()> job) {
+        QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
+      }) {
+  resize(260, 140);
+  QFont caption = FindFont("Trebuchet MS,Schumacher Clean", 10);
+  caption.setPointSize(7);
+  setFont(caption);
+  setFocusPolicy(Qt::StrongFocus);
+  Manager_.OnLoadURL = [this](TThreadedImage& item) { LoadItem(item); };
+  Manager_.OnLoaded = [this](TThreadedImage& item) { RepaintItem(item); };
+  ResetSteps();
+  Directory_ = QDir::homePath();
+  Rescan();
+}
+
+TThumbControl::~TThumbControl() {
+  Manager_.Clear();
+}
+
+void TThumbControl::SetDirectory(const QString& value) {
+  if (MultiThreaded())
+    WaitUntilIdle();
+  Directory_ = value.isEmpty() ? QStringLiteral("none") : value;
+  if (Directory_ != "none") {
+    if (std::filesystem::is_regular_file(Directory_.toStdString())) {
+      Rescan();
+      viewport()->update();
+    }
+  } else {
+    Preview_.reset();
+  }
+}
+
+void TThumbControl::WaitUntilIdle() {
+  while (!Manager_.AllIdle())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void TThumbControl::Rescan() {
+  const std::filesystem::path path = Directory_.toStdString();
+  if (Directory_ == "none" || !std::filesystem::is_regular_file(path)) {
+    Manager_.Clear();
+    for (int i = 0; i < 3; ++i)
+      Manager_.AddImage("");
+  } else {
+    Manager_.Clear(); // waits for loads still reading the old package
+    Preview_.reset();
+    Preview_ = std::make_shared<viewer::TPreviewFile>(path);
+    for (int i = 0; i < Preview_->KeyCount(); ++i)
+      Manager_.AddImage(Preview_->KeyAt(i));
+    if (AutoSort_)
+      Manager_.Sort();
+  }
+  Arrange();
+}
+
+void TThumbControl::SetThumbWidth(int value) {
+  if (value == Metrics_.ThumbWidth || value <= 0)
+    return;
+  Metrics_.ThumbWidth = value;
+  EffWidth_ = value;
+  Manager_.FreeAll();
+  ResetSteps();
+  Arrange();
+  viewport()->update();
+}
+
+void TThumbControl::SetThumbHeight(int value) {
+  if (value == Metrics_.ThumbHeight || value <= 0)
+    return;
+  Metrics_.ThumbHeight = value;
+  EffHeight_ = value;
+  Manager_.FreeAll();
+  Arrange();
+  viewport()->update();
+}
+
+void TThumbControl::SetThumbDistance(int value) {
+  if (value == Metrics_.Distance)
+    return;
+  Metrics_.Distance = value;
+  Arrange();
+  viewport()->update();
+}
+
+void TThumbControl::SetShowCaptions(bool value) {
+  ShowCaptions_ = value;
+  Metrics_.CaptionExtra = ShowCaptions_ && !ShowPictureFrame_ ? 8 : 0;
+  Arrange();
+  viewport()->update();
+}
+
+void TThumbControl::SetShowPictureFrame(bool value) {
+  ShowPictureFrame_ = value;
+  Metrics_.Frame = value ? 6 : 0;
+  Metrics_.CaptionExtra = ShowCaptions_ && !ShowPictureFrame_ ? 8 : 0;
+  Arrange();
+  viewport()->update();
+}
+
+void TThumbControl::SetLayout(TLayoutStyle value) {
+  if (value == Layout_)
+    return;
+  Layout_ = value;
+  Arrange();
+  viewport()->update();
+}
+
+void TThumbControl::SetAutoSort(bool value) {
+  AutoSort_ = value;
+  Manager_.Sort();
+}
+
+void TThumbControl::ResetSteps() {
+  SetSmallStep(Metrics_.ThumbWidth);
+  SetLargeStep(4 * Metrics_.ThumbWidth);
+}
+
+void TThumbControl::Arrange() {
+  if (Arranging_)
+    return;
+  Arranging_ = true;
+  // Showing or hiding a bar resizes the client area; lay out again for the new size, a
+  // bounded number of times so bars that come and go cannot loop.
+  for (int pass = 0; pass < 3; ++pass) {
+    const QSize client = viewport()->size();
+    ArrangeFor(client);
+    if (viewport()->size() == client)
+      break;
+  }
+  Arranging_ = false;
+}
+
+void TThumbControl::ArrangeFor(const QSize& client) {
+  Arrangement_ =
+      ArrangeThumbs(Metrics_, Layout_, Arrangement_.Orientation, client.width(), client.height(), Manager_.Count());
+  if (Arrangement_.CellWidth != EffWidth_ || Arrangement_.CellHeight != EffHeight_) {
+    EffWidth_ = Arrangement_.CellWidth;
+    EffHeight_ = Arrangement_.CellHeight;
+    Manager_.FreeAll();
+    viewport()->update();
+  }
+  if (ShowPictureFrame_)
+    DrawFrames();
+  for (int i = 0; i < Manager_.Count(); ++i) {
+    const TCellPos& cell = Arrangement_.Cells[static_cast<size_t>(i)];
+    Manager_.Item(i)->SetCell(cell.Left, cell.Top, Arrangement_.CellWidth, Arrangement_.CellHeight);
+  }
+  if (client.width() >= Arrangement_.ContentWidth)
+    SetHorzPosition(0);
+  if (client.height() >= Arrangement_.ContentHeight)
+    SetVertPosition(0);
+  UpdateScrollBars();
+}
+
+void TThumbControl::DrawFrames() {
+  const int width = FrameBitmapWidth(Metrics_, Arrangement_.CellWidth);
+  const int height = FrameBitmapHeight(Metrics_, Arrangement_.CellHeight);
+  if (FrameNormal_.size() == QSize(width, height))
+    return;
+  FrameNormal_ = DrawFrameBitmap(width, height, kNormalFrame);
+  FrameActive_ = DrawFrameBitmap(width, height, kActiveFrame);
+}
+
+void TThumbControl::UpdateScrollBars() {
+  const QSize client = viewport()->size();
+  if (Arrangement_.ContentHeight != LastContentHeight_ || client.height() != LastClientHeight_) {
+    LastContentHeight_ = Arrangement_.ContentHeight;
+    LastClientHeight_ = client.height();
+    SetVertRange(Arrangement_.ContentHeight, client.height());
+    SetVertBarShown(Arrangement_.ContentHeight > client.height());
+    SetVertPosition(VertPosition());
+  }
+  if (Arrangement_.ContentWidth != LastContentWidth_ || client.width() != LastClientWidth_) {
+    LastContentWidth_ = Arrangement_.ContentWidth;
+    LastClientWidth_ = client.width();
+    SetHorzRange(Arrangement_.ContentWidth, client.width());
+    SetHorzBarShown(Arrangement_.ContentWidth > client.width());
+    SetHorzPosition(HorzPosition());
+  }
+}
+
+void TThumbControl::LoadItem(TThreadedImage& item) {
+  item.SetState(TLoadState::Converting);
+  const int width = EffWidth_, height = EffHeight_;
+  viewer::TRgbImage decoded;
+  if (OnLoadFile)
+    if (const auto bytes = OnLoadFile(item.URL()))
+      decoded = viewer::ScaledJpegReader{width, height}.Decode(*bytes);
+  if (decoded.Empty()) {
+    const std::shared_ptr<viewer::TPreviewFile> preview = Preview_;
+    if (!preview)
+      return;
+    decoded = preview->ReadPreviewImage(item.URL());
+  }
+  viewer::TThumbnail thumbnail = viewer::MakeThumbnail(decoded, width, height);
+  item.SetDecoded(std::move(thumbnail.Image), thumbnail.Placement);
+  item.SetState(TLoadState::Loading);
+}
+
+void TThumbControl::RepaintItem(TThreadedImage& item) {
+  const viewer::TRect cell = item.CellRect();
+  viewport()->update(
+      QRect(cell.Left - HorzPosition(), cell.Top - VertPosition(), cell.Width(), cell.Height()).adjusted(-2, -2, 2, 2));
+}
+
+void TThumbControl::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QRect clip = event->rect();
+  painter.fillRect(clip, palette().color(QPalette::Window));
+  const QRect content = clip.translated(HorzPosition(), VertPosition());
+  if (clip == viewport()->rect()) {
+    try {
+      Manager_.LoadVisible(ToRect(content));
+    } catch (const std::exception& e) {
+      qWarning("Anteprima non leggibile: %s", e.what());
+    }
+  }
+  const viewer::TRect view = ToRect(content);
+  TThreadedImage* active = Manager_.ActiveItem();
+  for (int i = 0; i < Manager_.Count(); ++i) {
+    TThreadedImage& item = *Manager_.Item(i);
+    const viewer::TRect cell = item.CellRect();
+    // The frame and caption band lie around and below the cell.
+    const viewer::TRect drawn{cell.Left - Metrics_.Frame, cell.Top - Metrics_.Frame, cell.Right + Metrics_.Frame,
+                              cell.Bottom + Metrics_.Frame + kCaptionBand + Metrics_.CaptionExtra};
+    if (drawn.Intersects(view))
+      PaintItem(painter, item, &item == active);
+  }
+}
+
+void TThumbControl::PaintItem(QPainter& painter, TThreadedImage& item, bool active) {
+  const viewer::TRect c = item.CellRect();
+  const int left = c.Left - HorzPosition(), top = c.Top - VertPosition();
+  const int width = c.Width(), height = c.Height(), f = Metrics_.Frame;
+  if (ShowPictureFrame_) {
+    painter.drawPixmap(left - f, top - f, FrameBitmap(active));
+  } else {
+    painter.setPen(QColor(192, 192, 192));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(left - 1, top - 1, width + 1, height + 1);
+  }
+  if (item.State() == TLoadState::Loaded) {
+    if (const auto bitmap = item.Bitmap()) {
+      const viewer::TRect placement = item.Placement();
+      painter.drawImage(left + placement.Left, top + placement.Top, WrapImage(*bitmap));
+      if (active) {
+        painter.setPen(QPen(QColor(162, 144, 68), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(
+            QRect(left + placement.Left - 1, top + placement.Top - 1, placement.Width() + 2, placement.Height() + 2));
+      }
+    }
+  }
+  if (!ShowCaptions_)
+    return;
+  QFont font = this->font();
+  font.setBold(ShowPictureFrame_ && active);
+  painter.setFont(font);
+  const QFontMetrics metrics(font);
+  const QString full = item.Caption().empty() ? kUnknownCaption : QString::fromStdString(item.Caption());
+  const std::u16string shortened = ShortenCaption(full.toStdU16String(), width, [&](const std::u16string& s) {
+    return metrics.horizontalAdvance(QString::fromStdU16String(s));
+  });
+  const QString text = QString::fromStdU16String(shortened);
+  const int textWidth = metrics.horizontalAdvance(text);
+  const int x0 = (width - textWidth) / 2;
+  const int bottom = top + height;
+  if (ShowPictureFrame_) {
+    painter.fillRect(QRect(QPoint(left + x0 - 1, bottom + 2), QPoint(left + x0 + textWidth + 2, bottom + 10)),
+                     active ? QColor(57, 93, 150) : QColor(65, 65, 65));
+    painter.setPen(palette().color(QPalette::WindowText));
+  } else {
+    painter.setPen(active ? QColor(128, 128, 128) : QColor(Qt::black));
+  }
+  painter.drawText(QPoint(left + x0 + 1, bottom + 3 + metrics.ascent()), text);
+}
+
+void TThumbControl::keyPressEvent(QKeyEvent* event) {
+  const TOrientation orientation = Arrangement_.Orientation;
+  const QSize client = viewport()->size();
+  auto step = [&](TThumbKey key) {
+    const int index = StepThumbIndex(key, orientation, Manager_.ActiveIndex(), Arrangement_.Columns);
+    Manager_.SetActiveIndex(index); // ignored outside the list
+    ScrollToActive();
+  };
+  switch (event->key()) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter: emit OnSelectItem(Manager_.ActiveItem()); break;
+  case Qt::Key_PageUp:
+    if (orientation == TOrientation::Row)
+      SetHorzPosition(HorzPosition() - client.width());
+    else
+      SetVertPosition(VertPosition() - client.height());
+    break;
+  case Qt::Key_PageDown:
+    if (orientation == TOrientation::Row)
+      SetHorzPosition(HorzPosition() + client.width());
+    else
+      SetVertPosition(VertPosition() + client.height());
+    break;
+  case Qt::Key_Left: step(TThumbKey::Left); break;
+  case Qt::Key_Right: step(TThumbKey::Right); break;
+  case Qt::Key_Up: step(TThumbKey::Up); break;
+  case Qt::Key_Down: step(TThumbKey::Down); break;
+  default: TScrollingControl::keyPressEvent(event); return;
+  }
+  viewport()->update();
+  QTimer::singleShot(0, this, [this] { setFocus(); });
+}
+
+void TThumbControl::keyReleaseEvent(QKeyEvent* event) {
+  setFocus();
+  TScrollingControl::keyReleaseEvent(event);
+}
+
+void TThumbControl::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint())) {
+    const QPoint at = event->position().toPoint() + QPoint(HorzPosition(), VertPosition());
+    if (const int index = Manager_.ItemAtPos({at.x(), at.y()}); index >= 0) {
+      Manager_.SetActiveIndex(index);
+      emit OnSelectItem(Manager_.ActiveItem());
+      viewport()->update();
+    }
+  }
+  setFocus();
+}
+
+void TThumbControl::mouseDoubleClickEvent(QMouseEvent*) {
+  emit OnDblClick();
+}
+
+void TThumbControl::ScrollToActive() {
+  TThreadedImage* item = Manager_.ActiveItem();
+  if (!item)
+    return;
+  const QSize client = viewport()->size();
+  const viewer::TRect visible{HorzPosition(), VertPosition(), HorzPosition() + client.width(),
+                              VertPosition() + client.height()};
+  const viewer::TRect cell = item->CellRect();
+  if (cell.Intersects(visible))
+    return;
+  SetHorzPosition(0);
+  SetVertPosition(0);
+  const int f = Metrics_.Frame, d = Metrics_.Distance;
+  if (Arrangement_.Orientation == TOrientation::Row) {
+    if (std::abs(visible.Left - cell.Left) > visible.Right - cell.Right)
+      SetHorzPosition(cell.Right + f + d - client.width());
+    else
+      SetHorzPosition(cell.Left - f - d);
+  } else {
+    if (std::abs(visible.Top - cell.Top) > visible.Bottom - cell.Bottom)
+      SetVertPosition(cell.Bottom + f + d - client.height());
+    else
+      SetVertPosition(cell.Top - f - d);
+  }
+  UpdateScrollBars();
+}
+
+void TThumbControl::resizeEvent(QResizeEvent* event) {
+  TScrollingControl::resizeEvent(event);
+  Arrange();
+  ScrollToActive();
+}
+
+} // namespace quorvi::ui
