@@ -1,0 +1,137 @@
+#include "ui/viewer/ProvinoControl.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+#include <filesystem>
+
+namespace quorvi::ui {
+
+TProvinoFit FitProvino(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight) {
+  const double rW = static_cast<double>(boxWidth) / pictureWidth;
+  const double rH = static_cast<double>(boxHeight) / pictureHeight;
+  TProvinoFit fit;
+  if (rW > rH)
+    fit.Size = QSize(static_cast<int>(std::floor(pictureWidth * rH + 0.5)), boxHeight);
+  else
+    fit.Size = QSize(boxWidth, static_cast<int>(std::floor(pictureHeight * rW + 0.5)));
+  const int x = fit.Size.width() < boxWidth ? (boxWidth - fit.Size.width()) / 2 : 2;
+  const int y = fit.Size.height() < boxHeight ? (boxHeight - fit.Size.height()) / 2 : 2;
+  fit.At = QPoint(std::max(2, x), std::max(2, y));
+  return fit;
+}
+
+TProvinoControl::TProvinoControl(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(false);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, QColor(53, 53, 53));
+  setPalette(colours);
+  setFocusPolicy(Qt::StrongFocus);
+  resize(260, 140);
+}
+
+void TProvinoControl::SetProviniFile(const QString& value) {
+  ProviniFile_ = value.isEmpty() ? QStringLiteral("none") : value;
+  if (ProviniFile_ != "none" && std::filesystem::is_regular_file(ProviniFile_.toStdString()))
+    Reload();
+  update();
+}
+
+void TProvinoControl::Reload() {
+  const std::filesystem::path path = ProviniFile_.toStdString();
+  if (!std::filesystem::is_regular_file(path)) {
+    Manager_.Clear();
+    update();
+    return;
+  }
+  Manager_.LoadFromFile(path);
+  Manager_.Sort();
+  update();
+}
+
+void TProvinoControl::ShowCurrent() {
+  viewer::TRgbImage image;
+  if (!Manager_.ShowCurrent(image) || image.Empty())
+    return; // a proof without a stored image leaves the previous picture
+  const int width = image.Width(), height = image.Height();
+  const auto stride = static_cast<qsizetype>(image.Stride());
+  uint8_t* pixels = image.Release();
+  Picture_ = QImage(pixels, width, height, stride, QImage::Format_RGB888, viewer::TRgbImage::FreePixels, pixels);
+}
+
+void TProvinoControl::Step(int delta) {
+  if (Busy_ || Manager_.CurrentIndex() == -1)
+    return;
+  Busy_ = true;
+  const int before = Manager_.CurrentIndex();
+  Manager_.SetCurrentIndex(before + delta);
+  try {
+    if (Manager_.CurrentIndex() != before)
+      emit OnSelectItem(Manager_.Current());
+    ShowCurrent();
+  } catch (...) {
+    Busy_ = false;
+    throw;
+  }
+  update();
+  Busy_ = false;
+  QTimer::singleShot(0, this, [this] { setFocus(); });
+}
+
+void TProvinoControl::Next() {
+  Step(+1);
+}
+
+void TProvinoControl::Prior() {
+  Step(-1);
+}
+
+bool TProvinoControl::GotoNumero(const QString& number) {
+  const int index = Manager_.IndexOfNumero(number.toStdString());
+  const int before = Manager_.CurrentIndex();
+  Manager_.SetCurrentIndex(index);
+  if (Manager_.CurrentIndex() != before)
+    emit OnSelectItem(Manager_.Current());
+  ShowCurrent();
+  update();
+  return index >= 0;
+}
+
+void TProvinoControl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().color(QPalette::Window));
+  painter.setPen(hasFocus() ? QColor(196, 202, 208) : QColor(93, 108, 122));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  const QRect inner = rect().adjusted(2, 2, -2, -2);
+  if (Picture_.width() > 0 && inner.width() > 0 && inner.height() > 0) {
+    const TProvinoFit fit = FitProvino(Picture_.width(), Picture_.height(), inner.width(), inner.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(fit.At, fit.Size), Picture_);
+  }
+}
+
+void TProvinoControl::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+  case Qt::Key_Right: Next(); break;
+  case Qt::Key_Left: Prior(); break;
+  default: QWidget::keyPressEvent(event);
+  }
+}
+
+void TProvinoControl::keyReleaseEvent(QKeyEvent* event) {
+  setFocus();
+  QWidget::keyReleaseEvent(event);
+}
+
+void TProvinoControl::mousePressEvent(QMouseEvent* event) {
+  setFocus();
+  QWidget::mousePressEvent(event);
+}
+
+void TProvinoControl::mouseDoubleClickEvent(QMouseEvent*) {
+  emit OnDblClick();
+}
+
+} // namespace quorvi::ui

@@ -1,0 +1,64 @@
+#pragma once
+// One proof of the service at a time, scaled to fit (enlarged as well as reduced), with
+// stepping through the proof package. The control downloads nothing: whenever the current
+// proof changes it fires OnSelectItem first, so the owner can fetch and store the image
+// before the control reads it.
+//
+// Threading: GUI thread only. The busy flag keeps a step from starting while the owner's
+// OnSelectItem handler of the previous one still runs (it may pump events).
+#include "core/viewer/ProviniManager.h"
+
+#include <QImage>
+#include <QSize>
+#include <QWidget>
+
+namespace quorvi::ui {
+
+// The picture fitted into a box keeping its proportions, and where it is drawn inside a
+// control whose inner box starts 2 pixels in.
+struct TProvinoFit {
+  QSize Size;
+  QPoint At;
+};
+TProvinoFit FitProvino(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight);
+
+class TProvinoControl : public QWidget {
+  Q_OBJECT
+public:
+  explicit TProvinoControl(QWidget* parent = nullptr);
+
+  // Path of the proof package; "none" or empty: no package.
+  const QString& ProviniFile() const { return ProviniFile_; }
+  void SetProviniFile(const QString& value);
+  int CountProvini() const { return Manager_.Count(); }
+  viewer::TProviniManager& Manager() { return Manager_; }
+  const QImage& Picture() const { return Picture_; }
+
+  // Makes the proof with that photo number current and shows it; false when there is none.
+  bool GotoNumero(const QString& number);
+  void Next();
+  void Prior();
+
+signals:
+  void OnSelectItem(viewer::TInfoProvino* item);
+  void OnDblClick();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+  void Reload();
+  void Step(int delta);
+  void ShowCurrent();
+
+  QString ProviniFile_ = QStringLiteral("none");
+  viewer::TProviniManager Manager_;
+  bool Busy_ = false;
+  QImage Picture_;
+};
+
+} // namespace quorvi::ui
