@@ -1,0 +1,69 @@
+#include "ui/viewer/ZoomFoto.h"
+
+#include "core/viewer/Thumbnail.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QToolButton>
+
+namespace quorvi::ui {
+
+namespace {
+constexpr int kMargin = 4;
+}
+
+TForm_ZoomFoto::TForm_ZoomFoto(QWidget* parent)
+    : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), btnViewImage1_(new QToolButton(this)) {
+  setObjectName("TForm_ZoomFoto");
+  setFixedSize(600, 600);
+  btnViewImage1_->setObjectName("btnViewImage1");
+  btnViewImage1_->setText(QString::fromUtf8("✕"));
+  btnViewImage1_->setToolTip("Chiudi");
+  btnViewImage1_->setGeometry(width() - 30, 6, 24, 24);
+  connect(btnViewImage1_, &QToolButton::clicked, this, &QDialog::accept);
+}
+
+void TForm_ZoomFoto::SetPicture(const QImage& picture) {
+  Picture_ = picture;
+  update();
+}
+
+QRect TForm_ZoomFoto::PictureRect() const {
+  if (Picture_.isNull())
+    return {};
+  const QRect box = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+  const viewer::TFit fit = viewer::FitInBox(Picture_.width(), Picture_.height(), box.width(), box.height());
+  return QRect(box.left() + fit.Placement.Left, box.top() + fit.Placement.Top, fit.Width, fit.Height);
+}
+
+void TForm_ZoomFoto::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::black);
+  if (!Picture_.isNull()) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(PictureRect(), Picture_);
+  }
+  // A thin decorative border around the client area.
+  painter.setPen(QColor(93, 108, 122));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  painter.setPen(QColor(40, 46, 54));
+  painter.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+void TForm_ZoomFoto::showEvent(QShowEvent* event) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  TLocalizedForm::showEvent(event);
+}
+
+int ShowZoomFoto(const QImage& picture, QWidget* parent) {
+  TForm_ZoomFoto form(parent);
+  form.SetPicture(picture);
+  return form.exec();
+}
+
+} // namespace quorvi::ui

@@ -1,0 +1,35 @@
+#pragma once
+// One picture large: 600 x 600, frameless, black, centred on the screen, the picture
+// scaled proportionally and centred with a 4-pixel margin, a close button top right.
+//
+// Threading: GUI thread only.
+#include "ui/app/LocalizedForms.h"
+
+#include <QImage>
+
+class QToolButton;
+
+namespace quorvi::ui {
+
+class TForm_ZoomFoto : public TLocalizedForm {
+  Q_OBJECT
+public:
+  explicit TForm_ZoomFoto(QWidget* parent = nullptr);
+
+  void SetPicture(const QImage& picture);
+  // Where the picture is drawn in the window.
+  QRect PictureRect() const;
+  QToolButton* CloseButton() const { return btnViewImage1_; }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  QImage Picture_;
+  QToolButton* btnViewImage1_;
+};
+
+int ShowZoomFoto(const QImage& picture, QWidget* parent = nullptr);
+
+} // namespace quorvi::ui
