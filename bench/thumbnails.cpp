@@ -1,7 +1,9 @@
 // Thumbnail figures: builds preview packages of photo-like previews through the studio
 // tool's code, then measures, on the same JPEGs, the entropy-decoding floor, each step of
 // our thumbnail path, whole thumbnails through the loader on one and two workers, and
-// Qt's QImageReader and vipsthumbnail for comparison. Prints figures; not a test.
+// Qt's QImageReader and vipsthumbnail for comparison. One-core figures are CPU time, so
+// a busy machine disturbs them less; loader throughput is wall-clock time. Prints
+// figures; not a test.
 //
 //   bench_thumbnails [previews per size, default 400] [passes, default 5]
 #include "PhotoTexture.h"
@@ -34,6 +36,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -46,6 +50,21 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBoxes[] = {256, 192, 128};
+
+// The machine is shared, so one-core figures count this thread's CPU time, not the wall
+// clock: time spent waiting for a core does not count.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double ChildCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
@@ -60,9 +79,9 @@ double Median(std::vector<double> v) {
 double PerItemMs(int passes, size_t items, const std::function<void()>& pass) {
   std::vector<double> times;
   for (int p = 0; p < passes; ++p) {
-    const auto t0 = Clock::now();
+    const double t0 = CpuSeconds();
     pass();
-    times.push_back(Seconds(t0, Clock::now()) * 1000.0 / static_cast<double>(items));
+    times.push_back((CpuSeconds() - t0) * 1000.0 / static_cast<double>(items));
   }
   return Median(times);
 }
@@ -195,9 +214,9 @@ double VipsMs(const PreviewSet& set, int box, const fs::path& out) {
   fs::create_directories(out);
   const std::string command = "VIPS_CONCURRENCY=1 vipsthumbnail -s " + std::to_string(box) + " -o '" + out.string() +
                               "/%s.jpg' '" + set.Folder.string() + "'/*.jpg";
-  const auto t0 = Clock::now();
+  const double t0 = ChildCpuSeconds();
   const int rc = std::system(command.c_str());
-  const double ms = Seconds(t0, Clock::now()) * 1000.0 / static_cast<double>(set.Jpegs.size());
+  const double ms = (ChildCpuSeconds() - t0) * 1000.0 / static_cast<double>(set.Jpegs.size());
   return rc == 0 ? ms : -1.0;
 }
 
@@ -222,7 +241,7 @@ void Measure(const PreviewSet& set, int passes, const fs::path& root) {
     for (size_t i = 0; i < n; ++i)
       decoded[i] = ScaledJpegReader{kPreviewMinSize, kPreviewMinSize}.Decode(set.Jpegs[i]);
   });
-  std::printf("one core, ms per preview (median of %d passes):\n", passes);
+  std::printf("one core, CPU ms per preview (median of %d passes):\n", passes);
   std::printf("  entropy decoding only (floor)     %7.3f\n", floorMs);
   std::printf("  inflating the record              %7.3f\n", inflateMs);
   std::printf("  decoding at reduced scale (IFAST) %7.3f  -> %dx%d\n", decodeMs, decoded[0].Width(),
@@ -237,9 +256,9 @@ void Measure(const PreviewSet& set, int passes, const fs::path& root) {
         double total = 0;
         for (const auto& image : decoded) {
           TRgbImage source = Copy(image);
-          const auto t0 = Clock::now();
+          const double t0 = CpuSeconds();
           thumbnail(source, box);
-          total += Seconds(t0, Clock::now());
+          total += CpuSeconds() - t0;
         }
         times.push_back(total * 1000.0 / static_cast<double>(n));
       }
@@ -273,7 +292,7 @@ void Measure(const PreviewSet& set, int passes, const fs::path& root) {
                 decodeMs + oursMs, qtMs, qtMs / (decodeMs + oursMs), stbMs / oursMs);
   }
 
-  std::printf("whole thumbnails through the loader (package read, inflate, decode, both resize steps):\n");
+  std::printf("whole thumbnails through the loader, wall clock (package read, inflate, decode, both resize steps):\n");
   std::printf("  %-6s %14s %14s %10s\n", "box", "1 worker /s", "2 workers /s", "2w / 1w");
   TPreviewFile previews(set.Package);
   for (int box : kBoxes) {
