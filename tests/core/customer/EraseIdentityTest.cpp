@@ -33,8 +33,8 @@ protected:
         Touch(Context.IdentityFolder / (std::string(code) + suffix));
       files::ServiceRecord service;
       service.Key = std::string("SRV") + code[0] + "0001";
-      service.ThumbPackage = std::string(code) + "Preview.qrv";
-      service.PhotoPackage = std::string(code) + "Provini.qrv";
+      service.ThumbPackage = Package(code, "Preview.qrv");
+      service.PhotoPackage = Package(code, "Provini.qrv");
       files::WriteService(Context.IdentityFolder / (std::string(code) + ".dbs"), service.Key, service);
       Touch(Context.ProofsFolder / service.ThumbPackage);
       Touch(Context.ProofsFolder / service.PhotoPackage);
@@ -45,12 +45,16 @@ protected:
     Context.Identities = files::ListIdentities(Context.MainDataFile);
   }
 
-  bool HasFilesOf(const std::string& code) const {
+  // Package names hold at most 20 characters.
+  static std::string Package(const std::string& code, const char* kind) { return code.substr(0, 5) + kind; }
+
+  // The first file of the identity (named after the start of its code), or nothing.
+  std::string FileOf(const std::string& code) const {
     for (const fs::path& folder : {Context.IdentityFolder, Context.ProofsFolder})
       for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().rfind(code, 0) == 0)
-          return true;
-    return false;
+        if (entry.path().filename().string().rfind(code.substr(0, 5), 0) == 0)
+          return entry.path().filename().string();
+    return {};
   }
 
   test::TempDir Data;
@@ -63,8 +67,8 @@ TEST_F(EraseIdentityTest, ActiveIdentityGoesWithAllItsFilesAndTheOtherBecomesSto
   bool closed = false;
   EXPECT_TRUE(customer::EraseIdentity(Context, "AAAAAAAAAA1", [&] { closed = true; }));
   EXPECT_TRUE(closed);
-  EXPECT_FALSE(HasFilesOf("AAAAAAAAAA1"));
-  EXPECT_TRUE(HasFilesOf("BBBBBBBBBB2"));
+  EXPECT_EQ(FileOf("AAAAAAAAAA1"), "");
+  EXPECT_NE(FileOf("BBBBBBBBBB2"), "");
   EXPECT_TRUE(fs::exists(Context.IdentityFolder / files::kSharedPriceListName));
   EXPECT_EQ(files::ListIdentities(Context.MainDataFile), std::vector<std::string>{"BBBBBBBBBB2"});
   EXPECT_EQ(*Context.Identities, std::vector<std::string>{"BBBBBBBBBB2"});
@@ -76,7 +80,7 @@ TEST_F(EraseIdentityTest, OtherIdentityLeavesTheStoredCodeAndTheLastLeavesItEmpt
   EXPECT_FALSE(customer::EraseIdentity(Context, "BBBBBBBBBB2", [&] { closed = true; }));
   EXPECT_FALSE(closed);
   EXPECT_EQ(files::ReadCode(Context.MainDataFile), "AAAAAAAAAA1");
-  EXPECT_TRUE(HasFilesOf("AAAAAAAAAA1"));
+  EXPECT_NE(FileOf("AAAAAAAAAA1"), "");
 
   EXPECT_FALSE(customer::EraseIdentity(Context, "AAAAAAAAAA1"));
   EXPECT_TRUE(Context.Identities->empty());

@@ -68,7 +68,7 @@ TEST_F(UpdateOfferTest, VersionsCompareAsTextAndAMissingListIsAlwaysOffered) {
 
 TEST_F(UpdateOfferTest, NoDescriptorOrADamagedOneOffersNothing) {
   EXPECT_TRUE(net::TakeUpdateOffer(Context).Rows().empty());
-  std::ofstream(Context.DescriptorFile()) << "not a keyed record file";
+  std::ofstream(Context.DescriptorFile()) << std::string(200, 'x');
   EXPECT_TRUE(net::TakeUpdateOffer(Context).Rows().empty());
   EXPECT_FALSE(fs::exists(Context.DescriptorFile()));
 }
