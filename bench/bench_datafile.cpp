@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double Ms(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 std::string Numero(int i) {
   char buf[8];
@@ -110,8 +112,8 @@ int main(int argc, char** argv) {
     }
     const auto t1 = Clock::now();
     const uint64_t written = BytesWritten() - before;
-    std::printf("  %.1f ms per image, %.0f bytes written per image (image %zu bytes, ratio %.3f)\n",
-                Ms(t0, t1) / 100, written / 100.0, image.size(), written / 100.0 / image.size());
+    std::printf("  %.1f ms per image, %.0f bytes written per image (image %zu bytes, ratio %.3f)\n", Ms(t0, t1) / 100,
+                written / 100.0, image.size(), written / 100.0 / image.size());
     fs::remove(file);
   }
   fs::remove_all(dir);
