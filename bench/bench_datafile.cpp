@@ -2,6 +2,7 @@
 // full images into a large package. Prints times; not a test.
 #include "core/files/DataFile.h"
 #include "core/files/Records.h"
+#include "ProcessIo.h"
 
 #include <chrono>
 #include <cstdio>
@@ -36,18 +37,6 @@ ProofDescriptor Descriptor(int i) {
   return d;
 }
 
-uint64_t BytesWritten() {
-  FILE* f = std::fopen("/proc/self/io", "r");
-  if (!f)
-    return 0;
-  char line[128];
-  uint64_t value = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::sscanf(line, "wchar: %lu", &value) == 1)
-      break;
-  std::fclose(f);
-  return value;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 //   bench_proofstore [package size in MB, default 1024]
 #include "core/files/DataFile.h"
 #include "core/files/Records.h"
+#include "ProcessIo.h"
 #include "core/files/Zlib.h"
 #include "core/viewer/ProviniManager.h"
 
@@ -29,19 +30,6 @@ std::string Numero(int i) {
   return buf;
 }
 
-// Bytes this process has written so far (write calls, whatever the page cache does).
-uint64_t BytesWritten() {
-  std::FILE* f = std::fopen("/proc/self/io", "r");
-  if (!f)
-    return 0;
-  char line[128];
-  uint64_t value = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::sscanf(line, "wchar: %lu", &value) == 1)
-      break;
-  std::fclose(f);
-  return value;
-}
 
 } // namespace
 
