@@ -254,8 +254,9 @@ TEST_F(FtpClientTest, NoOpNoticesADroppedControlConnectionAndReconnects) {
   ASSERT_TRUE(ftp.Login()) << ftp.LastError();
   ASSERT_TRUE(ftp.ChangeWorkingDir(IdentityFolder));
   EXPECT_FALSE(ftp.NoOp()) << "the server closed the connection without a reply";
-  if (!ftp.IsLoggedIn())
+  if (!ftp.IsLoggedIn()) {
     ASSERT_TRUE(ftp.Login()) << ftp.LastError();
+  }
   EXPECT_TRUE(ftp.NoOp()) << ftp.LastError();
   EXPECT_TRUE(ftp.List()) << ftp.LastError();
 }
