@@ -17,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-IdentitySpec Sample() {
-  IdentitySpec s;
+IdentityDefinition Sample() {
+  IdentityDefinition s;
   s.Code = "SCUOLAVERDI";
   s.Title = "Scuola Primaria G. Verdi";
   s.ServerFolder = "scuolaverdi";
@@ -82,7 +82,7 @@ TEST(StudioIdentity, WrittenFileReadsBackThroughTheProgramsReaders) {
 TEST(StudioIdentity, RepublishingRaisesRevisionAndVersion) {
   test::TempDir dir;
   PublishIdentity(Sample(), dir.Path());
-  IdentitySpec next = Sample();
+  IdentityDefinition next = Sample();
   next.Title = "Scuola G. Verdi";
   next.Password.clear(); // kept from the published file
   const fs::path file = PublishIdentity(next, dir.Path());
@@ -105,22 +105,22 @@ TEST(StudioIdentity, BadInputWritesNothing) {
   const auto before = Bytes(dir / "SCUOLAVERDI.dat");
   struct Case {
     const char* Name;
-    void (*Change)(IdentitySpec&);
+    void (*Change)(IdentityDefinition&);
     const char* Message;
   };
   const Case cases[] = {
-      {"short code", [](IdentitySpec& s) { s.Code = "SCUOLA"; }, "has 6 characters; it must have 11"},
-      {"lower-case code", [](IdentitySpec& s) { s.Code = "scuolaverdi"; }, "upper-case"},
-      {"long title", [](IdentitySpec& s) { s.Title = std::string(81, 'x'); }, "at most 80 fit"},
-      {"escaping folder", [](IdentitySpec& s) { s.ServerFolder = "../etc"; }, "without '..'"},
-      {"bad port", [](IdentitySpec& s) { s.Port = "21a"; }, "not a whole number"},
-      {"port out of range", [](IdentitySpec& s) { s.Port = "70000"; }, "out of range"},
-      {"long password", [](IdentitySpec& s) { s.Password = std::string(31, 'p'); }, "at most 30 fit"},
-      {"version not raised", [](IdentitySpec& s) { s.Version = 1; }, "not above the published 1"},
-      {"revision lowered", [](IdentitySpec& s) { s.Revision = 1, s.Version = 5; }, nullptr},
+      {"short code", [](IdentityDefinition& s) { s.Code = "SCUOLA"; }, "has 6 characters; it must have 11"},
+      {"lower-case code", [](IdentityDefinition& s) { s.Code = "scuolaverdi"; }, "upper-case"},
+      {"long title", [](IdentityDefinition& s) { s.Title = std::string(81, 'x'); }, "at most 80 fit"},
+      {"escaping folder", [](IdentityDefinition& s) { s.ServerFolder = "../etc"; }, "without '..'"},
+      {"bad port", [](IdentityDefinition& s) { s.Port = "21a"; }, "not a whole number"},
+      {"port out of range", [](IdentityDefinition& s) { s.Port = "70000"; }, "out of range"},
+      {"long password", [](IdentityDefinition& s) { s.Password = std::string(31, 'p'); }, "at most 30 fit"},
+      {"version not raised", [](IdentityDefinition& s) { s.Version = 1; }, "not above the published 1"},
+      {"revision lowered", [](IdentityDefinition& s) { s.Revision = 1, s.Version = 5; }, nullptr},
   };
   for (const Case& c : cases) {
-    IdentitySpec s = Sample();
+    IdentityDefinition s = Sample();
     c.Change(s);
     if (!c.Message) { // an equal revision is fine: only the Config may have changed
       EXPECT_NO_THROW(PublishIdentity(s, dir.Path())) << c.Name;

@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ServiceSpec Sample() {
-  ServiceSpec s;
+ServiceDefinition Sample() {
+  ServiceDefinition s;
   s.Code = "RITRATTI";
   s.Number = "10001";
   s.Description = "Ritratti di classe";
@@ -94,32 +94,32 @@ TEST(StudioService, RepublishingReplacesTheFolderWhole) {
 TEST(StudioService, BadInputWritesNothing) {
   struct Case {
     const char* Name;
-    void (*Change)(ServiceSpec&, std::vector<ProofInput>&);
+    void (*Change)(ServiceDefinition&, std::vector<ProofInput>&);
     const char* Message;
   };
   const Case cases[] = {
-      {"short code", [](ServiceSpec& s, auto&) { s.Code = "RITRAT"; }, "it must have 8"},
-      {"number of 4 digits", [](ServiceSpec& s, auto&) { s.Number = "1001"; }, "exactly 5 digits"},
-      {"long description", [](ServiceSpec& s, auto&) { s.Description = std::string(41, 'd'); }, "at most 40"},
-      {"folder outside", [](ServiceSpec& s, auto&) { s.Folder = "../x"; }, "without '..'"},
-      {"no proofs", [](ServiceSpec&, std::vector<ProofInput>& p) { p.clear(); }, "no proof images"},
-      {"twice the number", [](ServiceSpec&, std::vector<ProofInput>& p) { p[1].Number = p[0].Number; },
+      {"short code", [](ServiceDefinition& s, auto&) { s.Code = "RITRAT"; }, "it must have 8"},
+      {"number of 4 digits", [](ServiceDefinition& s, auto&) { s.Number = "1001"; }, "exactly 5 digits"},
+      {"long description", [](ServiceDefinition& s, auto&) { s.Description = std::string(41, 'd'); }, "at most 40"},
+      {"folder outside", [](ServiceDefinition& s, auto&) { s.Folder = "../x"; }, "without '..'"},
+      {"no proofs", [](ServiceDefinition&, std::vector<ProofInput>& p) { p.clear(); }, "no proof images"},
+      {"twice the number", [](ServiceDefinition&, std::vector<ProofInput>& p) { p[1].Number = p[0].Number; },
        "is used twice"},
-      {"long photo number", [](ServiceSpec&, std::vector<ProofInput>& p) { p[0].Number = "123456"; },
+      {"long photo number", [](ServiceDefinition&, std::vector<ProofInput>& p) { p[0].Number = "123456"; },
        "must be 5 digits"},
       {"not a JPEG",
-       [](ServiceSpec&, std::vector<ProofInput>& p) {
+       [](ServiceDefinition&, std::vector<ProofInput>& p) {
          p[2].Jpeg = {1, 2, 3};
        },
        "not a readable JPEG"},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
-    ServiceSpec spec = Sample();
+    ServiceDefinition definition = Sample();
     auto proofs = SampleProofs(3);
-    c.Change(spec, proofs);
+    c.Change(definition, proofs);
     try {
-      PublishService(spec, dir.Path(), proofs);
+      PublishService(definition, dir.Path(), proofs);
       ADD_FAILURE() << c.Name << ": accepted";
     } catch (const ToolError& e) {
       EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << c.Name << ": " << e.what();

@@ -23,27 +23,27 @@ namespace {
 constexpr int kProofQuality = 90;
 
 struct DemoService {
-  ServiceSpec Spec;
+  ServiceDefinition Definition;
   SceneStyle Style;
   int Proofs;
 };
 
 struct DemoIdentity {
-  IdentitySpec Spec;
+  IdentityDefinition Definition;
   std::vector<DemoService> Services;
   double PriceFactor;
 };
 
 std::vector<DemoIdentity> Identities() {
   DemoIdentity school;
-  school.Spec.Code = "SCUOLAVERDI";
-  school.Spec.Title = "Scuola Primaria G. Verdi";
-  school.Spec.ServerFolder = "scuolaverdi";
-  school.Spec.OrderMode = false;
-  school.Spec.PhotoBooks = false;
-  school.Spec.User = "scuolaverdi";
-  school.Spec.BankFirstText = "IBAN IT60X0542811101000000123456 - Studio Fotografico Quorvi";
-  school.Spec.BankSecondText = "Causale: numero d'ordine";
+  school.Definition.Code = "SCUOLAVERDI";
+  school.Definition.Title = "Scuola Primaria G. Verdi";
+  school.Definition.ServerFolder = "scuolaverdi";
+  school.Definition.OrderMode = false;
+  school.Definition.PhotoBooks = false;
+  school.Definition.User = "scuolaverdi";
+  school.Definition.BankFirstText = "IBAN IT60X0542811101000000123456 - Studio Fotografico Quorvi";
+  school.Definition.BankSecondText = "Causale: numero d'ordine";
   school.PriceFactor = 0.8;
   school.Services = {
       {{"RITRATTI", "10001", "Ritratti di classe 2026",
@@ -58,14 +58,14 @@ std::vector<DemoIdentity> Identities() {
   };
 
   DemoIdentity events;
-  events.Spec.Code = "STUDIOLUMEN";
-  events.Spec.Title = "Studio Lumen - Cerimonie ed eventi";
-  events.Spec.ServerFolder = "studiolumen";
-  events.Spec.OrderMode = true;
-  events.Spec.PhotoBooks = true;
-  events.Spec.User = "studiolumen";
-  events.Spec.BankFirstText = "IBAN IT02L1234512345123456789012 - Studio Lumen";
-  events.Spec.BankSecondText = "Causale: numero d'ordine e cognome";
+  events.Definition.Code = "STUDIOLUMEN";
+  events.Definition.Title = "Studio Lumen - Cerimonie ed eventi";
+  events.Definition.ServerFolder = "studiolumen";
+  events.Definition.OrderMode = true;
+  events.Definition.PhotoBooks = true;
+  events.Definition.User = "studiolumen";
+  events.Definition.BankFirstText = "IBAN IT02L1234512345123456789012 - Studio Lumen";
+  events.Definition.BankSecondText = "Causale: numero d'ordine e cognome";
   events.PriceFactor = 1.0;
   events.Services = {
       {{"CERIMO26", "20001", "Matrimonio al lago", "Matrimonio al lago: scegliete le foto per il vostro fotolibro.",
@@ -133,7 +133,7 @@ std::vector<ProofInput> Proofs(const DemoService& service, unsigned seed, const 
     scene.Label = number;
     scene.Width = options.ProofWidth;
     scene.Height = options.ProofHeight;
-    proofs.push_back({number, EncodeJpeg(PaintProof(scene), kProofQuality), service.Spec.Code + "/" + number});
+    proofs.push_back({number, EncodeJpeg(PaintProof(scene), kProofQuality), service.Definition.Code + "/" + number});
     seed = seed * 2654435761u + 97u;
   }
   return proofs;
@@ -145,15 +145,15 @@ void WriteCodes(const fs::path& file, const std::vector<DemoIdentity>& identitie
          "====================================\n\n"
          "Identity codes (first-run dialog, identity window):\n";
   for (const DemoIdentity& id : identities)
-    out << "  " << id.Spec.Code << "  " << id.Spec.Title << " ("
-        << (id.Spec.OrderMode ? "delivery and payment modes" : "school mode")
-        << (id.Spec.PhotoBooks ? ", photo books" : ", no photo books") << ")\n";
+    out << "  " << id.Definition.Code << "  " << id.Definition.Title << " ("
+        << (id.Definition.OrderMode ? "delivery and payment modes" : "school mode")
+        << (id.Definition.PhotoBooks ? ", photo books" : ", no photo books") << ")\n";
   out << "\nService codes (\"Seleziona servizio\", field \"Codice servizio:\"):\n";
   for (const DemoIdentity& id : identities)
     for (const DemoService& s : id.Services)
-      out << "  " << s.Spec.Code << "  identity " << id.Spec.Code << ", service " << s.Spec.Number << ", " << s.Proofs
-          << " proofs, " << s.Spec.Description << (s.Spec.PhotoLists ? " (photo lists)" : "")
-          << (s.Spec.Videos ? " (video)" : "") << "\n";
+      out << "  " << s.Definition.Code << "  identity " << id.Definition.Code << ", service " << s.Definition.Number << ", " << s.Proofs
+          << " proofs, " << s.Definition.Description << (s.Definition.PhotoLists ? " (photo lists)" : "")
+          << (s.Definition.Videos ? " (video)" : "") << "\n";
   out << "\nServer accounts and passwords are in studio.ini and in the identity files.\n";
   out.close();
   if (!out)
@@ -190,19 +190,19 @@ void BuildDemoStudio(const fs::path& dir, const DemoOptions& options, std::ostre
 
   unsigned seed = options.Seed;
   for (const DemoIdentity& id : identities) {
-    IdentitySpec spec = id.Spec;
-    spec.Host = "127.0.0.1";
-    spec.Port = "21";
-    spec.Password = RandomPassword();
-    PublishIdentity(spec, quorvi);
+    IdentityDefinition definition = id.Definition;
+    definition.Host = "127.0.0.1";
+    definition.Port = "21";
+    definition.Password = RandomPassword();
+    PublishIdentity(definition, quorvi);
     for (int index = 0; index < 4; ++index)
-      PublishPriceList(index, spec.Code, PriceItems(index, id.PriceFactor, seed + index), quorvi);
-    const fs::path identityFolder = root / spec.ServerFolder;
+      PublishPriceList(index, definition.Code, PriceItems(index, id.PriceFactor, seed + index), quorvi);
+    const fs::path identityFolder = root / definition.ServerFolder;
     fs::create_directories(identityFolder);
     for (const DemoService& service : id.Services) {
       seed = seed * 1103515245u + 12345u;
-      log << "service " << service.Spec.Code << ": painting " << service.Proofs << " proofs\n" << std::flush;
-      PublishService(service.Spec, identityFolder, Proofs(service, seed, options), {options.PreviewSide});
+      log << "service " << service.Definition.Code << ": painting " << service.Proofs << " proofs\n" << std::flush;
+      PublishService(service.Definition, identityFolder, Proofs(service, seed, options), {options.PreviewSide});
     }
   }
   PublishSharedList(7.90, 0.0, quorvi);

@@ -55,54 +55,54 @@ void CheckPort(const std::string& port) {
   ParseInt("port", port, 1, 65535);
 }
 
-fs::path PublishIdentity(IdentitySpec spec, const fs::path& quorviFolder) {
-  CheckIdentityCode(spec.Code);
-  CheckText("title", spec.Title, 80, true);
-  CheckRelativeFolder("server folder", spec.ServerFolder);
-  CheckHost(spec.Host);
-  CheckPort(spec.Port);
-  CheckText("user", spec.User, 40, true);
-  CheckText("first bank text", spec.BankFirstText, 101);
-  CheckText("second bank text", spec.BankSecondText, 61);
-  if (spec.Revision && *spec.Revision < 1)
+fs::path PublishIdentity(IdentityDefinition definition, const fs::path& quorviFolder) {
+  CheckIdentityCode(definition.Code);
+  CheckText("title", definition.Title, 80, true);
+  CheckRelativeFolder("server folder", definition.ServerFolder);
+  CheckHost(definition.Host);
+  CheckPort(definition.Port);
+  CheckText("user", definition.User, 40, true);
+  CheckText("first bank text", definition.BankFirstText, 101);
+  CheckText("second bank text", definition.BankSecondText, 61);
+  if (definition.Revision && *definition.Revision < 1)
     throw ToolError("revision must be at least 1");
-  if (spec.Version && *spec.Version < 1)
+  if (definition.Version && *definition.Version < 1)
     throw ToolError("version must be at least 1");
 
-  const fs::path target = quorviFolder / (spec.Code + ".dat");
-  const auto published = ReadPublished(target, spec.Code);
-  if (spec.Password.empty() && published)
-    spec.Password = published->Password;
-  if (spec.Password.empty())
+  const fs::path target = quorviFolder / (definition.Code + ".dat");
+  const auto published = ReadPublished(target, definition.Code);
+  if (definition.Password.empty() && published)
+    definition.Password = published->Password;
+  if (definition.Password.empty())
     throw ToolError("the identity account needs a password (--password-file)");
-  CheckText("password", spec.Password, 30);
+  CheckText("password", definition.Password, 30);
 
   files::IdentityRecord identity;
-  identity.Title = spec.Title;
-  identity.ServerFolder = spec.ServerFolder;
-  identity.Code = spec.Code;
-  identity.OrdersSuspended = spec.OrdersSuspended;
-  identity.OrderMode = spec.OrderMode;
-  identity.PhotoBooks = spec.PhotoBooks;
-  identity.Revision = Raised("revision", spec.Revision, published ? published->Revision : 0, false);
+  identity.Title = definition.Title;
+  identity.ServerFolder = definition.ServerFolder;
+  identity.Code = definition.Code;
+  identity.OrdersSuspended = definition.OrdersSuspended;
+  identity.OrderMode = definition.OrderMode;
+  identity.PhotoBooks = definition.PhotoBooks;
+  identity.Revision = Raised("revision", definition.Revision, published ? published->Revision : 0, false);
 
   files::VerInfo info;
-  info.Version = Raised("version", spec.Version, published ? published->Version : 0, true);
+  info.Version = Raised("version", definition.Version, published ? published->Version : 0, true);
   info.Date = files::Now();
 
   files::Config config;
-  config.Host = spec.Host;
-  config.Port = spec.Port;
-  config.User = spec.User;
-  config.Password = spec.Password;
-  config.Passive = spec.Passive;
+  config.Host = definition.Host;
+  config.Port = definition.Port;
+  config.User = definition.User;
+  config.Password = definition.Password;
+  config.Passive = definition.Passive;
 
   files::BankInfo bank;
-  bank.FirstText = spec.BankFirstText;
-  bank.SecondText = spec.BankSecondText;
+  bank.FirstText = definition.BankFirstText;
+  bank.SecondText = definition.BankSecondText;
 
   files::CodeRecord code;
-  code.Code = spec.Code;
+  code.Code = definition.Code;
 
   fs::create_directories(quorviFolder);
   StagedFile staged(target);
@@ -111,7 +111,7 @@ fs::path PublishIdentity(IdentitySpec spec, const fs::path& quorviFolder) {
     PutRecord(file, "DATA", "Code", code);
     PutRecord(file, "VERSIONE", "VerInfo", info);
     PutRecord(file, "SERVER", "Config", config);
-    PutRecord(file, "IDENTITA", spec.Code, identity);
+    PutRecord(file, "IDENTITA", definition.Code, identity);
     PutRecord(file, "BANCA", "InfoBonifico", bank);
   }
   staged.Commit();

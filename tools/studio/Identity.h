@@ -9,7 +9,7 @@
 
 namespace quorvi::studio {
 
-struct IdentitySpec {
+struct IdentityDefinition {
   std::string Code, Title, ServerFolder;
   bool OrdersSuspended = false, OrderMode = false, PhotoBooks = false;
   std::optional<int> Revision; // default: the published one + 1, or 1
@@ -19,9 +19,9 @@ struct IdentitySpec {
   std::string BankFirstText, BankSecondText;
 };
 
-// Checks the spec and writes <quorviFolder>/<code>.dat whole. A missing password is
+// Checks the definition and writes <quorviFolder>/<code>.dat whole. A missing password is
 // taken from the file already published. Throws ToolError for bad input.
-std::filesystem::path PublishIdentity(IdentitySpec spec, const std::filesystem::path& quorviFolder);
+std::filesystem::path PublishIdentity(IdentityDefinition definition, const std::filesystem::path& quorviFolder);
 
 // Rewrites Host and Port of the Config of one identity file, leaving every other byte.
 void SetIdentityServer(const std::filesystem::path& identityFile, const std::string& host, const std::string& port);

@@ -37,28 +37,28 @@ void IdentityCommand(const Args& args, std::ostream& out) {
                   {"out", "code", "title", "server-folder", "user", "password-file", "host", "port", "order-mode",
                    "photo-books", "orders-suspended", "revision", "version", "bank-text1", "bank-text2"},
                   {"active"});
-  IdentitySpec spec;
-  spec.Code = o.Required("code");
-  spec.Title = o.Required("title");
-  spec.ServerFolder = o.Required("server-folder");
-  spec.User = o.Required("user");
+  IdentityDefinition definition;
+  definition.Code = o.Required("code");
+  definition.Title = o.Required("title");
+  definition.ServerFolder = o.Required("server-folder");
+  definition.User = o.Required("user");
   if (o.Has("password-file"))
-    spec.Password = ReadSecret(o.Required("password-file"));
-  spec.Host = o.Get("host", spec.Host);
-  spec.Port = o.Get("port", spec.Port);
-  spec.Passive = !o.Flag("active");
-  spec.OrderMode = Bit(o, "order-mode", false);
-  spec.PhotoBooks = Bit(o, "photo-books", false);
-  spec.OrdersSuspended = Bit(o, "orders-suspended", false);
+    definition.Password = ReadSecret(o.Required("password-file"));
+  definition.Host = o.Get("host", definition.Host);
+  definition.Port = o.Get("port", definition.Port);
+  definition.Passive = !o.Flag("active");
+  definition.OrderMode = Bit(o, "order-mode", false);
+  definition.PhotoBooks = Bit(o, "photo-books", false);
+  definition.OrdersSuspended = Bit(o, "orders-suspended", false);
   if (o.Has("revision"))
-    spec.Revision = o.Int("revision", 0, 1, 2147483647);
+    definition.Revision = o.Int("revision", 0, 1, 2147483647);
   if (o.Has("version"))
-    spec.Version = o.Int("version", 0, 1, 2147483647);
-  spec.BankFirstText = o.Get("bank-text1");
-  spec.BankSecondText = o.Get("bank-text2");
+    definition.Version = o.Int("version", 0, 1, 2147483647);
+  definition.BankFirstText = o.Get("bank-text1");
+  definition.BankSecondText = o.Get("bank-text2");
   if (!o.Positional().empty())
     throw ToolError("unexpected argument '" + o.Positional().front() + "'");
-  out << "wrote " << PublishIdentity(spec, o.Required("out")).string() << "\n";
+  out << "wrote " << PublishIdentity(definition, o.Required("out")).string() << "\n";
 }
 
 } // namespace quorvi::studio

@@ -32,36 +32,36 @@ std::string Lower(std::string s) {
 
 } // namespace
 
-void CheckServiceSpec(const ServiceSpec& spec) {
-  CheckServiceCode(spec.Code);
-  CheckDigits("service number", spec.Number, kServiceNumberLength);
-  CheckText("description", spec.Description, 40, true);
-  CheckText("ticker text", spec.TickerText, 255);
-  CheckRelativeFolder("service folder", spec.Folder);
-  if (spec.PhotoLists && (spec.PhotoListCount < 1 || spec.PhotoListCount > 9999))
+void CheckServiceSpec(const ServiceDefinition& definition) {
+  CheckServiceCode(definition.Code);
+  CheckDigits("service number", definition.Number, kServiceNumberLength);
+  CheckText("description", definition.Description, 40, true);
+  CheckText("ticker text", definition.TickerText, 255);
+  CheckRelativeFolder("service folder", definition.Folder);
+  if (definition.PhotoLists && (definition.PhotoListCount < 1 || definition.PhotoListCount > 9999))
     throw ToolError("a photo list must hold 1..9999 photos");
-  if (!spec.PhotoLists && spec.PhotoListCount != 0)
+  if (!definition.PhotoLists && definition.PhotoListCount != 0)
     throw ToolError("a photo count is given but photo lists are not offered");
-  if (!spec.Videos && spec.VideoPrice != 0.0)
+  if (!definition.Videos && definition.VideoPrice != 0.0)
     throw ToolError("a video price is given but no video is offered");
 }
 
 namespace {
 
-files::ServiceRecord MakeRecord(const ServiceSpec& spec) {
+files::ServiceRecord MakeRecord(const ServiceDefinition& definition) {
   files::ServiceRecord r;
-  r.Key = spec.Code;
-  r.Number = spec.Number;
-  r.Description = spec.Description;
-  r.PhotoLists = spec.PhotoLists;
-  r.PhotoListCount = spec.PhotoListCount;
-  r.Videos = spec.Videos;
-  r.VideoPrice = spec.VideoPrice;
-  r.TickerText = spec.TickerText;
-  r.ServerFolder = spec.Folder;
+  r.Key = definition.Code;
+  r.Number = definition.Number;
+  r.Description = definition.Description;
+  r.PhotoLists = definition.PhotoLists;
+  r.PhotoListCount = definition.PhotoListCount;
+  r.Videos = definition.Videos;
+  r.VideoPrice = definition.VideoPrice;
+  r.TickerText = definition.TickerText;
+  r.ServerFolder = definition.Folder;
   r.PreviewDownloaded = 0;
-  r.ThumbPackage = ThumbPackageName(spec.Number);
-  r.PhotoPackage = PhotoPackageName(spec.Number);
+  r.ThumbPackage = ThumbPackageName(definition.Number);
+  r.PhotoPackage = PhotoPackageName(definition.Number);
   return r;
 }
 
@@ -74,11 +74,11 @@ std::string ThumbPackageName(const std::string& serviceNumber) {
   return serviceNumber + "Preview.qrv";
 }
 
-void PublishService(const ServiceSpec& spec, const fs::path& identityFolder, const std::vector<ProofInput>& proofs,
+void PublishService(const ServiceDefinition& definition, const fs::path& identityFolder, const std::vector<ProofInput>& proofs,
                     const PreviewOptions& options) {
-  CheckServiceSpec(spec);
+  CheckServiceSpec(definition);
   if (proofs.empty())
-    throw ToolError("service " + spec.Code + " has no proof images");
+    throw ToolError("service " + definition.Code + " has no proof images");
   if (options.LongSide < 16 || options.LongSide > 4096)
     throw ToolError("preview size must be 16..4096 pixels");
   if (options.Quality < 1 || options.Quality > 100)
@@ -93,7 +93,7 @@ void PublishService(const ServiceSpec& spec, const fs::path& identityFolder, con
   if (!fs::is_directory(identityFolder))
     throw ToolError(identityFolder.string() + ": identity folder does not exist");
 
-  StagedFolder folder(identityFolder / spec.Folder);
+  StagedFolder folder(identityFolder / definition.Folder);
   {
     files::TDataFile package(folder.Temp() / "Preview.qrv");
     for (const ProofInput& p : proofs) {
@@ -101,13 +101,13 @@ void PublishService(const ServiceSpec& spec, const fs::path& identityFolder, con
       if (image.isNull())
         throw ToolError(p.Origin + ": not a readable JPEG image");
       WriteFileBytes(folder.Temp() / (p.Number + ".JPG"), p.Jpeg);
-      AddPreview(package, spec.Number + p.Number, MakePreviewJpeg(image, options.LongSide, options.Quality));
+      AddPreview(package, definition.Number + p.Number, MakePreviewJpeg(image, options.LongSide, options.Quality));
     }
   }
-  StagedFile activation(identityFolder / (spec.Code + ".qrs"));
+  StagedFile activation(identityFolder / (definition.Code + ".qrs"));
   {
     files::TDataFile file(activation.Temp());
-    PutRecord(file, "SERVIZI", spec.Code, MakeRecord(spec));
+    PutRecord(file, "SERVIZI", definition.Code, MakeRecord(definition));
   }
   folder.Commit();
   activation.Commit();

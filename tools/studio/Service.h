@@ -12,7 +12,7 @@
 
 namespace quorvi::studio {
 
-struct ServiceSpec {
+struct ServiceDefinition {
   std::string Code, Number, Description, TickerText, Folder;
   bool PhotoLists = false;
   int PhotoListCount = 0;
@@ -32,12 +32,12 @@ struct PreviewOptions {
 };
 
 // Throws ToolError naming the first field that cannot be published.
-void CheckServiceSpec(const ServiceSpec& spec);
+void CheckServiceSpec(const ServiceDefinition& definition);
 
 // Checks everything, then writes the service folder (identityFolder / Folder) and the
 // activation file whole; an earlier publication of the same folder is replaced.
 // Throws ToolError for bad input.
-void PublishService(const ServiceSpec& spec, const std::filesystem::path& identityFolder,
+void PublishService(const ServiceDefinition& definition, const std::filesystem::path& identityFolder,
                     const std::vector<ProofInput>& proofs, const PreviewOptions& options = {});
 
 // Reads images (JPEG kept as they are, other formats Qt reads converted to JPEG) and

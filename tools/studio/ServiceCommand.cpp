@@ -9,19 +9,19 @@ void ServiceCommand(const Args& args, std::ostream& out) {
                          "photo-lists", "video-price", "ticker", "preview-size", "quality"});
   if (!o.Positional().empty())
     throw ToolError("unexpected argument '" + o.Positional().front() + "'");
-  ServiceSpec spec;
-  spec.Code = o.Required("code");
-  spec.Number = o.Required("number");
-  spec.Description = o.Required("description");
-  spec.Folder = o.Required("folder");
-  spec.TickerText = o.Get("ticker");
-  spec.PhotoListCount = o.Int("photo-lists", 0, 0, 9999);
-  spec.PhotoLists = spec.PhotoListCount > 0;
+  ServiceDefinition definition;
+  definition.Code = o.Required("code");
+  definition.Number = o.Required("number");
+  definition.Description = o.Required("description");
+  definition.Folder = o.Required("folder");
+  definition.TickerText = o.Get("ticker");
+  definition.PhotoListCount = o.Int("photo-lists", 0, 0, 9999);
+  definition.PhotoLists = definition.PhotoListCount > 0;
   if (o.Has("video-price")) {
-    spec.Videos = true;
-    spec.VideoPrice = ParsePrice("video price", o.Required("video-price"));
+    definition.Videos = true;
+    definition.VideoPrice = ParsePrice("video price", o.Required("video-price"));
   }
-  CheckServiceSpec(spec);
+  CheckServiceSpec(definition);
   PreviewOptions preview;
   preview.LongSide = o.Int("preview-size", kPreviewLongSide, 16, 4096);
   preview.Quality = o.Int("quality", kPreviewQuality, 1, 100);
@@ -35,9 +35,9 @@ void ServiceCommand(const Args& args, std::ostream& out) {
     throw ToolError("no proof images: give --images-dir or --image");
 
   const std::filesystem::path identityFolder = o.Required("identity-dir");
-  PublishService(spec, identityFolder, LoadProofInputs(images, out), preview);
-  out << "wrote " << (identityFolder / (spec.Code + ".qrs")).string() << " and "
-      << (identityFolder / spec.Folder).string() << "/ (" << images.size() << " proofs)\n";
+  PublishService(definition, identityFolder, LoadProofInputs(images, out), preview);
+  out << "wrote " << (identityFolder / (definition.Code + ".qrs")).string() << " and "
+      << (identityFolder / definition.Folder).string() << "/ (" << images.size() << " proofs)\n";
 }
 
 } // namespace quorvi::studio
