@@ -1,5 +1,6 @@
 #include "core/net/CurlHandles.h"
 
+#include <charconv>
 #include <new>
 #include <stdexcept>
 
@@ -21,6 +22,26 @@ CurlEasy NewCurlEasy() {
   if (!handle)
     throw std::bad_alloc();
   return handle;
+}
+
+std::string ServerUrl(const char* scheme, const std::string& host, const std::string& port,
+                      const std::string& path) {
+  int portNumber = 0;
+  const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), portNumber);
+  if (ec != std::errc() || end != port.data() + port.size() || portNumber <= 0 || portNumber > 65535)
+    return {};
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+  if (!url || curl_url_set(url.get(), CURLUPART_SCHEME, scheme, 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(url.get(), CURLUPART_PORT, port.c_str(), 0) != CURLUE_OK ||
+      (!path.empty() && curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK))
+    return {};
+  char* text = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK)
+    return {};
+  std::string out = text;
+  curl_free(text);
+  return out;
 }
 
 std::string EscapeUrlPath(const std::string& path) {

@@ -35,6 +35,11 @@ private:
 // A fresh easy handle; the library is initialised once per process on first use.
 CurlEasy NewCurlEasy();
 
+// scheme://host:port/path built by libcurl's URL parser; empty when the host or port is
+// unusable (the port must be a decimal number from 1 to 65535). The path is used as given.
+std::string ServerUrl(const char* scheme, const std::string& host, const std::string& port,
+                      const std::string& path = {});
+
 // Each path segment percent-encoded, the slashes kept.
 std::string EscapeUrlPath(const std::string& path);
 

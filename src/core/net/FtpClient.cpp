@@ -3,7 +3,6 @@
 #include "core/app/StudioSettings.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <system_error>
@@ -41,12 +40,6 @@ std::string JoinFolder(const std::string& current, const std::string& change) {
   for (const auto& part : parts)
     out += (out.empty() ? "" : "/") + part;
   return out;
-}
-
-bool ValidPort(const std::string& port) {
-  int value = 0;
-  const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
-  return ec == std::errc() && end == port.data() + port.size() && value > 0 && value < 65536;
 }
 
 bool LosesSession(CURLcode rc) {
@@ -115,18 +108,7 @@ std::string TServizioFTP::Url(const std::string& path, bool folder) const {
   std::string escaped = EscapeUrlPath(path);
   if (folder && !escaped.empty())
     escaped += '/';
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
-  if (!url || !ValidPort(Endpoint_.Port) || curl_url_set(url.get(), CURLUPART_SCHEME, "ftp", 0) != CURLUE_OK ||
-      curl_url_set(url.get(), CURLUPART_HOST, Endpoint_.Host.c_str(), 0) != CURLUE_OK ||
-      curl_url_set(url.get(), CURLUPART_PORT, Endpoint_.Port.c_str(), 0) != CURLUE_OK ||
-      curl_url_set(url.get(), CURLUPART_PATH, ("/" + escaped).c_str(), 0) != CURLUE_OK)
-    return {};
-  char* text = nullptr;
-  if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK)
-    return {};
-  std::string out = text;
-  curl_free(text);
-  return out;
+  return ServerUrl("ftp", Endpoint_.Host, Endpoint_.Port, "/" + escaped);
 }
 
 // The options every operation starts from. Resetting keeps the open connection.

@@ -126,22 +126,7 @@ std::vector<std::string> FormattedList(const std::string& list) {
   return out;
 }
 
-std::string SmtpUrl(const std::string& host, const std::string& port) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
-  int portNumber = 0;
-  const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), portNumber);
-  if (!url || ec != std::errc() || end != port.data() + port.size() || portNumber <= 0 || portNumber > 65535 ||
-      curl_url_set(url.get(), CURLUPART_SCHEME, "smtps", 0) != CURLUE_OK ||
-      curl_url_set(url.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
-      curl_url_set(url.get(), CURLUPART_PORT, port.c_str(), 0) != CURLUE_OK)
-    return {};
-  char* text = nullptr;
-  if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK)
-    return {};
-  std::string out = text;
-  curl_free(text);
-  return out;
-}
+std::string SmtpUrl(const std::string& host, const std::string& port) { return ServerUrl("smtps", host, port); }
 
 } // namespace
 
