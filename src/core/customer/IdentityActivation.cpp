@@ -9,7 +9,9 @@
 #include "core/net/Startup.h"
 #include "core/net/UpdateProgress.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
@@ -96,6 +98,16 @@ void ReloadIdentityContext(app::AppContext& c) {
     c.ActiveIdentity = *identity;
 }
 
+void SyncFile(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  const int error = errno;
+  if (fd >= 0)
+    ::close(fd);
+  if (!synced)
+    throw std::system_error(error, std::generic_category(), file.string());
+}
+
 } // namespace
 
 bool ActivateFirstIdentity(app::AppContext& c, const std::string& code, const files::UserReference& user, bool passive,
@@ -112,7 +124,9 @@ bool ActivateFirstIdentity(app::AppContext& c, const std::string& code, const fi
         files::WriteConfig(local, *config);
       }
     }
-    // Renamed over the old settings file: there is never a moment without one.
+    // Renamed over the old settings file: there is never a moment without one, and
+    // after a power cut the new one is whole.
+    SyncFile(local);
     fs::rename(local, c.MainDataFile);
   } catch (const std::system_error&) {
     RemoveFile(local);
