@@ -37,4 +37,11 @@ const TImageList& Image_8(); // 0 print, 1 photo book, 2 photo list, 3 special p
 const TImageList& img_16();  // 6 sent, 32 unchecked, 33 checked
 const TImageList& img_32();  // 4 open order, 7 closed order, 9 order
 
+// The main window's 32-pixel toolbar and button icons.
+enum TToolbarIcon {
+  tiGrid, tiPhoto, tiLarge, tiMedium, tiSmall, tiService, tiHistory, tiIdentity, tiPayment,
+  tiOrderNew, tiOrderEdit, tiExit, tiHelp, tiInfo, tiNext, tiPrior, tiFavourite, tiSearch
+};
+const TImageList& ToolbarIcons();
+
 } // namespace quorvi::ui
