@@ -33,6 +33,10 @@ QPixmap TImageList::Pixmap(int index, qreal devicePixelRatio) const {
   return pixmap;
 }
 
+QIcon TImageList::Icon(int index) const {
+  return Files_.contains(index) ? QIcon(QStringLiteral(":/icons/") + Files_.value(index)) : QIcon();
+}
+
 void TImageList::DrawCentred(QPainter& painter, const QRect& rect, int index) const {
   const QPixmap pixmap = Pixmap(index, painter.device()->devicePixelRatioF());
   if (pixmap.isNull())

@@ -4,6 +4,7 @@
 // gives a null pixmap and draws nothing.
 //
 // Threading: GUI thread only (pixmaps).
+#include <QIcon>
 #include <QMap>
 #include <QPixmap>
 #include <QString>
@@ -20,6 +21,8 @@ public:
   bool Has(int index) const { return Files_.contains(index); }
   // Rendered once per index and device pixel ratio, then reused.
   QPixmap Pixmap(int index, qreal devicePixelRatio = 1.0) const;
+  // For buttons: drawn from the vector source at whatever size the button asks.
+  QIcon Icon(int index) const;
   // Draws the icon centred in the rectangle.
   void DrawCentred(QPainter& painter, const QRect& rect, int index) const;
 
