@@ -1,0 +1,59 @@
+#include "ui/customer/RequestPages.h"
+
+#include "core/customer/CodeRequest.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quorvi::ui {
+
+namespace {
+
+QLabel* NewPageText(QWidget* page, const char* name) {
+  auto* label = new QLabel(page);
+  label->setObjectName(name);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+} // namespace
+
+QString LabelText(const std::string& text) {
+  return QString::fromStdString(text).replace("\r\n", "\n");
+}
+
+QWidget* NewRequestErrorPage(QWidget* parent) {
+  auto* page = new QWidget(parent);
+  page->setObjectName("pgErrore");
+  QLabel* text = NewPageText(page, "lblErrore");
+  text->setText(LabelText(customer::kCodeRequestFailedText));
+  QPalette red = text->palette();
+  red.setColor(QPalette::WindowText, QColor(170, 0, 0));
+  text->setPalette(red);
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(20, 20, 20, 20);
+  column->addWidget(text);
+  column->addStretch();
+  return page;
+}
+
+QWidget* NewRequestSentPage(QWidget* parent, QLabel*& text) {
+  auto* page = new QWidget(parent);
+  page->setObjectName("pgOk");
+  text = NewPageText(page, "Label12");
+  QLabel* note = NewPageText(page, "lblSpam");
+  note->setText(kSpamNote);
+  QFont bold = note->font();
+  bold.setBold(true);
+  note->setFont(bold);
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(20, 20, 20, 20);
+  column->setSpacing(16);
+  column->addWidget(text);
+  column->addWidget(note);
+  column->addStretch();
+  return page;
+}
+
+} // namespace quorvi::ui

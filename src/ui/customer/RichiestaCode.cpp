@@ -1,0 +1,292 @@
+#include "ui/customer/RichiestaCode.h"
+
+#include "core/app/AppContext.h"
+#include "core/customer/CodeRequest.h"
+#include "core/customer/IdentityActivation.h"
+#include "core/customer/LocalNames.h"
+#include "core/files/Settings.h"
+#include "ui/app/MsgBox.h"
+#include "ui/customer/CodeEdit.h"
+#include "ui/customer/ConnectionMode.h"
+#include "ui/customer/CustomerFields.h"
+#include "ui/customer/ProgressHooks.h"
+#include "ui/customer/RequestPages.h"
+#include "ui/customer/WaitCursor.h"
+#include "ui/app/WizardHeader.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace quorvi::ui {
+
+namespace {
+
+QLabel* BoldLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  return label;
+}
+
+// The stored customer, when the settings file exists and can be read (opening a
+// missing one would create it).
+files::UserReference StoredCustomer(const app::AppContext& context) {
+  std::error_code ec;
+  if (!std::filesystem::exists(context.MainDataFile, ec))
+    return {};
+  try {
+    return files::ReadUserReference(context.MainDataFile, true);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+void ShowFileError(const std::exception& error) {
+  MsgBox("Quorvi", QString::fromLocal8Bit(error.what()), 2, mrOk, 120, 450, false, true, false, false, false);
+}
+
+} // namespace
+
+TForm_RichiestaCode::TForm_RichiestaCode(app::AppContext& context, QWidget* parent)
+    : TLocalizedForm(parent), Context_(context), Notebook1_(new QStackedWidget(this)),
+      btnInvia_(new QPushButton("Invia richiesta", this)), btnAnnulla_(new QPushButton("Annulla", this)) {
+  setObjectName("TForm_RichiestaCode");
+  setWindowTitle("Richiesta codice di attivazione");
+
+  auto* header = new TWizardHeader(
+      "Benvenuto in Quorvi",
+      "Invia i tuoi dati per ricevere il codice di attivazione, oppure inserisci il codice ricevuto e clicca su "
+      "\"Attiva\".",
+      this);
+  Notebook1_->addWidget(NewEntryPage());
+  Notebook1_->addWidget(NewRequestErrorPage(Notebook1_));
+  Notebook1_->addWidget(NewRequestSentPage(Notebook1_, Label12_));
+
+  btnInvia_->setObjectName("btnInvia");
+  btnAnnulla_->setObjectName("btnAnnulla");
+  btnInvia_->setEnabled(false);
+  for (QPushButton* button : {btnInvia_, btnAnnulla_}) {
+    button->setAutoDefault(false);
+    button->setMinimumWidth(110);
+  }
+  connect(btnInvia_, &QPushButton::clicked, this, &TForm_RichiestaCode::btnInviaClick);
+  connect(btnAnnulla_, &QPushButton::clicked, this, &TForm_RichiestaCode::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(20, 4, 20, 14);
+  buttons->addStretch();
+  buttons->addWidget(btnInvia_);
+  buttons->addWidget(btnAnnulla_);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(header);
+  column->addWidget(Notebook1_, 1);
+  column->addLayout(buttons);
+  setMinimumWidth(600);
+
+  FormCreate();
+}
+
+QWidget* TForm_RichiestaCode::NewEntryPage() {
+  auto* page = new QWidget(Notebook1_);
+  page->setObjectName("pgAttiva");
+
+  Fields_ = new TCustomerFields(false, page);
+  auto* required = new QLabel("* Tutti i campi sono obbligatori!", page);
+
+  auto* consent = new QWidget(page);
+  RadioButton1_ = new QRadioButton("Accetto", consent);
+  RadioButton2_ = new QRadioButton("Non accetto", consent);
+  RadioButton1_->setObjectName("RadioButton1");
+  RadioButton2_->setObjectName("RadioButton2");
+  RadioButton2_->setChecked(true);
+  PhxLabel1_ = new QLabel("<a href=\"privacy\">Leggi la nota informativa</a>", consent);
+  PhxLabel1_->setObjectName("PhxLabel1");
+  auto* consentRow = new QHBoxLayout(consent);
+  consentRow->setContentsMargins(0, 0, 0, 0);
+  consentRow->addWidget(BoldLabel("Consenso al trattamento dei dati", consent));
+  consentRow->addSpacing(12);
+  consentRow->addWidget(RadioButton1_);
+  consentRow->addWidget(RadioButton2_);
+  consentRow->addStretch();
+  consentRow->addWidget(PhxLabel1_);
+  auto* consentNote = new QLabel(QStringLiteral(" In mancanza del mio consenso il servizio non potrà essere erogato"), page);
+
+  auto* activation = new QWidget(page);
+  Edit6_ = new QLineEdit(activation);
+  Edit6_->setObjectName("Edit6");
+  MakeCodeEdit(Edit6_);
+  btnAttiva_ = new QPushButton("Attiva", activation);
+  btnAttiva_->setObjectName("btnAttiva");
+  btnAttiva_->setEnabled(false);
+  btnImpostaFtp_ = new QPushButton("Impostazioni...", activation);
+  btnImpostaFtp_->setObjectName("btnImpostaFtp");
+  btnImpostaFtp_->hide();
+  Label14_ = new QLabel(customer::kActivationFailed, activation);
+  Label14_->setObjectName("Label14");
+  QPalette red = Label14_->palette();
+  red.setColor(QPalette::WindowText, QColor(200, 0, 0));
+  Label14_->setPalette(red);
+  QFont bold = Label14_->font();
+  bold.setBold(true);
+  Label14_->setFont(bold);
+  Label14_->hide();
+  ProgressBar1_ = new QProgressBar(activation);
+  ProgressBar1_->setObjectName("ProgressBar1");
+  ProgressBar1_->setRange(0, 1000);
+  ProgressBar1_->setTextVisible(false);
+  ProgressBar1_->hide();
+  auto* codeLabel = BoldLabel("Codice di attivazione", activation);
+  codeLabel->setBuddy(Edit6_);
+  for (QPushButton* button : {btnAttiva_, btnImpostaFtp_})
+    button->setAutoDefault(false);
+  auto* activationGrid = new QGridLayout(activation);
+  activationGrid->setContentsMargins(0, 0, 0, 0);
+  activationGrid->addWidget(codeLabel, 0, 0);
+  activationGrid->addWidget(Edit6_, 0, 1);
+  activationGrid->addWidget(btnAttiva_, 0, 2);
+  activationGrid->addWidget(btnImpostaFtp_, 0, 3);
+  activationGrid->addWidget(Label14_, 1, 1, 1, 3);
+  activationGrid->addWidget(ProgressBar1_, 2, 1, 1, 3);
+  activationGrid->setColumnStretch(4, 1);
+  Edit6_->setMinimumWidth(140);
+
+  auto* line = new QFrame(page);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(20, 14, 20, 6);
+  column->addWidget(Fields_);
+  column->addWidget(required);
+  column->addSpacing(6);
+  column->addWidget(consent);
+  column->addWidget(consentNote);
+  column->addSpacing(6);
+  column->addWidget(line);
+  column->addSpacing(6);
+  column->addWidget(activation);
+  column->addStretch();
+
+  connect(Fields_, &TCustomerFields::Changed, this, &TForm_RichiestaCode::Edit1Change);
+  connect(RadioButton1_, &QRadioButton::toggled, this, &TForm_RichiestaCode::Edit1Change);
+  connect(Edit6_, &QLineEdit::textChanged, this, &TForm_RichiestaCode::Edit6Change);
+  connect(btnAttiva_, &QPushButton::clicked, this, &TForm_RichiestaCode::btnAttivaClick);
+  connect(btnImpostaFtp_, &QPushButton::clicked, this, &TForm_RichiestaCode::btnImpostaFtpClick);
+  return page;
+}
+
+void TForm_RichiestaCode::FormCreate() {
+  Passive_ = true;
+  std::error_code ec;
+  const bool requested = std::filesystem::exists(Context_.MainDataFile, ec);
+  Edit6_->setEnabled(requested);
+  if (!requested)
+    return;
+  setWindowTitle("Attivazione");
+  Fields_->SetValues(StoredCustomer(Context_));
+  Edit6_->clear();
+}
+
+void TForm_RichiestaCode::Edit1Change() {
+  btnInvia_->setEnabled(!Busy_ && Fields_->Complete() && RadioButton1_->isChecked());
+}
+
+void TForm_RichiestaCode::Edit6Change() {
+  Label14_->hide();
+  btnAttiva_->setEnabled(!Busy_ && static_cast<size_t>(Edit6_->text().size()) == customer::kIdentityCodeLength);
+}
+
+void TForm_RichiestaCode::SetBusy(bool busy) {
+  Busy_ = busy;
+  btnAnnulla_->setEnabled(!busy);
+  btnImpostaFtp_->setEnabled(!busy);
+  Edit1Change();
+  Edit6Change();
+}
+
+void TForm_RichiestaCode::btnInviaClick() {
+  if (Busy_ || !btnInvia_->isEnabled())
+    return;
+  bool sent = false;
+  SetBusy(true);
+  try {
+    TWaitCursor wait;
+    sent = customer::SendFirstCodeRequest(Context_, Fields_->Values());
+  } catch (const std::exception& error) {
+    SetBusy(false);
+    ShowFileError(error);
+    return;
+  }
+  SetBusy(false);
+  if (sent) {
+    pgOkBeforeShow();
+    Notebook1_->setCurrentWidget(Label12_->parentWidget());
+  } else {
+    Notebook1_->setCurrentIndex(1);
+  }
+}
+
+void TForm_RichiestaCode::pgOkBeforeShow() {
+  btnInvia_->hide();
+  btnAnnulla_->setText("Chiudi");
+  Label12_->setText(LabelText(customer::CodeRequestSentText(Fields_->Edit("Edit4")->text().toStdString(), true)));
+}
+
+void TForm_RichiestaCode::btnAttivaClick() {
+  if (Busy_ || !btnAttiva_->isEnabled())
+    return;
+  const std::string code = Edit6_->text().toStdString();
+  files::UserReference user = StoredCustomer(Context_);
+  const files::UserReference typed = Fields_->Values();
+  user.FirstName = typed.FirstName;
+  user.LastName = typed.LastName;
+  user.Phone = typed.Phone;
+  user.Mobile = typed.Mobile;
+  user.Email = typed.Email;
+  user.ServiceReference = typed.ServiceReference;
+  user.IdentityName = typed.IdentityName;
+
+  Label14_->hide();
+  bool activated = false;
+  SetBusy(true);
+  {
+    TWaitCursor wait;
+    try {
+      activated = customer::ActivateFirstIdentity(Context_, code, user, Passive_, ProgressBarHooks(ProgressBar1_));
+    } catch (const std::exception&) {
+      activated = false;
+    }
+  }
+  SetBusy(false);
+  if (activated) {
+    done(mrOk);
+    return;
+  }
+  Label14_->show();
+  btnImpostaFtp_->show();
+}
+
+void TForm_RichiestaCode::btnImpostaFtpClick() {
+  ShowConnectionMode(this, QString::fromStdString(Context_.Settings.StudioName), Passive_);
+}
+
+void TForm_RichiestaCode::reject() {
+  if (!Busy_)
+    done(mrCancel);
+}
+
+int ShowRichiestaCode(app::AppContext& context) {
+  TForm_RichiestaCode form(context);
+  return form.exec() == mrOk ? mrOk : mrCancel;
+}
+
+} // namespace quorvi::ui

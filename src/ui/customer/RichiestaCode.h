@@ -1,0 +1,85 @@
+#pragma once
+// The first-run dialog: with no identity yet, the customer either mails a request for
+// a code with their data and consent, or types the code received and activates their
+// first identity. Leaving it ends the program.
+//
+// Threading: GUI thread only; sending and activating block, letting pending events run.
+#include "ui/app/LocalizedForms.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace quorvi::app {
+struct AppContext;
+}
+
+namespace quorvi::ui {
+
+class TCustomerFields;
+
+class TForm_RichiestaCode : public TLocalizedForm {
+  Q_OBJECT
+public:
+  explicit TForm_RichiestaCode(app::AppContext& context, QWidget* parent = nullptr);
+
+  // The FTP connection mode of the activation download; passive until changed with
+  // "Impostazioni...".
+  bool Passive() const { return Passive_; }
+
+  TCustomerFields* Fields() const { return Fields_; }
+  QStackedWidget* Notebook1() const { return Notebook1_; }
+  QRadioButton* AccettoButton() const { return RadioButton1_; }
+  QRadioButton* NonAccettoButton() const { return RadioButton2_; }
+  QLineEdit* CodeEdit() const { return Edit6_; }
+  QLabel* ErrorLabel() const { return Label14_; }
+  QLabel* SentText() const { return Label12_; }
+  // "Leggi la nota informativa"; the privacy notice is connected by its owner.
+  QLabel* PrivacyLink() const { return PhxLabel1_; }
+  QProgressBar* ProgressBar() const { return ProgressBar1_; }
+  QPushButton* InviaButton() const { return btnInvia_; }
+  QPushButton* AnnullaButton() const { return btnAnnulla_; }
+  QPushButton* AttivaButton() const { return btnAttiva_; }
+  QPushButton* ImpostaFtpButton() const { return btnImpostaFtp_; }
+
+public slots:
+  // Cancel, also from the close box and Escape; ignored while the server is busy.
+  void reject() override;
+
+private:
+  QWidget* NewEntryPage();
+  void FormCreate();
+  void Edit1Change();
+  void Edit6Change();
+  void btnInviaClick();
+  void pgOkBeforeShow();
+  void btnAttivaClick();
+  void btnImpostaFtpClick();
+  // Buttons are off while a transfer lets events run, so nothing starts twice.
+  void SetBusy(bool busy);
+
+  app::AppContext& Context_;
+  bool Passive_ = true;
+  bool Busy_ = false;
+  QStackedWidget* Notebook1_;
+  TCustomerFields* Fields_ = nullptr;
+  QRadioButton* RadioButton1_ = nullptr;
+  QRadioButton* RadioButton2_ = nullptr;
+  QLabel* PhxLabel1_ = nullptr;
+  QLineEdit* Edit6_ = nullptr;
+  QPushButton* btnAttiva_ = nullptr;
+  QLabel* Label14_ = nullptr;
+  QPushButton* btnImpostaFtp_ = nullptr;
+  QProgressBar* ProgressBar1_ = nullptr;
+  QLabel* Label12_ = nullptr;
+  QPushButton* btnInvia_;
+  QPushButton* btnAnnulla_;
+};
+
+// Shows the first-run dialog: 1 once an identity is active, 2 when the customer leaves.
+int ShowRichiestaCode(app::AppContext& context);
+
+} // namespace quorvi::ui

@@ -1,0 +1,136 @@
+#include "ui/customer/RichiestaCodeIS.h"
+
+#include "core/app/AppContext.h"
+#include "core/files/Settings.h"
+#include "ui/app/MsgBox.h"
+#include "ui/customer/CustomerFields.h"
+#include "ui/customer/RequestPages.h"
+#include "ui/customer/WaitCursor.h"
+#include "ui/app/WizardHeader.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+
+namespace quorvi::ui {
+
+namespace {
+
+QString HeaderTitle(customer::CodeRequestKind kind) {
+  return kind == customer::CodeRequestKind::Identity ? QStringLiteral("Richiesta Codice Identità")
+                                                     : QStringLiteral("Richiesta codice servizio");
+}
+
+QString HeaderSubtitle(customer::CodeRequestKind kind) {
+  return kind == customer::CodeRequestKind::Identity
+             ? QStringLiteral("Inserisci tutti i dati e invia la richiesta del codice di attivazione per l'identità")
+             : QStringLiteral("Inserisci tutti i dati e invia la richiesta del codice di attivazione per il servizio");
+}
+
+// The stored customer, or nothing when there is no readable settings file: the window
+// must neither create nor repair it.
+files::UserReference StoredCustomer(const app::AppContext& context) {
+  std::error_code ec;
+  if (!std::filesystem::exists(context.MainDataFile, ec))
+    return {};
+  try {
+    return files::ReadUserReference(context.MainDataFile, true);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+} // namespace
+
+TForm_RichiestaCodeIS::TForm_RichiestaCodeIS(const app::AppContext& context, customer::CodeRequestKind kind,
+                                             QWidget* parent)
+    : TLocalizedForm(parent), Context_(context), Kind_(kind),
+      Header_(new TWizardHeader(HeaderTitle(kind), HeaderSubtitle(kind), this)),
+      Notebook1_(new QStackedWidget(this)), Fields_(new TCustomerFields(true)),
+      btnInvia_(new QPushButton("Invia richiesta", this)), btnAnnulla_(new QPushButton("Annulla", this)) {
+  setObjectName("TForm_RichiestaCodeIS");
+  setWindowTitle(HeaderTitle(kind));
+
+  auto* pgAttiva = new QWidget(Notebook1_);
+  pgAttiva->setObjectName("pgAttiva");
+  Fields_->setParent(pgAttiva);
+  QFont bold = Fields_->ServiceLabel()->font();
+  bold.setBold(true);
+  Fields_->ServiceLabel()->setFont(bold);
+  auto* required = new QLabel("* Tutti i campi sono obligatori!", pgAttiva);
+  auto* entry = new QVBoxLayout(pgAttiva);
+  entry->setContentsMargins(20, 16, 20, 8);
+  entry->addWidget(Fields_);
+  entry->addWidget(required);
+  entry->addStretch();
+  Notebook1_->addWidget(pgAttiva);
+  Notebook1_->addWidget(NewRequestErrorPage(Notebook1_));
+  Notebook1_->addWidget(NewRequestSentPage(Notebook1_, Label12_));
+
+  btnInvia_->setObjectName("btnInvia");
+  btnAnnulla_->setObjectName("btnAnnulla");
+  btnInvia_->setEnabled(false);
+  for (QPushButton* button : {btnInvia_, btnAnnulla_}) {
+    button->setAutoDefault(false);
+    button->setMinimumWidth(110);
+  }
+  connect(btnInvia_, &QPushButton::clicked, this, &TForm_RichiestaCodeIS::btnInviaClick);
+  connect(btnAnnulla_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Fields_, &TCustomerFields::Changed, this, &TForm_RichiestaCodeIS::Edit5Change);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(20, 4, 20, 14);
+  buttons->addStretch();
+  buttons->addWidget(btnInvia_);
+  buttons->addWidget(btnAnnulla_);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(Header_);
+  column->addWidget(Notebook1_, 1);
+  column->addLayout(buttons);
+  setMinimumWidth(560);
+
+  files::UserReference shown = StoredCustomer(context);
+  shown.ServiceReference.clear();
+  shown.IdentityName = context.ActiveIdentity.Title;
+  Fields_->SetValues(shown);
+}
+
+void TForm_RichiestaCodeIS::Edit5Change() {
+  btnInvia_->setEnabled(Fields_->Complete());
+}
+
+void TForm_RichiestaCodeIS::btnInviaClick() {
+  if (!Fields_->Complete())
+    return;
+  btnInvia_->setEnabled(false);
+  bool sent = false;
+  {
+    TWaitCursor wait;
+    sent = customer::SendCodeRequest(Context_, Kind_, Fields_->Values());
+  }
+  if (sent) {
+    pgOkBeforeShow();
+    Notebook1_->setCurrentWidget(Label12_->parentWidget());
+    return;
+  }
+  btnInvia_->setEnabled(true);
+  Notebook1_->setCurrentIndex(1);
+}
+
+void TForm_RichiestaCodeIS::pgOkBeforeShow() {
+  btnInvia_->hide();
+  btnAnnulla_->setText("Chiudi");
+  Label12_->setText(LabelText(customer::CodeRequestSentText(Fields_->Edit("Edit4")->text().toStdString(), false)));
+}
+
+int ShowRichiestaCodeIS(QWidget* parent, const app::AppContext& context, customer::CodeRequestKind kind) {
+  TForm_RichiestaCodeIS form(context, kind, parent);
+  return form.exec() == QDialog::Rejected ? mrCancel : form.result();
+}
+
+} // namespace quorvi::ui

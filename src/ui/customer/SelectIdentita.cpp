@@ -1,0 +1,275 @@
+#include "ui/customer/SelectIdentita.h"
+
+#include "core/app/AppContext.h"
+#include "core/customer/IdentityActivation.h"
+#include "core/files/Settings.h"
+#include "ui/app/MsgBox.h"
+#include "ui/customer/CodeEdit.h"
+#include "ui/customer/IdentityGridDelegate.h"
+#include "ui/customer/ProgressHooks.h"
+#include "ui/customer/RichiestaCodeIS.h"
+#include "ui/app/WizardHeader.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quorvi::ui {
+
+namespace {
+
+const QString kCaption = QStringLiteral("Seleziona un'identità");
+
+QString IdentityTitle(const app::AppContext& context, const std::string& code) {
+  try {
+    if (const auto identity = files::ReadIdentity(code, context.MainDataFile, true))
+      return QString::fromStdString(identity->Title);
+  } catch (const std::exception&) {
+  }
+  return {};
+}
+
+QString DeletionQuestion(const QString& name) {
+  return QStringLiteral("Si è scelto di eliminare l'identità: \n\n  ") + name + "\n\n" +
+         QStringLiteral("Saranno eliminati tutti gli eventuali ordini e provini associati a questa identità!") +
+         "\n\n" + "Si vuole comunque procedere?";
+}
+
+const QString kNoIdentityText = QStringLiteral(
+    "Nessuna identità attiva! \n\nPer poter utilizzare il programma è necessario attivare un'identità!\n\n"
+    "Il programma verrà ora terminato!");
+
+} // namespace
+
+std::vector<TIdentityRow> IdentityRows(const app::AppContext& context) {
+  std::vector<TIdentityRow> rows;
+  if (!context.Identities)
+    return rows;
+  for (const std::string& code : *context.Identities)
+    rows.push_back({static_cast<int>(rows.size()) + 1, IdentityTitle(context, code), QString::fromStdString(code)});
+  std::stable_sort(rows.begin(), rows.end(), [](const TIdentityRow& a, const TIdentityRow& b) {
+    return a.Title.compare(b.Title, Qt::CaseInsensitive) < 0;
+  });
+  return rows;
+}
+
+TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::function<void()> closeActive,
+                                           QWidget* parent)
+    : TLocalizedForm(parent), Context_(context), CloseActive_(std::move(closeActive)),
+      StringGrid_(new QTableWidget(this)), Edit1_(new QLineEdit(this)),
+      PhxLabel1_(new QLabel("<a href=\"request\">richiedilo adesso!</a>", this)),
+      ProgressBar1_(new QProgressBar(this)), btnSelectIdentita_(new QPushButton("Seleziona", this)),
+      btnAnnulla_(new QPushButton("Annulla", this)), btnAttivaIdentita_(new QPushButton("Attiva", this)),
+      btnElimina_(new QPushButton("Elimina", this)) {
+  setObjectName("TForm_SelectIdentita");
+  setWindowTitle(kCaption);
+  auto* header = new TWizardHeader(
+      kCaption, "Scegli l'identità da visualizzare, attivane una nuova con il suo codice o elimina quella che non usi più.",
+      this);
+
+  StringGrid_->setObjectName("StringGrid");
+  StringGrid_->setColumnCount(3);
+  StringGrid_->horizontalHeader()->hide();
+  StringGrid_->verticalHeader()->hide();
+  StringGrid_->setShowGrid(false);
+  StringGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  StringGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  StringGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  StringGrid_->setItemDelegate(new TIdentityGridDelegate(StringGrid_));
+  StringGrid_->setColumnWidth(0, 34);
+  StringGrid_->setColumnWidth(2, 120);
+  StringGrid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  StringGrid_->verticalHeader()->setDefaultSectionSize(24);
+  QPalette dark = StringGrid_->palette();
+  dark.setColor(QPalette::Base, QColor(TIdentityGridDelegate::kBackground));
+  StringGrid_->setPalette(dark);
+  StringGrid_->setMinimumHeight(180);
+  connect(StringGrid_, &QTableWidget::cellDoubleClicked, this, [this] { btnSelectIdentitaClick(); });
+
+  Edit1_->setObjectName("Edit1");
+  MakeCodeEdit(Edit1_);
+  PhxLabel1_->setObjectName("PhxLabel1");
+  connect(PhxLabel1_, &QLabel::linkActivated, this, [this] { PhxLabel1Click(); });
+  ProgressBar1_->setObjectName("ProgressBar1");
+  ProgressBar1_->setRange(0, 1000);
+  ProgressBar1_->setTextVisible(false);
+  ProgressBar1_->hide();
+
+  btnSelectIdentita_->setObjectName("btnSelectIdentita");
+  btnAnnulla_->setObjectName("btnAnnulla");
+  btnAttivaIdentita_->setObjectName("btnAttivaIdentita");
+  btnElimina_->setObjectName("btnElimina");
+  for (QPushButton* button : {btnSelectIdentita_, btnAnnulla_, btnAttivaIdentita_, btnElimina_}) {
+    button->setAutoDefault(false);
+    button->setMinimumWidth(100);
+  }
+  connect(btnSelectIdentita_, &QPushButton::clicked, this, &TForm_SelectIdentita::btnSelectIdentitaClick);
+  connect(btnAnnulla_, &QPushButton::clicked, this, &TForm_SelectIdentita::btnAnnullaClick);
+  connect(btnAttivaIdentita_, &QPushButton::clicked, this, &TForm_SelectIdentita::btnAttivaIdentitaClick);
+  connect(btnElimina_, &QPushButton::clicked, this, &TForm_SelectIdentita::btnEliminaClick);
+
+  auto* listRow = new QHBoxLayout;
+  listRow->addWidget(StringGrid_, 1);
+  auto* listButtons = new QVBoxLayout;
+  listButtons->addWidget(btnElimina_);
+  listButtons->addStretch();
+  listRow->addLayout(listButtons);
+
+  auto* codeLabel = new QLabel(QStringLiteral("Codice identità"), this);
+  QFont bold = codeLabel->font();
+  bold.setBold(true);
+  codeLabel->setFont(bold);
+  codeLabel->setBuddy(Edit1_);
+  auto* codeRow = new QHBoxLayout;
+  codeRow->addWidget(codeLabel);
+  codeRow->addWidget(Edit1_);
+  codeRow->addWidget(btnAttivaIdentita_);
+  codeRow->addSpacing(12);
+  codeRow->addWidget(new QLabel("Non hai il codice?", this));
+  codeRow->addWidget(PhxLabel1_);
+  codeRow->addStretch();
+  Edit1_->setFixedWidth(140);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(ProgressBar1_, 1);
+  buttons->addStretch();
+  buttons->addWidget(btnSelectIdentita_);
+  buttons->addWidget(btnAnnulla_);
+
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(16, 12, 16, 14);
+  body->setSpacing(10);
+  body->addLayout(listRow, 1);
+  body->addLayout(codeRow);
+  body->addLayout(buttons);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(header);
+  column->addLayout(body, 1);
+  resize(620, 400);
+
+  FillIdentityGrid();
+  // The list opens on the identity in use.
+  for (int row = 0; row < StringGrid_->rowCount(); ++row)
+    if (StringGrid_->item(row, 2)->text().toStdString() == Context_.ActiveIdentityCode)
+      StringGrid_->selectRow(row);
+}
+
+void TForm_SelectIdentita::FillIdentityGrid() {
+  const int selected = std::max(0, StringGrid_->currentRow());
+  const std::vector<TIdentityRow> rows = IdentityRows(Context_);
+  StringGrid_->clearContents();
+  StringGrid_->setRowCount(static_cast<int>(rows.size()));
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    const TIdentityRow& identity = rows[static_cast<size_t>(row)];
+    StringGrid_->setItem(row, 0, new QTableWidgetItem(QString::number(identity.Number)));
+    StringGrid_->setItem(row, 1, new QTableWidgetItem(identity.Title));
+    StringGrid_->setItem(row, 2, new QTableWidgetItem(identity.Code));
+  }
+  if (!rows.empty())
+    StringGrid_->selectRow(std::min(selected, static_cast<int>(rows.size()) - 1));
+  btnSelectIdentita_->setEnabled(!Busy_ && !rows.empty());
+  btnElimina_->setEnabled(!Busy_ && !rows.empty());
+}
+
+std::string TForm_SelectIdentita::SelectedCode() const {
+  const int row = StringGrid_->currentRow();
+  if (row < 0 || row >= StringGrid_->rowCount() || !StringGrid_->item(row, 2))
+    return {};
+  return StringGrid_->item(row, 2)->text().toStdString();
+}
+
+void TForm_SelectIdentita::btnSelectIdentitaClick() {
+  if (btnSelectIdentita_->isEnabled())
+    done(mrOk);
+}
+
+void TForm_SelectIdentita::btnAnnullaClick() {
+  if (!Busy_)
+    done(Changed_ ? mrOk : mrCancel);
+}
+
+void TForm_SelectIdentita::reject() {
+  btnAnnullaClick();
+}
+
+void TForm_SelectIdentita::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    btnSelectIdentitaClick();
+    return;
+  }
+  TLocalizedForm::keyPressEvent(event);
+}
+
+void TForm_SelectIdentita::SetBusy(bool busy) {
+  Busy_ = busy;
+  const bool any = StringGrid_->rowCount() > 0;
+  btnSelectIdentita_->setEnabled(!busy && any);
+  btnElimina_->setEnabled(!busy && any);
+  btnAnnulla_->setEnabled(!busy);
+  btnAttivaIdentita_->setEnabled(!busy);
+  PhxLabel1_->setEnabled(!busy);
+}
+
+void TForm_SelectIdentita::btnAttivaIdentitaClick() {
+  if (Busy_)
+    return;
+  const std::string code = Edit1_->text().toStdString();
+  SetBusy(true);
+  try {
+    customer::ActivateIdentity(Context_, code, ProgressBarHooks(ProgressBar1_));
+  } catch (const std::exception&) {
+    // Activation here reports nothing; the list shows what is on file.
+  }
+  SetBusy(false);
+  FillIdentityGrid();
+}
+
+void TForm_SelectIdentita::btnEliminaClick() {
+  const std::string code = SelectedCode();
+  if (Busy_ || code.empty())
+    return;
+  const QString name = StringGrid_->item(StringGrid_->currentRow(), 1)->text();
+  if (MsgBox("Quorvi", DeletionQuestion(name), 3, mrYes, 120, 550, false, false, true, false, true) != mrYes)
+    return;
+  try {
+    // Once the active identity is gone the main window must switch, whatever is
+    // erased after it.
+    if (customer::EraseIdentity(Context_, code, CloseActive_))
+      Changed_ = true;
+  } catch (const std::exception& error) {
+    MsgBox("Quorvi", QString::fromLocal8Bit(error.what()), 2, mrOk, 120, 450, false, true, false, false, false);
+  }
+  FillIdentityGrid();
+  if (!Context_.Identities || Context_.Identities->empty()) {
+    MsgBox("Quorvi", kNoIdentityText, 0, mrOk, 120, 550, false, true, false, false, false);
+    done(kIdentitaNoneLeft);
+  }
+}
+
+void TForm_SelectIdentita::PhxLabel1Click() {
+  if (!Busy_)
+    ShowRichiestaCodeIS(this, Context_, customer::CodeRequestKind::Identity);
+}
+
+int SelectIdentita(QWidget* parent, app::AppContext& context, std::string& activeCode,
+                   const std::function<void()>& closeActive) {
+  TForm_SelectIdentita form(context, closeActive, parent);
+  const int result = form.exec();
+  if (result == kIdentitaNoneLeft)
+    return kIdentitaNoneLeft;
+  const std::string chosen = form.SelectedCode();
+  if (result == mrOk && chosen.empty())
+    return mrCancel;
+  return customer::SelectIdentitaResult(result == mrOk ? mrOk : mrCancel, chosen, activeCode);
+}
+
+} // namespace quorvi::ui
