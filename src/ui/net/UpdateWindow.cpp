@@ -1,0 +1,172 @@
+#include "ui/net/UpdateWindow.h"
+
+#include "core/app/AppContext.h"
+#include "ui/app/MsgBox.h"
+#include "ui/net/UpdateGridDelegate.h"
+#include "ui/app/WizardHeader.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quorvi::ui {
+
+namespace {
+
+constexpr int kIconError = 2;
+constexpr const char* kUpdateCaption = "Aggiornamenti Quorvi";
+
+const char* const kNote = "I seguenti aggiornamenti sono disponibili per il download, si raccomanda di eseguire "
+                          "l'aggiornamento per garantire il corretto funzionamento del programma";
+
+QTableWidgetItem* Cell(const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled);
+  return item;
+}
+
+void ShowError(const QString& text) {
+  MsgBox(kUpdateCaption, text, kIconError, mrOk, 120, 360, false, true, false, false, false);
+}
+
+} // namespace
+
+TForm_Update::TForm_Update(app::AppContext& context, QWidget* parent)
+    : TLocalizedForm(parent), Context_(context), StringGrid_(new QTableWidget(this)),
+      btnAggiorna_(new QPushButton("Aggiorna", this)), lblStato_(new QLabel(this)),
+      ProgressBar_(new QProgressBar(this)) {
+  setObjectName("TForm_Update");
+  setWindowTitle("Quorvi ");
+  auto* header = new TWizardHeader("Aggiornamenti disponibili", QString::fromUtf8(kNote), this);
+
+  StringGrid_->setObjectName("StringGrid");
+  StringGrid_->setColumnCount(4);
+  StringGrid_->setColumnHidden(3, true);
+  StringGrid_->horizontalHeader()->hide();
+  StringGrid_->verticalHeader()->hide();
+  StringGrid_->verticalHeader()->setDefaultSectionSize(22);
+  StringGrid_->setColumnWidth(0, 24);
+  StringGrid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  StringGrid_->setColumnWidth(2, 110);
+  StringGrid_->setSelectionMode(QAbstractItemView::NoSelection);
+  StringGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  StringGrid_->setFocusPolicy(Qt::NoFocus);
+  StringGrid_->setItemDelegate(new TUpdateGridDelegate(StringGrid_));
+  StringGrid_->setStyleSheet("QTableWidget { background-color: rgb(106,106,106); gridline-color: rgb(80,80,80); }");
+
+  lblStato_->setObjectName("lblStato");
+  ProgressBar_->setObjectName("ProgressBar");
+  ProgressBar_->setRange(0, 1000);
+  ProgressBar_->setTextVisible(false);
+  ShowProgressBar(false);
+
+  btnAggiorna_->setObjectName("btnAggiorna");
+  btnAggiorna_->setAutoDefault(false);
+  btnAggiorna_->setMinimumWidth(90);
+  connect(btnAggiorna_, &QPushButton::clicked, this, &TForm_Update::btnAggiornaClick);
+
+  auto* buttonRow = new QHBoxLayout;
+  buttonRow->addStretch();
+  buttonRow->addWidget(btnAggiorna_);
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(14, 10, 14, 12);
+  body->setSpacing(6);
+  body->addWidget(StringGrid_, 1);
+  body->addWidget(lblStato_);
+  body->addWidget(ProgressBar_);
+  body->addSpacing(4);
+  body->addLayout(buttonRow);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(header);
+  column->addLayout(body, 1);
+  resize(460, 340);
+
+  FormCreate();
+}
+
+void TForm_Update::FormCreate() {
+  Offer_ = net::TakeUpdateOffer(Context_);
+  const std::vector<net::UpdateRow> rows = Offer_.Rows();
+  StringGrid_->setRowCount(static_cast<int>(rows.size()));
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    const net::UpdateRow& item = rows[static_cast<size_t>(row)];
+    StringGrid_->setItem(row, 0, Cell("0"));
+    StringGrid_->setItem(row, 1, Cell(QString::fromStdString(item.Name)));
+    StringGrid_->setItem(row, 2, Cell(QString::fromStdString(item.Version)));
+    StringGrid_->setItem(row, 3, Cell(QString::number(item.Type)));
+  }
+}
+
+void TForm_Update::SetRowState(size_t row, int state) {
+  if (QTableWidgetItem* item = StringGrid_->item(static_cast<int>(row), 0))
+    item->setText(QString::number(state));
+  QCoreApplication::processEvents();
+}
+
+void TForm_Update::ShowProgressBar(bool visible) {
+  lblStato_->clear();
+  ProgressBar_->setValue(0);
+  lblStato_->setVisible(visible);
+  ProgressBar_->setVisible(visible);
+}
+
+void TForm_Update::ShowProgress(int permille, const std::string& status) {
+  lblStato_->setText(QString::fromStdString(status));
+  ProgressBar_->setValue(qBound(0, permille, 1000));
+  QCoreApplication::processEvents();
+}
+
+void TForm_Update::btnAggiornaClick() {
+  Running_ = true;
+  btnAggiorna_->setEnabled(false);
+  net::UpdateHooks hooks;
+  hooks.OnRowState = [this](size_t row, int state) { SetRowState(row, state); };
+  hooks.OnProgressShown = [this](bool visible) { ShowProgressBar(visible); };
+  hooks.OnProgress = [this](int permille, const std::string& status) { ShowProgress(permille, status); };
+  const net::UpdateOutcome outcome = net::ApplyUpdates(Context_, Offer_, hooks);
+  Running_ = false;
+  if (!outcome.SetupRefused.empty())
+    ShowError(QString::fromStdString(outcome.SetupRefused));
+  const bool started = outcome.Result == net::kUpdateStartSetup && StartSetup(outcome.Setup);
+  done(started ? net::kUpdateStartSetup : net::kUpdateApplied);
+}
+
+bool TForm_Update::StartSetup(const std::filesystem::path& setup) {
+  const QString program = QString::fromStdString(setup.string());
+  // Downloaded files carry no execute permission.
+  QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+  if (QProcess::startDetached(program, {}, QString::fromStdString(Context_.DataFolder.string())))
+    return true;
+  ShowError(QString::fromUtf8("Non è stato possibile avviare il programma di installazione ") +
+            QString::fromStdString(setup.filename().string()) + ".");
+  return false;
+}
+
+void TForm_Update::reject() {
+  if (!Running_)
+    done(kUpdateClosed);
+}
+
+void TForm_Update::closeEvent(QCloseEvent* event) {
+  if (Running_)
+    event->ignore();
+  else
+    TLocalizedForm::closeEvent(event);
+}
+
+int ShowUpdate(QWidget* parent, app::AppContext& context) {
+  TForm_Update form(context, parent);
+  return form.exec();
+}
+
+} // namespace quorvi::ui

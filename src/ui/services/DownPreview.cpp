@@ -1,0 +1,94 @@
+#include "ui/services/DownPreview.h"
+
+#include "ui/app/WizardHeader.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quorvi::ui {
+
+TForm_DownPreview::TForm_DownPreview(TServiceDownload download, QWidget* parent)
+    : TLocalizedForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      Download_(std::move(download)), ProgressBar_(new QProgressBar(this)), Label2_(new QLabel(this)) {
+  setObjectName("TForm_DownPreview");
+  setWindowTitle("Quorvi");
+  auto* header = new TWizardHeader(
+      "Download del servizio selezionato",
+      QString::fromUtf8("Attendere che il servizio venga scaricato, potrebbero essere necessari alcuni minuti"), this);
+  ProgressBar_->setObjectName("ProgressBar");
+  ProgressBar_->setRange(0, kProgressMax);
+  ProgressBar_->setValue(0);
+  ProgressBar_->setTextVisible(false);
+  Label2_->setObjectName("Label2");
+
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(16, 14, 16, 16);
+  body->setSpacing(8);
+  body->addWidget(ProgressBar_);
+  body->addWidget(Label2_);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(header);
+  column->addLayout(body);
+  column->addStretch();
+  setFixedSize(440, 170);
+}
+
+void TForm_DownPreview::showEvent(QShowEvent* event) {
+  TLocalizedForm::showEvent(event);
+  if (!FirstActivation_)
+    return;
+  FirstActivation_ = false;
+  // Once the window is on screen, so that the first progress paints into it.
+  QTimer::singleShot(0, this, &TForm_DownPreview::FormActivate);
+}
+
+void TForm_DownPreview::FormActivate() {
+  if (!isVisible())
+    return;
+  Running_ = true;
+  ShowProgress(0, {});
+  customer::TransferHooks hooks;
+  hooks.OnProgress = [this](int permille, const std::string& status) { ShowProgress(permille, status); };
+  const bool ok = Download_ && Download_(hooks);
+  Running_ = false;
+  done(ok ? kDownloadSucceeded : kDownloadFailed);
+}
+
+void TForm_DownPreview::ShowProgress(int permille, const std::string& status) {
+  Label2_->setText(QString::fromStdString(status));
+  ProgressBar_->setValue(qBound(0, permille, kProgressMax));
+  QCoreApplication::processEvents();
+}
+
+void TForm_DownPreview::reject() {
+  if (!Running_)
+    done(kDownloadFailed);
+}
+
+void TForm_DownPreview::closeEvent(QCloseEvent* event) {
+  if (Running_)
+    event->ignore();
+  else
+    TLocalizedForm::closeEvent(event);
+}
+
+void TForm_DownPreview::keyPressEvent(QKeyEvent* event) {
+  // The window closes itself when the download ends; no key ends it sooner.
+  if (event->key() == Qt::Key_Escape)
+    return;
+  TLocalizedForm::keyPressEvent(event);
+}
+
+bool DownloadInWindow(QWidget* parent, TServiceDownload download) {
+  TForm_DownPreview form(std::move(download), parent);
+  return form.exec() == kDownloadSucceeded;
+}
+
+} // namespace quorvi::ui

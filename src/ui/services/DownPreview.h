@@ -1,0 +1,56 @@
+#pragma once
+// "Download del servizio selezionato": runs one download of a service (its first
+// download or a download again) while a bar and a status line follow it, and closes
+// itself with 1 when it succeeded, 2 when it failed.
+//
+// Threading: GUI thread only. The download blocks the GUI thread; its progress hook
+// lets pending events run so that the window repaints. The window cannot be closed
+// while the download runs.
+#include "core/customer/Transfers.h"
+#include "ui/app/LocalizedForms.h"
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+
+namespace quorvi::ui {
+
+// One core operation that downloads with the hooks given; true when it succeeded.
+using TServiceDownload = std::function<bool(const customer::TransferHooks& hooks)>;
+
+inline constexpr int kDownloadSucceeded = 1;
+inline constexpr int kDownloadFailed = 2;
+inline constexpr int kProgressMax = 1000;
+
+class TForm_DownPreview : public TLocalizedForm {
+  Q_OBJECT
+public:
+  explicit TForm_DownPreview(TServiceDownload download, QWidget* parent = nullptr);
+
+  QProgressBar* ProgressBar() const { return ProgressBar_; }
+  QLabel* Label2() const { return Label2_; }
+  bool Running() const { return Running_; }
+
+  void reject() override;
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  void FormActivate();
+  void ShowProgress(int permille, const std::string& status);
+
+  TServiceDownload Download_;
+  QProgressBar* ProgressBar_;
+  QLabel* Label2_;
+  bool FirstActivation_ = true;
+  bool Running_ = false;
+};
+
+// Shows the download window modally around `download`; true when it succeeded.
+bool DownloadInWindow(QWidget* parent, TServiceDownload download);
+
+} // namespace quorvi::ui
