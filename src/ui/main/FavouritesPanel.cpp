@@ -1,0 +1,132 @@
+#include "ui/main/FavouritesPanel.h"
+
+#include "ui/app/ImageLists.h"
+#include "ui/viewer/FavouritesGrid.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvi::ui {
+
+namespace {
+
+constexpr int kPreviewHeight = 190;
+
+QLabel* Heading(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QFont font = label->font();
+  font.setBold(true);
+  font.setPixelSize(14);
+  label->setFont(font);
+  label->setAlignment(Qt::AlignCenter);
+  label->setStyleSheet(QStringLiteral("color: white; background: rgb(58, 70, 92); padding: 3px;"));
+  return label;
+}
+
+QPushButton* PanelButton(const QString& text, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+} // namespace
+
+TFavouritesPanel::TFavouritesPanel(db::DataSet& favourites, QWidget* parent)
+    : QWidget(parent), Favourites_(favourites), StatusPreferite_(new QLabel(this)), PreviewTitle_(new QLabel(this)),
+      Image1_(new QLabel(this)), btnVistaPreferite_(PanelButton(QStringLiteral("Visualizza"), this)),
+      btnDelPreferita_(PanelButton(QStringLiteral("Rimuovi"), this)),
+      btnDelTuttoPreferite_(PanelButton(QStringLiteral("Svuota"), this)),
+      btnOrdine_(PanelButton(QStringLiteral("Crea Nuovo Ordine"), this)),
+      btnCheckUnCheck_(PanelButton(QStringLiteral("Esporta"), this)),
+      DBGrid1_(new TFavouritesGrid(FavouritesColumns::Panel, this)) {
+  setAutoFillBackground(true);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, QColor(26, 30, 44));
+  colours.setColor(QPalette::WindowText, QColor(230, 232, 238));
+  setPalette(colours);
+
+  PreviewTitle_->setAlignment(Qt::AlignCenter);
+  PreviewTitle_->setStyleSheet(QStringLiteral("color: rgb(255, 200, 60);"));
+  Image1_->setFixedHeight(kPreviewHeight);
+  Image1_->setAlignment(Qt::AlignCenter);
+  Image1_->setStyleSheet(QStringLiteral("background: black; border: 1px solid rgb(75, 75, 75);"));
+  Image1_->setCursor(Qt::PointingHandCursor);
+  Image1_->installEventFilter(this);
+  StatusPreferite_->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192); padding: 2px 4px;"));
+  btnOrdine_->setIconSize({20, 20});
+
+  auto* buttons = new QGridLayout;
+  buttons->setSpacing(4);
+  buttons->addWidget(btnVistaPreferite_, 0, 0);
+  buttons->addWidget(btnDelPreferita_, 0, 1);
+  buttons->addWidget(btnDelTuttoPreferite_, 0, 2);
+  buttons->addWidget(btnOrdine_, 1, 0, 1, 2);
+  buttons->addWidget(btnCheckUnCheck_, 1, 2);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(4, 4, 4, 4);
+  column->setSpacing(4);
+  column->addWidget(Heading(QStringLiteral("Preferite"), this));
+  column->addWidget(new QLabel(QStringLiteral("Anteprima"), this));
+  column->addWidget(PreviewTitle_);
+  column->addWidget(Image1_);
+  column->addLayout(buttons);
+  column->addWidget(DBGrid1_, 1);
+  column->addWidget(StatusPreferite_);
+  ShowOrderState(false);
+}
+
+void TFavouritesPanel::Reattach() {
+  DBGrid1_->SetDataSet(&Favourites_);
+}
+
+void TFavouritesPanel::Detach() {
+  DBGrid1_->SetDataSet(nullptr);
+}
+
+void TFavouritesPanel::SetPicture(const QImage& picture) {
+  Picture_ = picture;
+  ShowPicture();
+}
+
+void TFavouritesPanel::ClearPreview() {
+  Picture_ = {};
+  Image1_->clear();
+}
+
+void TFavouritesPanel::ShowPicture() {
+  if (Picture_.isNull()) {
+    Image1_->clear();
+    return;
+  }
+  const QSize box = Image1_->contentsRect().size() - QSize(4, 4);
+  const qreal ratio = Image1_->devicePixelRatioF();
+  QPixmap pixmap = QPixmap::fromImage(
+      Picture_.scaled(box * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  pixmap.setDevicePixelRatio(ratio);
+  Image1_->setPixmap(pixmap);
+}
+
+void TFavouritesPanel::ShowOrderState(bool orderOpen) {
+  btnOrdine_->setText(orderOpen ? QStringLiteral("Modifica Ordine") : QStringLiteral("Crea Nuovo Ordine"));
+  btnOrdine_->setIcon(ToolbarIcons().Icon(orderOpen ? tiOrderEdit : tiOrderNew));
+}
+
+bool TFavouritesPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1_) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      emit PreviewClicked();
+      return true;
+    }
+    if (event->type() == QEvent::Resize)
+      ShowPicture();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+} // namespace quorvi::ui

@@ -1,0 +1,69 @@
+#pragma once
+// The favourites side panel of the main window: a status line, the preview of the
+// current favourite, the favourites buttons and the favourites grid. The main window
+// decides what they show and what the buttons do.
+//
+// Threading: GUI thread only.
+#include <QImage>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace quorvi::db {
+class DataSet;
+}
+
+namespace quorvi::ui {
+
+class TFavouritesGrid;
+
+class TFavouritesPanel : public QWidget {
+  Q_OBJECT
+public:
+  TFavouritesPanel(db::DataSet& favourites, QWidget* parent = nullptr);
+
+  QLabel* Status() const { return StatusPreferite_; }
+  QLabel* PreviewTitle() const { return PreviewTitle_; }
+  QLabel* Preview() const { return Image1_; }
+  QPushButton* ViewButton() const { return btnVistaPreferite_; }
+  QPushButton* RemoveButton() const { return btnDelPreferita_; }
+  QPushButton* ClearButton() const { return btnDelTuttoPreferite_; }
+  QPushButton* OrderButton() const { return btnOrdine_; }
+  QPushButton* ExportButton() const { return btnCheckUnCheck_; }
+  TFavouritesGrid* Grid() const { return DBGrid1_; }
+
+  // The grid follows the favourites query again, or lets go of it while the database
+  // is closed or another window shows the query.
+  void Reattach();
+  void Detach();
+
+  const QImage& Picture() const { return Picture_; }
+  void SetPicture(const QImage& picture);
+  void ClearPreview();
+  // "Crea Nuovo Ordine" or "Modifica Ordine" with their images.
+  void ShowOrderState(bool orderOpen);
+
+signals:
+  void PreviewClicked();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void ShowPicture();
+
+  db::DataSet& Favourites_;
+  QLabel* StatusPreferite_;
+  QLabel* PreviewTitle_;
+  QLabel* Image1_;
+  QPushButton* btnVistaPreferite_;
+  QPushButton* btnDelPreferita_;
+  QPushButton* btnDelTuttoPreferite_;
+  QPushButton* btnOrdine_;
+  QPushButton* btnCheckUnCheck_;
+  TFavouritesGrid* DBGrid1_;
+  QImage Picture_;
+};
+
+} // namespace quorvi::ui

@@ -1,0 +1,158 @@
+// The main window's favourites: adding the shown proof, the side panel that follows
+// the current favourite, removing, emptying, the favourites viewer and the export.
+#include "ui/main/MainWindow.h"
+
+#include "core/app/AppContext.h"
+#include "core/customer/FavouritesExport.h"
+#include "core/db/Tdm_Main.h"
+#include "core/viewer/InfoProvino.h"
+#include "core/viewer/ProofImage.h"
+#include "ui/app/MsgBox.h"
+#include "ui/main/FavouritesPanel.h"
+#include "ui/main/MainTitleBar.h"
+#include "ui/main/MainToolbar.h"
+#include "ui/main/ProofPage.h"
+#include "ui/viewer/FavouritesGrid.h"
+#include "ui/viewer/ProvinoControl.h"
+#include "ui/viewer/ZoomPreferiti.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <exception>
+
+namespace quorvi::ui {
+
+namespace {
+
+QString Field(const db::DataSet& data, std::string_view name) {
+  return QString::fromStdString(data.Get(name).AsString());
+}
+
+// The full image of a favourite from its service's proof package; null when it was
+// never fetched or cannot be read.
+QImage FavouriteImage(const app::AppContext& context, const std::string& key) {
+  try {
+    const auto package = viewer::ProofPackagePath(context.ProofsFolder, key);
+    if (!package || key.size() < 5)
+      return {};
+    const auto jpeg = viewer::ReadProofJpeg(*package, std::string_view(key).substr(key.size() - 5));
+    if (!jpeg)
+      return {};
+    return QImage::fromData(jpeg->data(), static_cast<int>(jpeg->size()), "JPEG");
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+bool AskYesNo(const QString& text) {
+  return MsgBox(QStringLiteral("Quorvi"), text, 1, mrYes, 120, 250, false, false, true, false, true) == mrYes;
+}
+
+} // namespace
+
+void TForm_Main::ConnectFavourites() {
+  auto* panel = Favourites_;
+  connect(panel->Grid(), &TFavouritesGrid::RecordChanged, this, [this] { dsPreferiteDataChange(); });
+  connect(panel, &TFavouritesPanel::PreviewClicked, this, [this] { Image1Click(); });
+  connect(panel->ViewButton(), &QPushButton::clicked, this, [this] { btnVistaPreferiteClick(); });
+  connect(panel->RemoveButton(), &QPushButton::clicked, this, [this] { btnDelPreferitaClick(); });
+  connect(panel->ClearButton(), &QPushButton::clicked, this, [this] { btnDelTuttoPreferiteClick(); });
+  connect(panel->ExportButton(), &QPushButton::clicked, this, [this] { btnCheckUnCheckClick(); });
+  // The order window is not part of this program yet.
+  panel->OrderButton()->setEnabled(false);
+}
+
+void TForm_Main::dsPreferiteDataChange() {
+  const db::DataSet& data = Dm_.SQLPreferite();
+  auto* panel = Favourites_;
+  const bool empty = !data.Active() || data.IsEmpty();
+  for (auto* button : {panel->ViewButton(), panel->RemoveButton(), panel->ClearButton()})
+    button->setEnabled(!empty);
+  if (empty) {
+    panel->PreviewTitle()->clear();
+    panel->Status()->setText(QStringLiteral("Preferite vuoto"));
+    panel->ClearPreview();
+    return;
+  }
+  panel->PreviewTitle()->setText(QStringLiteral("Servizio: ") + Field(data, "SERVIZIO") + QStringLiteral("    Foto: ") +
+                                 Field(data, "FOTO"));
+  panel->Status()->setText(QStringLiteral("Foto: %1 di %2").arg(data.RecNo()).arg(data.RecordCount()));
+  panel->SetPicture(FavouriteImage(Context_, data.Get("CHIAVE").AsString()));
+}
+
+void TForm_Main::Image1Click() {
+  const db::DataSet& data = Dm_.SQLPreferite();
+  if (!data.Active() || data.IsEmpty())
+    return;
+  ShowPhotoZoom(this, Field(data, "SERVIZIO"), Field(data, "FOTO"), Favourites_->Picture());
+}
+
+void TForm_Main::btnAddToPreferiteClick() {
+  const files::ServiceRecord* service = CurrentService();
+  const viewer::TInfoProvino* proof = ProofPage_->ViewProvino()->Manager().Current();
+  if (!service || !proof)
+    return;
+  db::DataSet& data = Dm_.SQLPreferite();
+  const std::string key = service->Number + proof->Numero();
+  if (data.Locate("CHIAVE", db::Value(key))) {
+    MsgBox(QStringLiteral("Quorvi"),
+           QStringLiteral("A T T E N Z I O N E! \n\nLa foto è gia presente tra le preferite!"), 4, mrOk, 150, 300,
+           false, true, false, false, false);
+    return;
+  }
+  Dm_.AddFavourite(*service, proof->Numero());
+  data.Refresh();
+  data.Locate("CHIAVE", db::Value(key));
+}
+
+void TForm_Main::btnVistaPreferiteClick() {
+  TitleBar_->setEnabled(false);
+  Toolbar_->setEnabled(false);
+  Favourites_->Detach();
+  const QSize area = Notebook_->size();
+  ShowFavourites(this, Dm_, Context_.ProofsFolder, area.width(), area.height(), CurrentOrderId_ > 0);
+  Favourites_->Reattach();
+  TitleBar_->setEnabled(true);
+  Toolbar_->setEnabled(true);
+}
+
+void TForm_Main::btnDelPreferitaClick() {
+  if (!AskYesNo(QStringLiteral("Rimuovere la foto selezionata da preferite?")))
+    return;
+  Dm_.SQLPreferite().Delete();
+  Dm_.CommitRetaining();
+}
+
+void TForm_Main::btnDelTuttoPreferiteClick() {
+  if (!AskYesNo(QStringLiteral("Rimuovere tutte le foto da preferite?")))
+    return;
+  Dm_.ClearFavourites();
+  Dm_.SQLPreferite().Refresh();
+  Favourites_->ClearPreview();
+}
+
+void TForm_Main::btnCheckUnCheckClick() {
+  QFileDialog dialog(this, QStringLiteral("Esporta"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  dialog.setNameFilter(QStringLiteral("CSV (delimitato dal separatore di elenco) (*.csv)"));
+  dialog.selectFile(QString::fromStdString(customer::DefaultExportName(Context_.ActiveIdentityCode)));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
+  const db::DataSet& data = Dm_.SQLPreferite();
+  std::vector<customer::FavouriteLine> lines;
+  const int checked = data.FieldIndex("CHECKED"), servizio = data.FieldIndex("SERVIZIO"), foto = data.FieldIndex("FOTO");
+  for (int row = 0; data.Active() && row < data.RecordCount(); ++row)
+    lines.push_back({static_cast<int>(data.At(row, checked).AsInteger()), data.At(row, servizio).AsString(),
+                     data.At(row, foto).AsString()});
+  const QString file = dialog.selectedFiles().constFirst();
+  if (!customer::ExportFavourites(lines, file.toStdString()))
+    MsgBox(QStringLiteral("Quorvi"), QStringLiteral("Impossibile scrivere il file ") + file, 2, mrOk, 120, 300, false,
+           true, false, false, false);
+}
+
+} // namespace quorvi::ui

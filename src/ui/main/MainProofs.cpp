@@ -1,0 +1,121 @@
+// The main window's proofs: switching between grid and single view, fetching a proof's
+// full image the first time it is shown, the search and the whole-service download.
+#include "ui/main/MainWindow.h"
+
+#include "core/app/AppContext.h"
+#include "core/customer/ProofOnDemand.h"
+#include "core/net/FtpClient.h"
+#include "core/viewer/InfoProvino.h"
+#include "ui/app/MsgBox.h"
+#include "ui/app/SearchProvino.h"
+#include "ui/main/MainToolbar.h"
+#include "ui/main/ProofPage.h"
+#include "ui/viewer/ProvinoControl.h"
+#include "ui/viewer/ThumbControl.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace quorvi::ui {
+
+namespace {
+
+class WaitCursor {
+public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+void TForm_Main::btnViewImageClick() {
+  WaitCursor wait;
+  const bool single = Toolbar_->ViewToggle()->isChecked();
+  Toolbar_->ShowViewState(single);
+  if (!single) {
+    Notebook_->setCurrentIndex(0);
+    return;
+  }
+  if (const auto* item = TC_->Loader().ActiveItem())
+    ProofPage_->ViewProvino()->GotoNumero(QString::fromStdString(item->Caption()));
+  Notebook_->setCurrentIndex(1);
+  ProofPage_->ViewProvino()->setFocus();
+}
+
+void TForm_Main::ViewProvinoSelectItem(viewer::TInfoProvino* proof) {
+  if (!proof)
+    return;
+  if (!proof->ImageOn()) {
+    QProgressBar* bar = Toolbar_->Progress();
+    bar->setRange(0, static_cast<int>(std::clamp<int64_t>(proof->Size(), 1, INT32_MAX)));
+    bar->setValue(0);
+    bar->setFormat(QStringLiteral("0%"));
+    bar->show();
+    ReceivedBytes_ = 0;
+    FtpClient_->SetStatusHook([this](net::FtpStatus reason, const std::string& value) {
+      if (reason == net::FtpStatus::ReadCount)
+        OnProofBytes(std::stod(value));
+    });
+    const auto stream = customer::FetchProofImage(*FtpClient_, Context_, proof->Descriptor());
+    FtpClient_->SetStatusHook({});
+    if (stream)
+      ProofPage_->ViewProvino()->Manager().StoreImage(*stream);
+    bar->hide();
+  }
+  ShowProofCounter();
+}
+
+void TForm_Main::OnProofBytes(double bytes) {
+  ReceivedBytes_ += bytes;
+  QProgressBar* bar = Toolbar_->Progress();
+  bar->setValue(static_cast<int>(std::min<double>(ReceivedBytes_, bar->maximum())));
+  bar->setFormat(QString::number(static_cast<qint64>(ReceivedBytes_)) + QStringLiteral("%"));
+  QApplication::processEvents();
+}
+
+void TForm_Main::ShowProofCounter() {
+  auto& manager = ProofPage_->ViewProvino()->Manager();
+  const auto* proof = manager.Current();
+  if (!proof)
+    return;
+  ProofPage_->Counter()->setText(QString::fromStdString(
+      customer::ProofCounterText(proof->Numero(), manager.CurrentIndex() + 1, manager.Count())));
+}
+
+void TForm_Main::btnSearchClick() {
+  QString text;
+  if (!SearchDialog(text, this))
+    return;
+  bool valid = false;
+  const int number = text.toInt(&valid);
+  if (!valid)
+    return;
+  const QString numero = QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
+  if (!ProofPage_->ViewProvino()->GotoNumero(numero))
+    MsgBox(QStringLiteral("Trova"), QStringLiteral("Il provino n. ") + numero + QStringLiteral(" non esiste!"), 0, mrOk,
+           120, 250, false, true, false, false, false);
+}
+
+void TForm_Main::BulkDownload() {
+  const int answer = MsgBox(QStringLiteral("Quorvi"),
+                            QStringLiteral("Si è scelto di scaricare tutte le foto del servizio attivo!\n\n"
+                                           "Per completare il download del servizio servirà parecchio tempo!"),
+                            1, mrOk, 120, 300, true, true, false, false, false);
+  if (answer != mrOk)
+    return;
+  WaitCursor wait;
+  auto& items = TC_->Loader();
+  for (int i = 0; i < items.Count(); ++i) {
+    items.SetActiveIndex(i);
+    TC_->update();
+    QApplication::processEvents();
+    ProofPage_->ViewProvino()->GotoNumero(QString::fromStdString(items.Item(i)->Caption()));
+  }
+}
+
+} // namespace quorvi::ui

@@ -1,0 +1,146 @@
+// The main window's service and identity changes: opening the chosen service, putting
+// a re-downloaded open service in place with a restart, and switching identity.
+#include "ui/main/MainWindow.h"
+
+#include "core/app/AppContext.h"
+#include "core/customer/CodeRequest.h"
+#include "core/customer/LocalNames.h"
+#include "core/customer/ServiceDownload.h"
+#include "core/db/Refresh.h"
+#include "core/db/Tdm_Main.h"
+#include "core/files/Settings.h"
+#include "core/net/FtpClient.h"
+#include "ui/app/MsgBox.h"
+#include "ui/customer/RichiestaCodeIS.h"
+#include "ui/customer/SelectIdentita.h"
+#include "ui/main/FavouritesPanel.h"
+#include "ui/main/MainTitleBar.h"
+#include "ui/main/MainToolbar.h"
+#include "ui/main/ProofPage.h"
+#include "ui/services/SelectServizio.h"
+#include "ui/viewer/NKScrollLabel.h"
+#include "ui/viewer/ProvinoControl.h"
+#include "ui/viewer/ThumbControl.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace quorvi::ui {
+
+namespace {
+
+QString PathText(const std::filesystem::path& path) {
+  return QString::fromStdString(path.string());
+}
+
+} // namespace
+
+void TForm_Main::btnSelectServizioClick() {
+  const auto deleteFavourites = [this](const std::string& serviceNumber) {
+    Dm_.DeleteServiceFavourites(serviceNumber);
+    Dm_.CommitRetaining();
+    db::RefreshKeepPosition(Dm_.SQLPreferite());
+  };
+  const auto openCodeRequest = [this] { ShowRichiestaCodeIS(this, Context_, customer::CodeRequestKind::Service); };
+  const int result = SelectServizio(this, Context_, Context_.CurrentServiceIndex, !FirstActivation_, deleteFavourites,
+                                    openCodeRequest);
+  if (result == customer::kServiceChosen)
+    OpenChosenService();
+  else if (result == customer::kServiceRestart)
+    FinishReplacedService();
+}
+
+void TForm_Main::OpenChosenService() {
+  const files::ServiceRecord* service = CurrentService();
+  if (!service)
+    return;
+  for (const auto* name : {&service->ThumbPackage, &service->PhotoPackage})
+    if (const auto problem = customer::PackageNameError(*name)) {
+      MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(*problem), 2, mrOk, 120, 300, false, true, false, false,
+             false);
+      return;
+    }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Context_.TakeServiceOptions(*service);
+  TC_->SetDirectory(PathText(Context_.ProofsFolder / service->ThumbPackage));
+  if (TC_->Loader().Count() > 0)
+    TC_->Loader().SetActiveIndex(0);
+  TC_->update();
+  if (Toolbar_->ViewToggle()->isChecked()) {
+    Toolbar_->ShowViewState(false);
+    Notebook_->setCurrentIndex(0);
+  }
+  ProofPage_->ViewProvino()->SetProviniFile(PathText(Context_.ProofsFolder / service->PhotoPackage));
+  Toolbar_->StatusLine()->setText(QString::fromStdString(service->Description) +
+                                  QStringLiteral("              Numero Provini: ") +
+                                  QString::number(TC_->Loader().Count()));
+  TitleBar_->Ticker()->SetText(QString::fromStdString(service->TickerText));
+  TitleBar_->Ticker()->SetActive(true);
+  db::RefreshKeepPosition(Dm_.SQLPreferite());
+  Favourites_->Reattach();
+  QApplication::restoreOverrideCursor();
+}
+
+void TForm_Main::FinishReplacedService() {
+  TC_->SetDirectory(QStringLiteral("none"));
+  ProofPage_->ViewProvino()->SetProviniFile(QStringLiteral("none"));
+  customer::FinishReplacedService(Context_);
+  Restart();
+}
+
+void TForm_Main::ClearProofViews() {
+  TC_->SetDirectory(QStringLiteral("none"));
+  ProofPage_->ViewProvino()->SetProviniFile(QStringLiteral("none"));
+  Favourites_->ClearPreview();
+  Toolbar_->StatusLine()->clear();
+  TitleBar_->Ticker()->SetActive(false);
+  TitleBar_->Ticker()->SetText({});
+}
+
+void TForm_Main::btnSelectIdentitaClick() {
+  const std::string previous = Context_.ActiveIdentityCode;
+  std::string code = previous;
+  const auto closeActive = [this] {
+    Favourites_->Detach();
+    Dm_.CloseDatabase();
+    ClearProofViews();
+  };
+  const int result = SelectIdentita(this, Context_, code, closeActive);
+  if (result == kIdentitaNoneLeft) {
+    close();
+    return;
+  }
+  if (result != mrOk || code == previous) {
+    if (!Dm_.SQLite3Con().IsOpen())
+      OpenDatabase();
+    return;
+  }
+  Context_.ActiveIdentityCode = code;
+  if (!SwitchIdentity()) {
+    Context_.ActiveIdentityCode = previous;
+    if (!Dm_.SQLite3Con().IsOpen())
+      OpenDatabase();
+  }
+}
+
+bool TForm_Main::SwitchIdentity() {
+  if (!(FtpClient_->IsLoggedIn() && FtpClient_->NoOp()) && !ConnectServer())
+    return false;
+  LoadIdentity();
+  FtpClient_->ChangeWorkingDir(Context_.ActiveIdentity.ServerFolder);
+  ClearProofViews();
+  Favourites_->Detach();
+  Dm_.CloseDatabase();
+  Context_.DatabaseFile = Context_.IdentityFolder / (Context_.ActiveIdentityCode + ".db");
+  OpenDatabase();
+  UpdateOrderState();
+  Context_.ServicesFile = Context_.IdentityFolder / (Context_.ActiveIdentityCode + ".dbs");
+  Context_.Services = files::LoadServices(Context_.ServicesFile);
+  Context_.CurrentServiceIndex = -1;
+  btnSelectServizioClick();
+  return true;
+}
+
+} // namespace quorvi::ui

@@ -1,0 +1,134 @@
+#include "ui/main/MainTitleBar.h"
+
+#include "ui/app/ImageLists.h"
+#include "ui/viewer/NKScrollLabel.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QWindow>
+
+namespace quorvi::ui {
+
+namespace {
+
+constexpr int kTickerLeft = 360;
+constexpr int kTitleLeft = 36;
+
+QToolButton* TitleButton(QWidget* parent, int icon, const QString& text, const QString& hint) {
+  auto* button = new QToolButton(parent);
+  button->setAutoRaise(true);
+  button->setIcon(ToolbarIcons().Icon(icon));
+  button->setIconSize({20, 20});
+  button->setText(text);
+  button->setToolTip(hint);
+  button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+  button->setFixedHeight(TMainTitleBar::kHeight - 4);
+  return button;
+}
+
+} // namespace
+
+TMainTitleBar::TMainTitleBar(QWidget* parent)
+    : QWidget(parent),
+      btnViewImage1_(TitleButton(this, tiExit, {}, QStringLiteral("Esci da Quorvi"))),
+      Title_(new QLabel(this)),
+      Scrollb_(new TNKScrollLabel(this)),
+      btnAiuto_(TitleButton(this, tiHelp, QStringLiteral("Aiuto"), QStringLiteral("Aiuto"))),
+      btnInfo_(TitleButton(this, tiInfo, {}, QStringLiteral("Informazioni su Quorvi"))) {
+  setFixedHeight(kHeight);
+  setAutoFillBackground(false);
+  btnViewImage1_->move(4, 2);
+  QFont font = Title_->font();
+  font.setBold(true);
+  font.setPixelSize(14);
+  Title_->setFont(font);
+  Title_->setStyleSheet(QStringLiteral("color: white;"));
+  Title_->move(kTitleLeft, 0);
+  Title_->setFixedHeight(kHeight);
+  Title_->installEventFilter(this);
+
+  Scrollb_->SetSpeed(32);
+  Scrollb_->SetJump(1);
+  Scrollb_->SetDirection(TScrollDirection::sdRightToLeft);
+  Scrollb_->SetBackGround(QColor(14, 20, 36));
+  Scrollb_->SetFillStyle(TBGFillStyle::bfFull);
+  Scrollb_->SetText({});
+  Scrollb_->setStyleSheet(QStringLiteral("color: rgb(255, 200, 60);"));
+  Scrollb_->setGeometry(kTickerLeft, 6, 100, kHeight - 12);
+}
+
+void TMainTitleBar::PlaceTicker() {
+  Title_->resize(std::max(0, kTickerLeft - kTitleLeft - 8), kHeight);
+  Scrollb_->resize(std::max(0, width() - Scrollb_->x() - kTickerRightGap), Scrollb_->height());
+  btnInfo_->move(width() - btnInfo_->sizeHint().width() - 4, 2);
+  btnAiuto_->move(btnInfo_->x() - btnAiuto_->sizeHint().width() - 4, 2);
+}
+
+void TMainTitleBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceTicker();
+}
+
+void TMainTitleBar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QLinearGradient gradient(0, 0, 0, height());
+  gradient.setColorAt(0, QColor(58, 70, 92));
+  gradient.setColorAt(1, QColor(14, 20, 36));
+  painter.fillRect(rect(), gradient);
+  // A thin raised frame: light top and left, darker bottom and right.
+  painter.setPen(QColor(200, 200, 200));
+  painter.drawLine(0, 0, width() - 1, 0);
+  painter.drawLine(0, 0, 0, height() - 1);
+  painter.setPen(QColor(168, 168, 168));
+  painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+  painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+}
+
+bool TMainTitleBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Title_ && (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonPress)) {
+    // The title label acts as the bar itself.
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    QMouseEvent forwarded(event->type(), mapFromGlobal(mouse->globalPosition()), mouse->globalPosition(),
+                          mouse->button(), mouse->buttons(), mouse->modifiers());
+    QCoreApplication::sendEvent(this, &forwarded);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TMainTitleBar::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton)
+    return QWidget::mousePressEvent(event);
+  // The window manager moves the window when it can (it also snaps and docks it).
+  if (window()->windowHandle() && window()->windowHandle()->startSystemMove())
+    return;
+  Dragging_ = true;
+  GrabOffset_ = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
+}
+
+void TMainTitleBar::mouseMoveEvent(QMouseEvent* event) {
+  if (!Dragging_)
+    return QWidget::mouseMoveEvent(event);
+  window()->move(event->globalPosition().toPoint() - GrabOffset_);
+}
+
+void TMainTitleBar::mouseReleaseEvent(QMouseEvent* event) {
+  Dragging_ = false;
+  QWidget::mouseReleaseEvent(event);
+}
+
+void TMainTitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
+  Dragging_ = false;
+  if (event->button() != Qt::LeftButton)
+    return QWidget::mouseDoubleClickEvent(event);
+  QWidget* frame = window();
+  if (frame->isMaximized())
+    frame->showNormal();
+  else
+    frame->showMaximized();
+}
+
+} // namespace quorvi::ui

@@ -1,0 +1,134 @@
+#include "ui/main/MainToolbar.h"
+
+#include "ui/app/ImageLists.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quorvi::ui {
+
+namespace {
+
+constexpr int kButtonRowHeight = 38;
+
+QToolButton* ToolButton(QWidget* parent, int icon, const QString& text, const QString& hint = {}) {
+  auto* button = new QToolButton(parent);
+  button->setAutoRaise(true);
+  button->setIcon(ToolbarIcons().Icon(icon));
+  button->setIconSize({24, 24});
+  button->setText(text);
+  button->setToolTip(hint.isEmpty() ? text : hint);
+  button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+  button->setFixedHeight(kButtonRowHeight - 4);
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+QFrame* Separator(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::VLine);
+  line->setFrameShadow(QFrame::Sunken);
+  return line;
+}
+
+} // namespace
+
+bool IsBulkDownloadGesture(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& at) {
+  const bool keys = modifiers.testFlag(Qt::ShiftModifier) && modifiers.testFlag(Qt::ControlModifier);
+  return button == Qt::RightButton && keys && at.x() > 1 && at.x() < 172 && at.y() > 1 && at.y() < 56;
+}
+
+TMainToolbar::TMainToolbar(QWidget* parent)
+    : QWidget(parent),
+      btnViewImage_(ToolButton(this, tiPhoto, {}, QStringLiteral("Visualizza foto"))),
+      SizeButtons_{ToolButton(this, tiLarge, QStringLiteral("Miniature grandi")),
+                   ToolButton(this, tiMedium, QStringLiteral("Miniature medie")),
+                   ToolButton(this, tiSmall, QStringLiteral("Miniature piccole"))},
+      SizeGroup_(new QButtonGroup(this)),
+      btnSelectServizio_(ToolButton(this, tiService, QStringLiteral("Apri servizio"))),
+      btnGestioneOrdini_(ToolButton(this, tiHistory, QStringLiteral("Storico ordini"))),
+      btnSelectIdentita_(ToolButton(this, tiIdentity, QStringLiteral("Cambia identità"))),
+      btnConfermaPagamento_(ToolButton(this, tiPayment, QStringLiteral("Conferma pagamento"))),
+      btnMailNumeroOrdini_(ToolButton(this, tiOrderNew, QStringLiteral("Mail Numero Ordini"))),
+      FtpStatus_(new QLabel(this)),
+      DebuggerMode_(new QLabel(QStringLiteral("Debugger Mode"), this)),
+      Status_(new QLabel(this)),
+      Progress_(new QProgressBar(Status_)) {
+  setFixedHeight(kHeight);
+  btnViewImage_->setCheckable(true);
+  for (int tag = 0; tag < 3; ++tag) {
+    SizeButtons_[tag]->setCheckable(true);
+    SizeGroup_->addButton(SizeButtons_[tag], tag);
+  }
+  SizeGroup_->setExclusive(true);
+  SizeButtons_[0]->setChecked(true);
+  btnMailNumeroOrdini_->hide();
+  FtpStatus_->hide();
+  DebuggerMode_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+  DebuggerMode_->hide();
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(6, 2, 6, 0);
+  buttons->setSpacing(4);
+  buttons->addWidget(btnViewImage_);
+  buttons->addWidget(Separator(this));
+  for (auto* size : SizeButtons_)
+    buttons->addWidget(size);
+  buttons->addWidget(Separator(this));
+  for (auto* button : {btnSelectServizio_, btnGestioneOrdini_, btnSelectIdentita_, btnConfermaPagamento_,
+                       btnMailNumeroOrdini_})
+    buttons->addWidget(button);
+  buttons->addStretch(1);
+  buttons->addWidget(FtpStatus_);
+  buttons->addWidget(DebuggerMode_);
+
+  Status_->setFixedHeight(kHeight - kButtonRowHeight);
+  Status_->setContentsMargins(8, 0, 8, 0);
+  Status_->setStyleSheet(QStringLiteral("background: rgb(26, 30, 44); color: rgb(230, 232, 238);"));
+  Progress_->setRange(0, 100);
+  Progress_->setTextVisible(true);
+  Progress_->setFixedWidth(260);
+  Progress_->hide();
+  auto* statusRow = new QHBoxLayout(Status_);
+  statusRow->setContentsMargins(0, 2, 4, 2);
+  statusRow->addStretch(1);
+  statusRow->addWidget(Progress_);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addLayout(buttons, 1);
+  column->addWidget(Status_);
+}
+
+void TMainToolbar::ShowViewState(bool singleView) {
+  btnViewImage_->setChecked(singleView);
+  btnViewImage_->setIcon(ToolbarIcons().Icon(singleView ? tiGrid : tiPhoto));
+  btnViewImage_->setToolTip(singleView ? QStringLiteral("Visualizza miniature") : QStringLiteral("Visualizza foto"));
+  for (auto* size : SizeButtons_)
+    size->setEnabled(!singleView);
+}
+
+void TMainToolbar::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (IsBulkDownloadGesture(event->button(), event->modifiers(), event->position().toPoint())) {
+    emit BulkDownloadRequested();
+    return;
+  }
+  QWidget::mouseDoubleClickEvent(event);
+}
+
+void TMainToolbar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QLinearGradient gradient(0, 0, 0, kButtonRowHeight);
+  gradient.setColorAt(0, QColor(236, 238, 243));
+  gradient.setColorAt(1, QColor(206, 211, 222));
+  painter.fillRect(QRect(0, 0, width(), kButtonRowHeight), gradient);
+}
+
+} // namespace quorvi::ui

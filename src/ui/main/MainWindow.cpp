@@ -1,0 +1,245 @@
+#include "ui/main/MainWindow.h"
+
+#include "core/app/AppContext.h"
+#include "core/customer/ProofOnDemand.h"
+#include "core/db/Tdm_Main.h"
+#include "core/files/Settings.h"
+#include "core/net/FtpClient.h"
+#include "ui/app/MsgBox.h"
+#include "ui/main/FavouritesPanel.h"
+#include "ui/main/MainEvents.h"
+#include "ui/main/MainTitleBar.h"
+#include "ui/main/MainToolbar.h"
+#include "ui/main/ProofPage.h"
+#include "ui/viewer/NKScrollLabel.h"
+#include "ui/viewer/ProvinoControl.h"
+#include "ui/viewer/ThumbControl.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quorvi::ui {
+
+namespace {
+
+constexpr int kThumbDistance = 10;
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+} // namespace
+
+TForm_Main::TForm_Main(app::AppContext& context, db::Tdm_Main& dm, QWidget* parent)
+    : TLocalizedForm(parent, Qt::Window | Qt::FramelessWindowHint), Context_(context), Dm_(dm),
+      FtpClient_(std::make_unique<net::TServizioFTP>(net::FtpOptionsFrom(context.Settings))) {
+  setWindowTitle(QStringLiteral("Quorvi"));
+  Restart = [this] {
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), {},
+                            QString::fromStdString(Context_.DataFolder.string()));
+    QCoreApplication::quit();
+  };
+  BuildLayout();
+  ConnectSignals();
+  move(0, 0);
+
+  const auto& file = Context_.MainDataFile;
+  const bool readOnly = Context_.MainDataReadOnly;
+  Context_.ServerConfig = files::ReadConfig(file, readOnly).value_or(files::Config{});
+  Context_.Identities = files::ListIdentities(file, readOnly);
+  LoadIdentity();
+  Context_.PriceListsOk = files::ReadPriceListsOk(file, readOnly);
+  OpenDatabase();
+
+  Context_.ServicesFile = Context_.IdentityFolder / (Context_.ActiveIdentityCode + ".dbs");
+  Context_.Services = files::LoadServices(Context_.ServicesFile);
+  Context_.CurrentServiceIndex = -1;
+  UpdateOrderState();
+  ConnectServer();
+  Toolbar_->SizeButton(0)->click();
+}
+
+TForm_Main::~TForm_Main() = default;
+
+void TForm_Main::BuildLayout() {
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, QColor(38, 41, 52));
+  colours.setColor(QPalette::WindowText, QColor(230, 232, 238));
+  setPalette(colours);
+  setAutoFillBackground(true);
+
+  TitleBar_ = new TMainTitleBar(this);
+  Toolbar_ = new TMainToolbar(this);
+  Notebook_ = new QStackedWidget(this);
+  TC_ = new TThumbControl(Notebook_);
+  TC_->SetThumbDistance(kThumbDistance);
+  ProofPage_ = new TProofPage(Notebook_);
+  Notebook_->addWidget(TC_);
+  Notebook_->addWidget(ProofPage_);
+  Favourites_ = new TFavouritesPanel(Dm_.SQLPreferite(), this);
+  Favourites_->setFixedWidth(kFavouritesWidth);
+
+  auto* footer = new QWidget(this);
+  footer->setFixedHeight(kFooterHeight);
+  footer->setAutoFillBackground(true);
+  QPalette footerColours = footer->palette();
+  footerColours.setColor(QPalette::Window, QColor(14, 20, 36));
+  footerColours.setColor(QPalette::WindowText, QColor(192, 192, 192));
+  footer->setPalette(footerColours);
+  Footer_ = new QLabel(Text(Context_.Settings.StudioName), footer);
+  FooterContact_ = new QLabel(Text(Context_.Settings.StudioContact), footer);
+  auto* footerRow = new QHBoxLayout(footer);
+  footerRow->setContentsMargins(0, 0, 8, 0);
+  footerRow->setSpacing(24);
+  footerRow->addWidget(Footer_);
+  footerRow->addWidget(FooterContact_);
+  footerRow->addStretch(1);
+
+  auto* centre = new QHBoxLayout;
+  centre->setContentsMargins(0, 0, 0, 0);
+  centre->setSpacing(0);
+  centre->addWidget(Notebook_, 1);
+  centre->addWidget(Favourites_);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(TitleBar_);
+  column->addWidget(Toolbar_);
+  column->addLayout(centre, 1);
+  column->addWidget(footer);
+
+  // The order, order history, payment, help and information windows are not part of
+  // this program yet.
+  for (QWidget* later : {static_cast<QWidget*>(Toolbar_->OrderHistory()),
+                         static_cast<QWidget*>(Toolbar_->ConfirmPayment()),
+                         static_cast<QWidget*>(TitleBar_->HelpButton()), static_cast<QWidget*>(TitleBar_->InfoButton())})
+    later->setEnabled(false);
+}
+
+void TForm_Main::ConnectSignals() {
+  connect(TitleBar_->ExitButton(), &QToolButton::clicked, this, &QWidget::close);
+  connect(Toolbar_->ViewToggle(), &QToolButton::clicked, this, [this] { btnViewImageClick(); });
+  connect(Toolbar_->SizeGroup(), &QButtonGroup::idClicked, this, [this](int tag) { SetThumbSize(tag); });
+  connect(Toolbar_->OpenService(), &QToolButton::clicked, this, [this] { btnSelectServizioClick(); });
+  connect(Toolbar_->ChangeIdentity(), &QToolButton::clicked, this, [this] { btnSelectIdentitaClick(); });
+  connect(Toolbar_, &TMainToolbar::BulkDownloadRequested, this, [this] { BulkDownload(); });
+  connect(TC_, &TThumbControl::OnDblClick, this, [this] {
+    if (Context_.CurrentServiceIndex < 0)
+      btnSelectServizioClick();
+    else
+      Toolbar_->ViewToggle()->click();
+  });
+  auto* view = ProofPage_->ViewProvino();
+  connect(view, &TProvinoControl::OnDblClick, this, [this] { Toolbar_->ViewToggle()->click(); });
+  connect(view, &TProvinoControl::OnSelectItem, this,
+          [this](viewer::TInfoProvino* proof) { ViewProvinoSelectItem(proof); });
+  connect(ProofPage_->NextButton(), &QToolButton::clicked, view, &TProvinoControl::Next);
+  connect(ProofPage_->PriorButton(), &QToolButton::clicked, view, &TProvinoControl::Prior);
+  connect(ProofPage_->SearchButton(), &QToolButton::clicked, this, [this] { btnSearchClick(); });
+  connect(ProofPage_->AddToFavourites(), &QToolButton::clicked, this, [this] { btnAddToPreferiteClick(); });
+  ConnectFavourites();
+}
+
+void TForm_Main::LoadIdentity() {
+  Context_.ActiveIdentity = files::ReadIdentity(Context_.ActiveIdentityCode, Context_.MainDataFile,
+                                                Context_.MainDataReadOnly)
+                                .value_or(files::IdentityRecord{});
+  Context_.TakeIdentityOptions();
+  TitleBar_->TitleLabel()->setText(Text(Context_.ActiveIdentity.Title));
+}
+
+void TForm_Main::OpenDatabase() {
+  if (Context_.DatabaseFile.empty())
+    Context_.DatabaseFile = Context_.IdentityFolder / (Context_.ActiveIdentityCode + ".db");
+  if (const auto problem = Dm_.OpenDatabase())
+    MsgBox(QStringLiteral("Quorvi"), Text(*problem), 2, mrOk, 120, 250, false, true, false, false, false);
+  Favourites_->Reattach();
+}
+
+void TForm_Main::UpdateOrderState() {
+  CurrentOrderId_ = static_cast<int>(Dm_.OpenOrderCode());
+  Favourites_->ShowOrderState(CurrentOrderId_ > 0);
+}
+
+bool TForm_Main::ConnectServer() {
+  const auto connection = customer::ConnectServer(*FtpClient_, Context_);
+  if (connection.LoggedIn)
+    Toolbar_->FtpStatus()->setText(Text(connection.StatusText));
+  return connection.LoggedIn;
+}
+
+void TForm_Main::showEvent(QShowEvent* event) {
+  TLocalizedForm::showEvent(event);
+  if (FirstActivation_ && !ActivationQueued_) {
+    ActivationQueued_ = true;
+    // After the window is on screen, so the service window opens over it.
+    QTimer::singleShot(0, this, [this] { FormActivate(); });
+  }
+}
+
+void TForm_Main::FormActivate() {
+  TC_->SetDirectory({});
+  TC_->Rescan();
+  if (Context_.PriceUpdatePending)
+    Dm_.RepriceOpenOrders();
+  btnSelectServizioClick();
+  FirstActivation_ = false;
+}
+
+void TForm_Main::resizeEvent(QResizeEvent* event) {
+  TLocalizedForm::resizeEvent(event);
+  const int margin = (width() - kFooterCentredWidth) / 2;
+  Footer_->setContentsMargins(margin > 1 ? margin : 0, 0, 0, 0);
+}
+
+void TForm_Main::keyPressEvent(QKeyEvent* event) {
+  // A dialog closes on Escape; the main window does not.
+  if (event->key() == Qt::Key_Escape)
+    return;
+  TLocalizedForm::keyPressEvent(event);
+}
+
+void TForm_Main::closeEvent(QCloseEvent* event) {
+  FtpClient_->Logout();
+  TLocalizedForm::closeEvent(event);
+}
+
+bool TForm_Main::event(QEvent* event) {
+  if (event->type() == MsgFtpConnect) {
+    ConnectServer();
+    return true;
+  }
+  if (event->type() == MsgFtpDisconnect) {
+    FtpClient_->Logout();
+    return true;
+  }
+  return TLocalizedForm::event(event);
+}
+
+const files::ServiceRecord* TForm_Main::CurrentService() const {
+  const int index = Context_.CurrentServiceIndex;
+  if (!Context_.Services || index < 0 || index >= static_cast<int>(Context_.Services->size()))
+    return nullptr;
+  return &(*Context_.Services)[index].second;
+}
+
+void TForm_Main::SetThumbSize(int tag) {
+  if (tag >= 0 && tag < 3) {
+    TC_->SetThumbWidth(TMainToolbar::kSizes[tag]);
+    TC_->SetThumbHeight(TMainToolbar::kSizes[tag]);
+  }
+  TC_->update();
+}
+
+} // namespace quorvi::ui

@@ -1,0 +1,122 @@
+#pragma once
+// The program's main window: the proofs of the open service as a grid or one at a
+// time, the favourites beside them, and the hub to the service, identity and (later)
+// order windows. It owns the connection on the identity's own account that fetches
+// full proofs the first time they are shown.
+//
+// Threading: GUI thread only. Downloads block; their progress lets pending events run.
+#include "ui/app/LocalizedForms.h"
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QStackedWidget;
+
+namespace quorvi::app {
+struct AppContext;
+}
+namespace quorvi::db {
+class Tdm_Main;
+}
+namespace quorvi::files {
+struct ServiceRecord;
+}
+namespace quorvi::net {
+class TServizioFTP;
+}
+namespace quorvi::viewer {
+class TInfoProvino;
+}
+
+namespace quorvi::ui {
+
+class TFavouritesPanel;
+class TMainTitleBar;
+class TMainToolbar;
+class TProofPage;
+class TThumbControl;
+
+class TForm_Main : public TLocalizedForm {
+  Q_OBJECT
+public:
+  static constexpr int kFavouritesWidth = 272;
+  static constexpr int kFooterHeight = 22;
+  static constexpr int kFooterCentredWidth = 1008;
+
+  // Opens the active identity's database; the database module must outlive the window.
+  TForm_Main(app::AppContext& context, db::Tdm_Main& dm, QWidget* parent = nullptr);
+  ~TForm_Main() override;
+
+  // Starts a fresh instance of the program; by default the program's own executable in
+  // the data folder, then this one quits.
+  std::function<void()> Restart;
+
+  TMainTitleBar* TitleBar() const { return TitleBar_; }
+  TMainToolbar* Toolbar() const { return Toolbar_; }
+  TThumbControl* Grid() const { return TC_; }
+  TProofPage* ProofPage() const { return ProofPage_; }
+  TFavouritesPanel* Favourites() const { return Favourites_; }
+  QStackedWidget* Pages() const { return Notebook_; }
+  QLabel* FooterLabel() const { return Footer_; }
+  int CurrentOrderId() const { return CurrentOrderId_; }
+
+  // The handlers the buttons run, for the program and its tests.
+  void btnSelectServizioClick();
+  void btnSelectIdentitaClick();
+  void btnViewImageClick();
+  void btnSearchClick();
+  void btnAddToPreferiteClick();
+  void btnVistaPreferiteClick();
+  void btnDelPreferitaClick();
+  void btnDelTuttoPreferiteClick();
+  void btnCheckUnCheckClick();
+  void BulkDownload();
+  bool ConnectServer();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
+
+private:
+  void BuildLayout();
+  void ConnectSignals();
+  void ConnectFavourites();
+  void dsPreferiteDataChange();
+  void Image1Click();
+  void FormActivate();
+  void OpenDatabase();
+  void LoadIdentity();
+  void UpdateOrderState();
+  void OpenChosenService();
+  void FinishReplacedService();
+  bool SwitchIdentity();
+  void ClearProofViews();
+  void SetThumbSize(int tag);
+  void ViewProvinoSelectItem(viewer::TInfoProvino* proof);
+  void ShowProofCounter();
+  void OnProofBytes(double bytes);
+  const files::ServiceRecord* CurrentService() const;
+
+  app::AppContext& Context_;
+  db::Tdm_Main& Dm_;
+  std::unique_ptr<net::TServizioFTP> FtpClient_;
+  bool FirstActivation_ = true;
+  bool ActivationQueued_ = false;
+  int CurrentOrderId_ = -1;
+  double ReceivedBytes_ = 0;
+
+  TMainTitleBar* TitleBar_ = nullptr;
+  TMainToolbar* Toolbar_ = nullptr;
+  QStackedWidget* Notebook_ = nullptr;
+  TThumbControl* TC_ = nullptr;
+  TProofPage* ProofPage_ = nullptr;
+  TFavouritesPanel* Favourites_ = nullptr;
+  QLabel* Footer_ = nullptr;
+  QLabel* FooterContact_ = nullptr;
+};
+
+} // namespace quorvi::ui
