@@ -1,6 +1,7 @@
 // Program entry: options, then the program on its data folder.
 #include "core/app/AppContext.h"
 #include "ui/app/CommandLine.h"
+#include "ui/app/ImageLists.h"
 #include "ui/main/ProgramEntry.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Quorvi");
   QApplication::setApplicationVersion(QString::fromLatin1(quorvi::app::ProgramVersionText()));
+  QApplication::setDesktopFileName("quorvi");
+  QApplication::setWindowIcon(quorvi::ui::ProgramIcon());
   quorvi::ui::CommandLine options;
   int exitCode = 0;
   if (!quorvi::ui::ParseCommandLine(QApplication::arguments(), options, exitCode))

@@ -92,4 +92,10 @@ const TImageList& ToolbarIcons() {
   return list;
 }
 
+QIcon ProgramIcon() {
+  static const bool registered = (RegisterIcons(), true);
+  Q_UNUSED(registered);
+  return QIcon(QStringLiteral(":/icons/quorvi.svg"));
+}
+
 } // namespace quorvi::ui

@@ -47,4 +47,7 @@ enum TToolbarIcon {
 };
 const TImageList& ToolbarIcons();
 
+// The program's own icon, for its windows.
+QIcon ProgramIcon();
+
 } // namespace quorvi::ui
