@@ -66,6 +66,7 @@ public:
   QPushButton* Button(int index) const { return Buttons_[static_cast<size_t>(index)]; }
   QPushButton* DefaultButton() const { return Default_; }
   TTitleStrip* TitleStrip() const { return Title_; }
+  TMsgBoxPanel* Panel() const { return Panel_; }
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
