@@ -1,0 +1,213 @@
+#include "ui/customer/RichiestaCode.h"
+
+#include "core/customer/CodeRequest.h"
+
+#include "ui/customer/ConnectionMode.h"
+#include "ui/customer/CustomerFields.h"
+
+#include "../Screenshot.h"
+#include "CustomerWindows.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+using namespace quorvi;
+using namespace quorvi::ui;
+namespace fs = std::filesystem;
+using RichiestaCodeTest = test::CustomerWindows;
+
+namespace {
+
+QString PageName(const TForm_RichiestaCode& form) {
+  return form.Notebook1()->currentWidget()->objectName();
+}
+
+// Typed key by key; text beyond ASCII, which QTest cannot type, is inserted.
+void TypeInto(QLineEdit* edit, const std::string& text) {
+  edit->setFocus();
+  const QString typed = QString::fromStdString(text);
+  for (const QChar c : typed) {
+    if (c.unicode() < 0x80)
+      QTest::keyClick(edit, c.toLatin1());
+    else
+      edit->insert(c);
+  }
+}
+
+void TypeCustomer(TCustomerFields& f, const files::UserReference& c) {
+  TypeInto(f.Edit("Edit1"), c.FirstName);
+  TypeInto(f.Edit("Edit7"), c.LastName);
+  TypeInto(f.Edit("Edit2"), c.Phone);
+  TypeInto(f.Edit("Edit3"), c.Mobile);
+  TypeInto(f.Edit("Edit4"), c.Email);
+  TypeInto(f.Edit("Edit5"), c.ServiceReference);
+  TypeInto(f.Edit("Edit8"), c.IdentityName);
+}
+
+} // namespace
+
+TEST_F(RichiestaCodeTest, FirstStartSendsTheRequestOnceAllDataAndTheConsentAreThere) {
+  TForm_RichiestaCode form(Context);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  TCustomerFields& f = *form.Fields();
+  EXPECT_NE(form.windowTitle(), "Attivazione");
+  EXPECT_EQ(PageName(form), "pgAttiva");
+  EXPECT_FALSE(form.CodeEdit()->isEnabled());
+  EXPECT_TRUE(form.NonAccettoButton()->isChecked());
+  EXPECT_FALSE(form.InviaButton()->isEnabled());
+  EXPECT_EQ(form.PrivacyLink()->text().contains("Leggi la nota informativa"), true);
+  const std::pair<const char*, int> lengths[] = {{"Edit1", 80}, {"Edit7", 80},  {"Edit2", 40}, {"Edit3", 40},
+                                                 {"Edit4", 80}, {"Edit5", 160}, {"Edit8", 160}};
+  for (const auto& [name, length] : lengths)
+    EXPECT_EQ(f.Edit(name)->maxLength(), length) << name;
+
+  files::UserReference customer = Customer();
+  customer.ServiceReference = test::Unique("F");
+  customer.IdentityName = "Scuola Verdi è qui";
+  TypeCustomer(f, customer);
+  EXPECT_FALSE(form.InviaButton()->isEnabled()); // no consent yet
+  QTest::mouseClick(form.AccettoButton(), Qt::LeftButton);
+  EXPECT_TRUE(form.InviaButton()->isEnabled());
+  f.Edit("Edit3")->clear();
+  EXPECT_FALSE(form.InviaButton()->isEnabled());
+  TypeInto(f.Edit("Edit3"), customer.Mobile);
+  ASSERT_TRUE(form.InviaButton()->isEnabled());
+  test::SaveScreenshot(form, "RichiestaCode-request");
+
+  QTest::mouseClick(form.InviaButton(), Qt::LeftButton);
+  ASSERT_EQ(PageName(form), "pgOk");
+  EXPECT_TRUE(form.InviaButton()->isHidden());
+  EXPECT_EQ(form.AnnullaButton()->text(), "Chiudi");
+  EXPECT_EQ(form.SentText()->text(),
+            "La tua richiesta è stata inviata correttamente.\n \nA breve riceverai sulla tua mail anna@example.org i "
+            "codici di attivazione.\n \nSarà sufficiente riavviare Quorvi, inserirli nei rispettivi campi e completare "
+            "l'installazione.");
+  test::SaveScreenshot(form, "RichiestaCode-sent");
+
+  const files::UserReference stored = files::ReadUserReference(Context.MainDataFile);
+  EXPECT_EQ(stored.ServiceReference, customer.ServiceReference);
+  EXPECT_EQ(stored.IdentityName, customer.IdentityName);
+  const std::string mail = test::RequestMail(customer.ServiceReference);
+  EXPECT_NE(mail.find("Subject: RICHIESTA CODICE ATTIVAZIONE"), std::string::npos);
+  EXPECT_NE(mail.find(test::ExpectedRequestBody(customer, "")), std::string::npos) << mail;
+
+  QTest::mouseClick(form.AnnullaButton(), Qt::LeftButton);
+  EXPECT_EQ(form.result(), 2);
+}
+
+TEST_F(RichiestaCodeTest, ARefusedRequestShowsTheErrorPageAndCanBeSentAgain) {
+  TForm_RichiestaCode form(Context);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  files::UserReference customer = Customer();
+  customer.ServiceReference = test::Unique("E");
+  TypeCustomer(*form.Fields(), customer);
+  QTest::mouseClick(form.AccettoButton(), Qt::LeftButton);
+  {
+    test::FailureSwitches refuse(nlohmann::json{{"smtp_refuse_data", true}});
+    QTest::mouseClick(form.InviaButton(), Qt::LeftButton);
+  }
+  ASSERT_EQ(PageName(form), "pgErrore");
+  EXPECT_EQ(form.Notebook1()->currentWidget()->findChild<QLabel*>("lblErrore")->text(),
+            QString::fromUtf8(customer::kCodeRequestFailedText).replace("\r\n", "\n"));
+  EXPECT_EQ(files::ReadUserReference(Context.MainDataFile).Email, customer.Email); // kept for the retry
+  EXPECT_TRUE(form.InviaButton()->isVisible());
+  ASSERT_TRUE(form.InviaButton()->isEnabled());
+
+  QTest::mouseClick(form.InviaButton(), Qt::LeftButton);
+  EXPECT_EQ(PageName(form), "pgOk");
+  EXPECT_EQ(test::RequestMail(customer.ServiceReference).empty(), false);
+}
+
+TEST_F(RichiestaCodeTest, AfterARequestOnlyElevenCharactersActivateAndAWrongCodeOffersTheSettings) {
+  files::WriteUserReference(Context.MainDataFile, Customer());
+  TForm_RichiestaCode form(Context);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(form.windowTitle(), "Attivazione");
+  EXPECT_EQ(form.Fields()->Edit("Edit4")->text(), "anna@example.org");
+  EXPECT_EQ(form.Fields()->Edit("Edit8")->text(), "Scuola Verdi");
+  ASSERT_TRUE(form.CodeEdit()->isEnabled());
+  EXPECT_FALSE(form.AttivaButton()->isEnabled());
+  EXPECT_TRUE(form.ImpostaFtpButton()->isHidden());
+
+  TypeInto(form.CodeEdit(), "nonesiste0");
+  EXPECT_EQ(form.CodeEdit()->text(), "NONESISTE0");
+  EXPECT_FALSE(form.AttivaButton()->isEnabled());
+  TypeInto(form.CodeEdit(), "1x");
+  EXPECT_EQ(form.CodeEdit()->text(), "NONESISTE01");
+  ASSERT_TRUE(form.AttivaButton()->isEnabled());
+
+  QTest::mouseClick(form.AttivaButton(), Qt::LeftButton);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.ErrorLabel()->isVisible());
+  EXPECT_EQ(form.ErrorLabel()->text(), "ERRORE! Codice non valido o connessione assente.");
+  EXPECT_TRUE(form.ImpostaFtpButton()->isVisible());
+  EXPECT_EQ(form.ImpostaFtpButton()->text(), "Impostazioni...");
+  EXPECT_FALSE(files::ReadCode(Context.MainDataFile));
+  EXPECT_FALSE(fs::exists(Data / "NONESISTE01.dat"));
+  EXPECT_FALSE(fs::exists(Context.IdentityFolder / "NONESISTE01ST.lst"));
+  test::SaveScreenshot(form, "RichiestaCode-activation-error");
+
+  test::WhenModal([](QWidget* modal) {
+    auto* mode = qobject_cast<TForm_ConnectionMode*>(modal);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_TRUE(mode->PassivaButton()->isChecked());
+    QTest::mouseClick(mode->AttivaButton(), Qt::LeftButton);
+    QTest::mouseClick(mode->OkButton(), Qt::LeftButton);
+  });
+  QTest::mouseClick(form.ImpostaFtpButton(), Qt::LeftButton);
+  EXPECT_FALSE(form.Passive());
+
+  // In active mode the identity activates and keeps the choice in its server settings.
+  form.CodeEdit()->clear();
+  EXPECT_FALSE(form.ErrorLabel()->isVisible());
+  TypeInto(form.CodeEdit(), "STUDIOLUMEN");
+  QTest::mouseClick(form.AttivaButton(), Qt::LeftButton);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.result(), 1);
+  EXPECT_EQ(files::ReadCode(Context.MainDataFile), "STUDIOLUMEN");
+  EXPECT_EQ(files::ReadConfig(Context.MainDataFile)->Passive, 0);
+}
+
+TEST_F(RichiestaCodeTest, AGoodCodeWritesTheSettingsFileWithIdentityAndPriceListsAndGivesOk) {
+  files::UserReference customer = Customer();
+  customer.Email = "mario@example.org";
+  files::WriteUserReference(Context.MainDataFile, customer);
+  int highest = -1;
+  bool barShown = false;
+  test::WhenModal([&](QWidget* modal) {
+    auto* form = qobject_cast<TForm_RichiestaCode*>(modal);
+    ASSERT_NE(form, nullptr);
+    QObject::connect(form->ProgressBar(), &QProgressBar::valueChanged, [&, form](int value) {
+      highest = std::max(highest, value);
+      barShown = barShown || form->ProgressBar()->isVisible();
+    });
+    TypeInto(form->CodeEdit(), "SCUOLAVERDI");
+    QTest::mouseClick(form->AttivaButton(), Qt::LeftButton);
+  });
+  EXPECT_EQ(ShowRichiestaCode(Context), 1);
+
+  EXPECT_EQ(Context.ActiveIdentityCode, "SCUOLAVERDI");
+  EXPECT_EQ(files::ReadCode(Context.MainDataFile), "SCUOLAVERDI");
+  EXPECT_EQ(files::ReadIdentity("SCUOLAVERDI", Context.MainDataFile)->Title, "Scuola Primaria G. Verdi");
+  EXPECT_EQ(files::ReadUserReference(Context.MainDataFile).Email, "mario@example.org");
+  EXPECT_EQ(files::ReadConfig(Context.MainDataFile)->Passive, 1);
+  for (int index = 0; index < 4; ++index)
+    EXPECT_TRUE(fs::exists(files::PriceListPath(Context.IdentityFolder, "SCUOLAVERDI", index))) << index;
+  EXPECT_TRUE(fs::exists(Context.IdentityFolder / files::kSharedPriceListName));
+  EXPECT_TRUE(files::ReadPriceListsOk(Context.MainDataFile));
+  EXPECT_EQ(highest, 1000);
+  EXPECT_TRUE(barShown);
+}
+
+TEST_F(RichiestaCodeTest, TheCloseBoxCancels) {
+  test::WhenModal([](QWidget* modal) { modal->close(); });
+  EXPECT_EQ(ShowRichiestaCode(Context), 2);
+  EXPECT_FALSE(fs::exists(Context.MainDataFile));
+}
