@@ -44,6 +44,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kRitrattiProofs = 24;
+constexpr int kCerimoniaProofs = 24;
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -147,7 +148,7 @@ TEST_F(CustomerJourney, FromTheFirstStartToFavouritesAndASecondIdentity) {
 
   OpenMainWindow("RITRATTI");
   ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Grid()->Loader().Count() == kRitrattiProofs; }, 60000));
-  const files::ServiceRecord& service = Context.Services->at(Context.CurrentServiceIndex).second;
+  const files::ServiceRecord service = Context.Services->at(Context.CurrentServiceIndex).second;
   EXPECT_TRUE(service.PreviewDownloaded);
   EXPECT_EQ(Window->TitleBar()->TitleLabel()->text(), QStringLiteral("Scuola Primaria G. Verdi"));
   EXPECT_TRUE(Window->Toolbar()->StatusLine()->text().endsWith(QStringLiteral("Numero Provini: 24")));
@@ -186,7 +187,7 @@ TEST_F(CustomerJourney, FromTheFirstStartToFavouritesAndASecondIdentity) {
   const fs::path csv = Data / "lista.csv";
   test::WhenShown<QFileDialog>(Watcher, [&csv](QFileDialog& dialog) {
     dialog.selectFile(QString::fromStdString(csv.string()));
-    dialog.accept();
+    QMetaObject::invokeMethod(&dialog, "accept");
   });
   Click(Window->Favourites()->ExportButton());
   EXPECT_EQ(ReadAll(csv), "0;" + service.Number + ";00001\r\n0;" + service.Number + ";00002\r\n");
@@ -240,7 +241,7 @@ TEST_F(CustomerJourney, FromTheFirstStartToFavouritesAndASecondIdentity) {
 TEST_F(CustomerJourney, ADeadServerLeavesTheProgramUsableWithWhatItHas) {
   RequestAndActivate("STUDIOLUMEN");
   OpenMainWindow("CERIMO26");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Grid()->Loader().Count() > 0; }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Grid()->Loader().Count() == kCerimoniaProofs; }, 60000));
   Window.reset();
   Dm.reset();
 
@@ -252,7 +253,7 @@ TEST_F(CustomerJourney, ADeadServerLeavesTheProgramUsableWithWhatItHas) {
     QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
   });
   Window->show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Grid()->Loader().Count() > 0; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Grid()->Loader().Count() == kCerimoniaProofs; }, 30000));
   Click(Window->Toolbar()->ViewToggle());
   auto* view = Window->ProofPage()->ViewProvino();
   ASSERT_NE(view->Manager().Current(), nullptr);

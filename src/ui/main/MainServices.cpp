@@ -92,6 +92,9 @@ void TForm_Main::FinishReplacedService() {
 
 void TForm_Main::ClearProofViews() {
   TC_->SetDirectory(QStringLiteral("none"));
+  TC_->Loader().Clear();
+  TC_->Arrange();
+  TC_->viewport()->update();
   ProofPage_->ViewProvino()->SetProviniFile(QStringLiteral("none"));
   Favourites_->ClearPreview();
   Toolbar_->StatusLine()->clear();

@@ -11,6 +11,7 @@
 #include "ui/main/MainTitleBar.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/main/ProofPage.h"
+#include "ui/viewer/FavouritesGrid.h"
 #include "ui/viewer/NKScrollLabel.h"
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ThumbControl.h"
@@ -69,7 +70,11 @@ TForm_Main::TForm_Main(app::AppContext& context, db::Tdm_Main& dm, QWidget* pare
   Toolbar_->SizeButton(0)->click();
 }
 
-TForm_Main::~TForm_Main() = default;
+TForm_Main::~TForm_Main() {
+  // The grid lets go of the query while the window is half destroyed.
+  disconnect(Favourites_->Grid(), nullptr, this, nullptr);
+  Favourites_->Detach();
+}
 
 void TForm_Main::BuildLayout() {
   QPalette colours = palette();
