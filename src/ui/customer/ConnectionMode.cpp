@@ -11,7 +11,8 @@
 namespace quorvi::ui {
 
 TForm_ConnectionMode::TForm_ConnectionMode(const QString& studioName, bool passive, QWidget* parent)
-    : TLocalizedForm(parent), Label1_(new QLabel(QStringLiteral("Modalità di collegamento al server ") + studioName, this)),
+    : TLocalizedForm(parent),
+      Label1_(new QLabel(QStringLiteral("Modalità di collegamento al server ") + studioName, this)),
       rbAttiva_(new QRadioButton("Attiva", this)), rbPassiva_(new QRadioButton("Passiva", this)),
       btnOk_(new QPushButton("Ok", this)), btnAnnulla_(new QPushButton("Annulla", this)) {
   setObjectName("TForm_ConnectionMode");

@@ -6,13 +6,13 @@
 #include "core/customer/LocalNames.h"
 #include "core/files/Settings.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/WizardHeader.h"
 #include "ui/customer/CodeEdit.h"
 #include "ui/customer/ConnectionMode.h"
 #include "ui/customer/CustomerFields.h"
 #include "ui/customer/ProgressHooks.h"
 #include "ui/customer/RequestPages.h"
 #include "ui/customer/WaitCursor.h"
-#include "ui/app/WizardHeader.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -110,15 +110,18 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   RadioButton2_->setChecked(true);
   PhxLabel1_ = new QLabel("<a href=\"privacy\">Leggi la nota informativa</a>", consent);
   PhxLabel1_->setObjectName("PhxLabel1");
-  auto* consentRow = new QHBoxLayout(consent);
-  consentRow->setContentsMargins(0, 0, 0, 0);
-  consentRow->addWidget(BoldLabel("Consenso al trattamento dei dati", consent));
-  consentRow->addSpacing(12);
+  auto* consentColumn = new QVBoxLayout(consent);
+  consentColumn->setContentsMargins(0, 0, 0, 0);
+  consentColumn->addWidget(BoldLabel("Consenso al trattamento dei dati", consent));
+  auto* consentRow = new QHBoxLayout;
+  consentColumn->addLayout(consentRow);
+  consentRow->setContentsMargins(12, 0, 0, 0);
   consentRow->addWidget(RadioButton1_);
   consentRow->addWidget(RadioButton2_);
   consentRow->addStretch();
   consentRow->addWidget(PhxLabel1_);
-  auto* consentNote = new QLabel(QStringLiteral(" In mancanza del mio consenso il servizio non potrà essere erogato"), page);
+  auto* consentNote =
+      new QLabel(QStringLiteral(" In mancanza del mio consenso il servizio non potrà essere erogato"), page);
 
   auto* activation = new QWidget(page);
   Edit6_ = new QLineEdit(activation);
@@ -194,6 +197,7 @@ void TForm_RichiestaCode::FormCreate() {
   setWindowTitle("Attivazione");
   Fields_->SetValues(StoredCustomer(Context_));
   Edit6_->clear();
+  Edit6_->setFocus();
 }
 
 void TForm_RichiestaCode::Edit1Change() {

@@ -3,10 +3,10 @@
 #include "core/app/AppContext.h"
 #include "core/files/Settings.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/WizardHeader.h"
 #include "ui/customer/CustomerFields.h"
 #include "ui/customer/RequestPages.h"
 #include "ui/customer/WaitCursor.h"
-#include "ui/app/WizardHeader.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
 
 namespace quorvi::ui {
 
@@ -49,9 +48,9 @@ files::UserReference StoredCustomer(const app::AppContext& context) {
 TForm_RichiestaCodeIS::TForm_RichiestaCodeIS(const app::AppContext& context, customer::CodeRequestKind kind,
                                              QWidget* parent)
     : TLocalizedForm(parent), Context_(context), Kind_(kind),
-      Header_(new TWizardHeader(HeaderTitle(kind), HeaderSubtitle(kind), this)),
-      Notebook1_(new QStackedWidget(this)), Fields_(new TCustomerFields(true)),
-      btnInvia_(new QPushButton("Invia richiesta", this)), btnAnnulla_(new QPushButton("Annulla", this)) {
+      Header_(new TWizardHeader(HeaderTitle(kind), HeaderSubtitle(kind), this)), Notebook1_(new QStackedWidget(this)),
+      Fields_(new TCustomerFields(true)), btnInvia_(new QPushButton("Invia richiesta", this)),
+      btnAnnulla_(new QPushButton("Annulla", this)) {
   setObjectName("TForm_RichiestaCodeIS");
   setWindowTitle(HeaderTitle(kind));
 
@@ -92,7 +91,7 @@ TForm_RichiestaCodeIS::TForm_RichiestaCodeIS(const app::AppContext& context, cus
   column->addWidget(Header_);
   column->addWidget(Notebook1_, 1);
   column->addLayout(buttons);
-  setMinimumWidth(560);
+  setMinimumWidth(640);
 
   files::UserReference shown = StoredCustomer(context);
   shown.ServiceReference.clear();

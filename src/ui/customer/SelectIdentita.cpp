@@ -4,11 +4,11 @@
 #include "core/customer/IdentityActivation.h"
 #include "core/files/Settings.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/WizardHeader.h"
 #include "ui/customer/CodeEdit.h"
 #include "ui/customer/IdentityGridDelegate.h"
 #include "ui/customer/ProgressHooks.h"
 #include "ui/customer/RichiestaCodeIS.h"
-#include "ui/app/WizardHeader.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -61,19 +61,16 @@ std::vector<TIdentityRow> IdentityRows(const app::AppContext& context) {
   return rows;
 }
 
-TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::function<void()> closeActive,
-                                           QWidget* parent)
+TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::function<void()> closeActive, QWidget* parent)
     : TLocalizedForm(parent), Context_(context), CloseActive_(std::move(closeActive)),
       StringGrid_(new QTableWidget(this)), Edit1_(new QLineEdit(this)),
-      PhxLabel1_(new QLabel("<a href=\"request\">richiedilo adesso!</a>", this)),
-      ProgressBar1_(new QProgressBar(this)), btnSelectIdentita_(new QPushButton("Seleziona", this)),
-      btnAnnulla_(new QPushButton("Annulla", this)), btnAttivaIdentita_(new QPushButton("Attiva", this)),
-      btnElimina_(new QPushButton("Elimina", this)) {
+      PhxLabel1_(new QLabel("<a href=\"request\">richiedilo adesso!</a>", this)), ProgressBar1_(new QProgressBar(this)),
+      btnSelectIdentita_(new QPushButton("Seleziona", this)), btnAnnulla_(new QPushButton("Annulla", this)),
+      btnAttivaIdentita_(new QPushButton("Attiva", this)), btnElimina_(new QPushButton("Elimina", this)) {
   setObjectName("TForm_SelectIdentita");
   setWindowTitle(kCaption);
   auto* header = new TWizardHeader(
-      kCaption, "Scegli l'identità da visualizzare, attivane una nuova con il suo codice o elimina quella che non usi più.",
-      this);
+      kCaption, "Scegli l'identità, attivane una nuova con il suo codice o elimina quella che non usi più.", this);
 
   StringGrid_->setObjectName("StringGrid");
   StringGrid_->setColumnCount(3);
@@ -154,7 +151,7 @@ TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::functi
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(header);
   column->addLayout(body, 1);
-  resize(620, 400);
+  resize(660, 400);
 
   FillIdentityGrid();
   // The list opens on the identity in use.

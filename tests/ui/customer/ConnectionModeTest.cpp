@@ -41,8 +41,8 @@ TEST(ConnectionMode, OkStoresTheChoiceAnnullaAndTheCloseBoxKeepIt) {
     bool After;
   };
   const Case cases[] = {
-      {true, "rbAttiva", "btnOk", 1, false},      {false, "rbPassiva", "btnOk", 1, true},
-      {true, "rbPassiva", "btnOk", 1, true},      {true, "rbAttiva", "btnAnnulla", 2, true},
+      {true, "rbAttiva", "btnOk", 1, false}, {false, "rbPassiva", "btnOk", 1, true},
+      {true, "rbPassiva", "btnOk", 1, true}, {true, "rbAttiva", "btnAnnulla", 2, true},
       {false, "rbPassiva", "", 2, false},
   };
   for (const Case& c : cases) {

@@ -123,8 +123,8 @@ inline std::string RequestMail(const std::string& needle) {
 
 // Template 1 as the studio must receive it: Windows-1252 bytes.
 inline std::string ExpectedRequestBody(const files::UserReference& f, const std::string& code) {
-  net::CodeRequestValues values{f.FirstName, f.LastName, f.Phone, f.Mobile, f.Email,
-                                f.ServiceReference, f.IdentityName, code};
+  net::CodeRequestValues values{f.FirstName, f.LastName,         f.Phone,        f.Mobile,
+                                f.Email,     f.ServiceReference, f.IdentityName, code};
   return files::Utf8ToWin1252(net::BuildCodeRequestText(values));
 }
 

@@ -1,7 +1,7 @@
 #include "ui/customer/RichiestaCodeIS.h"
 
-#include "ui/customer/CustomerFields.h"
 #include "ui/app/WizardHeader.h"
+#include "ui/customer/CustomerFields.h"
 
 #include "../Screenshot.h"
 #include "CustomerWindows.h"

@@ -88,7 +88,8 @@ TEST_F(SelectIdentitaTest, ActivatingASecondIdentityListsBothSortedByName) {
   const QImage image = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QRect selectedName = grid->visualRect(grid->model()->index(1, 1));
   const QRect otherName = grid->visualRect(grid->model()->index(0, 1));
-  EXPECT_EQ(image.pixel(selectedName.right() - 2, selectedName.center().y()), TIdentityGridDelegate::kSelectedBackground);
+  EXPECT_EQ(image.pixel(selectedName.right() - 2, selectedName.center().y()),
+            TIdentityGridDelegate::kSelectedBackground);
   EXPECT_EQ(image.pixel(otherName.right() - 2, otherName.center().y()), TIdentityGridDelegate::kBackground);
   EXPECT_TRUE(CellHasColour(image, grid->visualRect(grid->model()->index(0, 0)), TIdentityGridDelegate::kNumberText));
   EXPECT_TRUE(CellHasColour(image, grid->visualRect(grid->model()->index(1, 0)), TIdentityGridDelegate::kNumberText));
@@ -103,8 +104,8 @@ TEST_F(SelectIdentitaTest, SelezionaDoubleClickAndEnterReturnTheChosenIdentity) 
   const std::function<void(TForm_SelectIdentita*)> closings[] = {
       [](TForm_SelectIdentita* form) { QTest::mouseClick(form->SelezionaButton(), Qt::LeftButton); },
       [](TForm_SelectIdentita* form) {
-        const QRect cell = form->StringGrid()->visualRect(form->StringGrid()->model()->index(
-            form->StringGrid()->currentRow(), 1));
+        const QRect cell =
+            form->StringGrid()->visualRect(form->StringGrid()->model()->index(form->StringGrid()->currentRow(), 1));
         QTest::mouseDClick(form->StringGrid()->viewport(), Qt::LeftButton, {}, cell.center());
       },
       [](TForm_SelectIdentita* form) { QTest::keyClick(form->StringGrid(), Qt::Key_Return); },
@@ -198,7 +199,8 @@ TEST_F(SelectIdentitaTest, ErasingTheActiveIdentityMakesAnnullaChooseAnother) {
     EXPECT_EQ(closed, 1);
 
     // "No" keeps the identity.
-    test::AnswerMsgBox([](TForm_MsgBox* box) { QTest::mouseClick(box->findChild<QPushButton*>("btnNo"), Qt::LeftButton); });
+    test::AnswerMsgBox(
+        [](TForm_MsgBox* box) { QTest::mouseClick(box->findChild<QPushButton*>("btnNo"), Qt::LeftButton); });
     QTest::mouseClick(form->EliminaButton(), Qt::LeftButton);
     EXPECT_EQ(form->StringGrid()->rowCount(), 1);
     QTest::mouseClick(form->AnnullaButton(), Qt::LeftButton);
