@@ -16,7 +16,7 @@ namespace quorvi::ui {
 class TCustomerFields : public QWidget {
   Q_OBJECT
 public:
-  TCustomerFields(bool personalReadOnly, QWidget* parent = nullptr);
+  explicit TCustomerFields(bool personalReadOnly, QWidget* parent = nullptr);
 
   // Edit1 Nome, Edit7 Cognome, Edit2 Telefono, Edit3 Cellulare, Edit4 e-Mail,
   // Edit5 Riferimenti servizio, Edit8 Identità.

@@ -206,6 +206,10 @@ void TForm_RichiestaCode::Edit1Change() {
 
 void TForm_RichiestaCode::Edit6Change() {
   Label14_->hide();
+  UpdateAttiva();
+}
+
+void TForm_RichiestaCode::UpdateAttiva() {
   btnAttiva_->setEnabled(!Busy_ && static_cast<size_t>(Edit6_->text().size()) == customer::kIdentityCodeLength);
 }
 
@@ -214,7 +218,7 @@ void TForm_RichiestaCode::SetBusy(bool busy) {
   btnAnnulla_->setEnabled(!busy);
   btnImpostaFtp_->setEnabled(!busy);
   Edit1Change();
-  Edit6Change();
+  UpdateAttiva();
 }
 
 void TForm_RichiestaCode::btnInviaClick() {

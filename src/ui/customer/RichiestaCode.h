@@ -54,6 +54,8 @@ private:
   void FormCreate();
   void Edit1Change();
   void Edit6Change();
+  // "Attiva" takes exactly 11 characters.
+  void UpdateAttiva();
   void btnInviaClick();
   void pgOkBeforeShow();
   void btnAttivaClick();

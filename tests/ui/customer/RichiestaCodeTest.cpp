@@ -8,6 +8,7 @@
 #include "../Screenshot.h"
 #include "CustomerWindows.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -181,12 +182,15 @@ TEST_F(RichiestaCodeTest, AGoodCodeWritesTheSettingsFileWithIdentityAndPriceList
   files::WriteUserReference(Context.MainDataFile, customer);
   int highest = -1;
   bool barShown = false;
+  bool waitCursor = false;
   test::WhenModal([&](QWidget* modal) {
     auto* form = qobject_cast<TForm_RichiestaCode*>(modal);
     ASSERT_NE(form, nullptr);
     QObject::connect(form->ProgressBar(), &QProgressBar::valueChanged, [&, form](int value) {
       highest = std::max(highest, value);
       barShown = barShown || form->ProgressBar()->isVisible();
+      const QCursor* cursor = QGuiApplication::overrideCursor();
+      waitCursor = waitCursor || (cursor && cursor->shape() == Qt::WaitCursor);
     });
     TypeInto(form->CodeEdit(), "SCUOLAVERDI");
     QTest::mouseClick(form->AttivaButton(), Qt::LeftButton);
@@ -204,6 +208,8 @@ TEST_F(RichiestaCodeTest, AGoodCodeWritesTheSettingsFileWithIdentityAndPriceList
   EXPECT_TRUE(files::ReadPriceListsOk(Context.MainDataFile));
   EXPECT_EQ(highest, 1000);
   EXPECT_TRUE(barShown);
+  EXPECT_TRUE(waitCursor);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(RichiestaCodeTest, TheCloseBoxCancels) {

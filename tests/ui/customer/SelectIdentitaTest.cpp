@@ -212,6 +212,24 @@ TEST_F(SelectIdentitaTest, ErasingTheActiveIdentityMakesAnnullaChooseAnother) {
   EXPECT_FALSE(fs::exists(files::PriceListPath(Context.IdentityFolder, "SCUOLAVERDI", 0)));
 }
 
+TEST_F(SelectIdentitaTest, TheCloseBoxAndEscapeLeaveAsAnnullaDoes) {
+  ActivateFirst("SCUOLAVERDI");
+  ASSERT_TRUE(customer::ActivateIdentity(Context, "STUDIOLUMEN"));
+  std::string active = "SCUOLAVERDI";
+  test::WhenModal([](QWidget* modal) { modal->close(); });
+  EXPECT_EQ(SelectIdentita(nullptr, Context, active, {}), 2);
+
+  test::WhenModal([](QWidget* modal) {
+    auto* form = qobject_cast<TForm_SelectIdentita*>(modal);
+    ASSERT_NE(form, nullptr);
+    test::AnswerMsgBox([](TForm_MsgBox* box) { QTest::mouseClick(box->DefaultButton(), Qt::LeftButton); });
+    QTest::mouseClick(form->EliminaButton(), Qt::LeftButton);
+    QTest::keyClick(form->StringGrid(), Qt::Key_Escape);
+  });
+  EXPECT_EQ(SelectIdentita(nullptr, Context, active, {}), 1);
+  EXPECT_EQ(active, "STUDIOLUMEN");
+}
+
 TEST_F(SelectIdentitaTest, ErasingTheLastIdentityTellsTheProgramToEnd) {
   ActivateFirst("SCUOLAVERDI");
   int closed = 0;
