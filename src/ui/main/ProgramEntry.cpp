@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 
 #include <cstdio>
 #include <exception>
@@ -52,6 +53,10 @@ int RunProgram(const QString& dataFolder) {
   try {
     db::Tdm_Main dm(context);
     TForm_Main window(context, dm);
+    // Without a window manager, or with one that ignores frameless windows, maximising
+    // alone would leave the window at its design size.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     exitCode = QApplication::exec();
   } catch (const std::exception& error) {
