@@ -61,6 +61,9 @@ TMainToolbar::TMainToolbar(QWidget* parent)
       Status_(new QLabel(this)),
       Progress_(new QProgressBar(Status_)) {
   setFixedHeight(kHeight);
+  // On a narrow screen the last buttons are cut off rather than the window growing
+  // past the screen.
+  setMinimumWidth(1);
   btnViewImage_->setCheckable(true);
   for (int tag = 0; tag < 3; ++tag) {
     SizeButtons_[tag]->setCheckable(true);

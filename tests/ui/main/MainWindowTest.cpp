@@ -1,0 +1,179 @@
+// The main window on an activated identity with one downloaded service, against the
+// local studio servers: sizes, views, search, favourites and its server messages.
+#include "core/customer/IdentityActivation.h"
+#include "core/customer/ServiceDownload.h"
+#include "core/db/Tdm_Main.h"
+#include "core/viewer/InfoProvino.h"
+#include "ui/app/MsgBox.h"
+#include "ui/app/SearchProvino.h"
+#include "ui/main/FavouritesPanel.h"
+#include "ui/main/MainEvents.h"
+#include "ui/main/MainTitleBar.h"
+#include "ui/main/MainToolbar.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/ProofPage.h"
+#include "ui/services/SelectServizio.h"
+#include "ui/viewer/ProvinoControl.h"
+#include "ui/viewer/ThumbControl.h"
+
+#include "core/customer/CustomerFixture.h"
+#include "ui/services/WindowWatcher.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace quorvi;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MainWindowTest : public test::CustomerServers {
+protected:
+  void SetUp() override {
+    CustomerServers::SetUp();
+    ActivateAndOpen("SCUOLAVERDI");
+    ASSERT_TRUE(customer::ActivateService(Context, "RITRATTI").Ok);
+    ASSERT_EQ(customer::SelectService(Context, 0).Result, customer::kServiceChosen);
+    Dm = std::make_unique<db::Tdm_Main>(Context);
+    Window = std::make_unique<ui::TForm_Main>(Context, *Dm);
+    test::WhenShown<ui::TForm_SelectServizio>(Watcher, [](ui::TForm_SelectServizio& w) {
+      w.StringGrid()->selectRow(0);
+      QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
+    });
+    Window->resize(1200, 800);
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Grid()->Loader().Count() == 24; }, 30000));
+  }
+  void TearDown() override { Servers->ResetSwitches(); }
+
+  void Click(QAbstractButton* button) {
+    ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  void Search(const QString& number) {
+    test::WhenShown<ui::TForm_SearchProvino>(Watcher, [number](ui::TForm_SearchProvino& search) {
+      QTest::keyClicks(search.Edit(), number);
+      QTest::keyClick(search.Edit(), Qt::Key_Return);
+    });
+    Click(Window->ProofPage()->SearchButton());
+  }
+
+  QString Counter() const { return Window->ProofPage()->Counter()->text(); }
+
+  test::WindowWatcher Watcher;
+  std::unique_ptr<db::Tdm_Main> Dm;
+  std::unique_ptr<ui::TForm_Main> Window;
+};
+
+TEST_F(MainWindowTest, SizesFooterAndTitleBar) {
+  Click(Window->Toolbar()->SizeButton(2));
+  EXPECT_EQ(Window->Grid()->ThumbWidth(), 128);
+  Click(Window->Toolbar()->SizeButton(1));
+  EXPECT_EQ(Window->Grid()->ThumbHeight(), 192);
+  EXPECT_FALSE(Window->Toolbar()->SizeButton(2)->isChecked());
+
+  Window->resize(1300, 800);
+  EXPECT_EQ(Window->FooterLabel()->contentsMargins().left(), 146);
+  Window->resize(1009, 800);
+  EXPECT_EQ(Window->FooterLabel()->contentsMargins().left(), 0);
+
+  EXPECT_EQ(Window->TitleBar()->TitleLabel()->text(), QStringLiteral("Scuola Primaria G. Verdi"));
+  QTest::mouseDClick(Window->TitleBar()->TitleLabel(), Qt::LeftButton);
+  EXPECT_TRUE(Window->windowState() & Qt::WindowMaximized);
+  QTest::mouseDClick(Window->TitleBar(), Qt::LeftButton, {}, {200, 10});
+  EXPECT_FALSE(Window->windowState() & Qt::WindowMaximized);
+  EXPECT_TRUE(Window->isVisible());
+  QTest::keyClick(Window.get(), Qt::Key_Escape);
+  EXPECT_TRUE(Window->isVisible());
+}
+
+TEST_F(MainWindowTest, ViewsSearchAndSteppingAtTheEnds) {
+  QTest::mouseDClick(Window->Grid()->viewport(), Qt::LeftButton, {}, {60, 60});
+  EXPECT_EQ(Window->Pages()->currentIndex(), 1);
+  EXPECT_TRUE(Window->Toolbar()->ViewToggle()->isChecked());
+  EXPECT_EQ(Counter(), QStringLiteral("Foto: 00001  - (1 di 24)"));
+
+  Search(QStringLiteral("7"));
+  EXPECT_EQ(Counter(), QStringLiteral("Foto: 00007  - (7 di 24)"));
+  Watcher.AnswerMessages({ui::mrOk});
+  Search(QStringLiteral("999"));
+  ASSERT_EQ(Watcher.Messages.size(), 1u);
+  EXPECT_EQ(Watcher.Messages[0], QStringLiteral("Il provino n. 00999 non esiste!"));
+  EXPECT_EQ(Counter(), QStringLiteral("Foto: 00007  - (7 di 24)"));
+
+  Search(QStringLiteral("24"));
+  Click(Window->ProofPage()->NextButton());
+  EXPECT_EQ(Counter(), QStringLiteral("Foto: 00024  - (24 di 24)"));
+
+  QTest::mouseDClick(Window->ProofPage()->ViewProvino(), Qt::LeftButton);
+  EXPECT_EQ(Window->Pages()->currentIndex(), 0);
+  EXPECT_FALSE(Window->Toolbar()->ViewToggle()->isChecked());
+  EXPECT_TRUE(Window->Toolbar()->SizeButton(0)->isEnabled());
+}
+
+TEST_F(MainWindowTest, RemovingEmptyingAndExportingFavourites) {
+  Click(Window->Toolbar()->ViewToggle());
+  Click(Window->ProofPage()->AddToFavourites());
+  Click(Window->ProofPage()->NextButton());
+  Click(Window->ProofPage()->AddToFavourites());
+  auto* panel = Window->Favourites();
+  EXPECT_EQ(panel->Status()->text(), QStringLiteral("Foto: 2 di 2"));
+  EXPECT_TRUE(panel->PreviewTitle()->text().endsWith(QStringLiteral("Foto: 00002")));
+  EXPECT_FALSE(panel->OrderButton()->isEnabled());
+
+  Watcher.AnswerMessages({ui::mrNo, ui::mrYes});
+  Click(panel->RemoveButton());
+  EXPECT_EQ(Dm->SQLPreferite().RecordCount(), 2);
+  Click(panel->RemoveButton());
+  EXPECT_EQ(Dm->SQLPreferite().RecordCount(), 1);
+  EXPECT_EQ(Watcher.Messages[0], QStringLiteral("Rimuovere la foto selezionata da preferite?"));
+
+  Watcher.AnswerMessages({ui::mrYes});
+  Click(panel->ClearButton());
+  EXPECT_EQ(Dm->SQLPreferite().RecordCount(), 0);
+  EXPECT_EQ(panel->Status()->text(), QStringLiteral("Preferite vuoto"));
+  EXPECT_TRUE(panel->Picture().isNull());
+  EXPECT_FALSE(panel->ViewButton()->isEnabled());
+  EXPECT_FALSE(panel->RemoveButton()->isEnabled());
+
+  const fs::path csv = Data / "vuota.csv";
+  test::WhenShown<QFileDialog>(Watcher, [&csv](QFileDialog& dialog) {
+    EXPECT_TRUE(dialog.selectedFiles().value(0).endsWith(QStringLiteral("SCUOLAVERDI_ListaFoto.csv")));
+    dialog.selectFile(QString::fromStdString(csv.string()));
+    QMetaObject::invokeMethod(&dialog, "accept");
+  });
+  Click(panel->ExportButton());
+  EXPECT_FALSE(fs::exists(csv));
+}
+
+TEST_F(MainWindowTest, TheServerMessagesDropAndRenewTheConnection) {
+  Click(Window->Toolbar()->ViewToggle());
+  auto* view = Window->ProofPage()->ViewProvino();
+  EXPECT_TRUE(view->Manager().Current()->ImageOn());
+
+  // Logged out, and the server now refuses the account: a new proof stays empty.
+  QEvent disconnect(ui::MsgFtpDisconnect);
+  QCoreApplication::sendEvent(Window.get(), &disconnect);
+  Servers->SetSwitches({{"refuse_logins", {"scuolaverdi"}}});
+  Click(Window->ProofPage()->NextButton());
+  EXPECT_FALSE(view->Manager().Current()->ImageOn());
+  EXPECT_FALSE(Window->Toolbar()->Progress()->isVisible());
+
+  // Accepted again: the reconnect message logs in and the next proof is fetched.
+  Servers->ResetSwitches();
+  QEvent connect(ui::MsgFtpConnect);
+  QCoreApplication::sendEvent(Window.get(), &connect);
+  Click(Window->ProofPage()->NextButton());
+  EXPECT_TRUE(view->Manager().Current()->ImageOn());
+  EXPECT_EQ(Counter(), QStringLiteral("Foto: 00003  - (3 di 24)"));
+}
+
+} // namespace
