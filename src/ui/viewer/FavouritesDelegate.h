@@ -17,6 +17,7 @@ struct FavouriteCellColours {
   static inline const QColor Checked{255, 255, 0};
   static inline const QColor Text{241, 205, 1};
   static inline const QColor Line{75, 75, 75};
+  static inline const QColor Title{72, 74, 84};
 };
 
 class TFavouritesDelegate : public QStyledItemDelegate {

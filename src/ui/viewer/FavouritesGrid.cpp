@@ -56,6 +56,12 @@ TFavouritesGrid::TFavouritesGrid(FavouritesColumns layout, QWidget* parent)
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setMinimumSectionSize(1);
   horizontalHeader()->setFixedHeight(kRowHeight);
+  // Narrow flag columns cut their titles as the old grid did, without an ellipsis.
+  horizontalHeader()->setTextElideMode(Qt::ElideNone);
+  QPalette titles = horizontalHeader()->palette();
+  titles.setColor(QPalette::Button, FavouriteCellColours::Title);
+  titles.setColor(QPalette::ButtonText, Qt::white);
+  horizontalHeader()->setPalette(titles);
   for (int i = 0; i < Model_->columnCount(); ++i)
     setColumnWidth(i, Model_->Column(i).Width);
 
@@ -64,7 +70,9 @@ TFavouritesGrid::TFavouritesGrid(FavouritesColumns layout, QWidget* parent)
 }
 
 TFavouritesGrid::~TFavouritesGrid() {
-  // The model's listener must leave the data set before the grid is gone.
+  // The model's listener must leave the data set before the grid is gone; the window
+  // around the grid is already half destroyed and must hear nothing.
+  blockSignals(true);
   Model_->SetDataSet(nullptr);
 }
 

@@ -1,0 +1,300 @@
+#include "ui/viewer/ZoomPreferiti.h"
+
+#include "core/db/Tdm_Main.h"
+#include "core/viewer/ProofImage.h"
+#include "ui/app/ImageLists.h"
+#include "ui/app/MsgBox.h"
+#include "ui/app/TitleStrip.h"
+#include "ui/viewer/FavouritesGrid.h"
+#include "ui/viewer/FontFinder.h"
+#include "ui/viewer/PictureBox.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace quorvi::ui {
+
+namespace {
+
+const QColor kPanelColour(58, 60, 68);
+const QColor kBorderColour(93, 108, 122);
+constexpr QSize kPhotoZoomSize(860, 680);
+
+QToolButton* HeaderButton(const QString& name, const QString& text, int icon, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(text);
+  button->setIcon(ToolbarIcons().Icon(icon));
+  button->setIconSize(QSize(20, 20));
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  QPalette colours = button->palette();
+  colours.setColor(QPalette::ButtonText, Qt::white);
+  button->setPalette(colours);
+  return button;
+}
+
+QString Field(const db::DataSet& data, std::string_view name) {
+  return QString::fromStdString(data.Get(name).AsString());
+}
+
+} // namespace
+
+TForm_ZoomPreferiti::TForm_ZoomPreferiti(QWidget* parent, db::Tdm_Main* dm, std::filesystem::path proofsFolder)
+    : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Dm_(dm), ProofsFolder_(std::move(proofsFolder)),
+      LabelPattern_(QStringLiteral("Servizio: %1   -   Foto: %2")),
+      CheckAllImage_(dm ? dm->CheckAllState() : db::kAllChecked), Header_(new TTitleStrip(this)),
+      Label1_(new QLabel(Header_)),
+      btnOpenOrdine_(HeaderButton("btnOpenOrdine", QStringLiteral("Crea Nuovo Ordine"), tiOrderNew, Header_)),
+      btnViewImage1_(HeaderButton("btnViewImage1", QStringLiteral("Chiudi"), tiExit, Header_)),
+      Image1_(new TPictureBox(this)), PhxPanel10_(BuildSidePanel()) {
+  setObjectName("TForm_ZoomPreferiti");
+  Header_->setFixedHeight(kHeaderHeight);
+  Header_->SetText(QStringLiteral("Visualizzatore Preferite"));
+  Label1_->setObjectName("Label1");
+  Label1_->setFont(FindFont("Tahoma,Arial,Liberation Sans", 14, true));
+  QPalette labelColours = Label1_->palette();
+  labelColours.setColor(QPalette::WindowText, Qt::white);
+  Label1_->setPalette(labelColours);
+  btnOpenOrdine_->setToolTip(QString::fromUtf8("Apre l'ordine se già creato o ne crea uno nuovo"));
+  btnOpenOrdine_->hide();
+
+  auto* buttons = new QHBoxLayout(Header_);
+  buttons->setContentsMargins(0, 0, 6, 0);
+  buttons->setSpacing(4);
+  buttons->addStretch();
+  buttons->addWidget(btnOpenOrdine_);
+  buttons->addWidget(btnViewImage1_);
+
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(0);
+  body->addWidget(Image1_, 1);
+  body->addWidget(PhxPanel10_);
+  auto* column = new QVBoxLayout(this);
+  // Room for the border the window paints.
+  column->setContentsMargins(1, 1, 1, 1);
+  column->setSpacing(0);
+  column->addWidget(Header_);
+  column->addLayout(body, 1);
+
+  connect(btnViewImage1_, &QToolButton::clicked, this, &TForm_ZoomPreferiti::reject);
+  connect(btnOpenOrdine_, &QToolButton::clicked, this, [this] { done(mrYes); });
+  connect(btnCheckUnCheck_, &QPushButton::clicked, this, &TForm_ZoomPreferiti::btnCheckUnCheckClick);
+  connect(btnCheckUnCheckAll_, &QPushButton::clicked, this, &TForm_ZoomPreferiti::btnCheckUnCheckAllClick);
+  connect(DBGrid1_, &QAbstractItemView::doubleClicked, this, &TForm_ZoomPreferiti::btnCheckUnCheckClick);
+  connect(DBGrid1_, &TFavouritesGrid::RecordChanged, this, &TForm_ZoomPreferiti::dsPreferiteVDataChange);
+  SetCheckAllImage(CheckAllImage_);
+  resize(kPhotoZoomSize);
+}
+
+QWidget* TForm_ZoomPreferiti::BuildSidePanel() {
+  auto* panel = new QWidget(this);
+  panel->setObjectName("PhxPanel10");
+  panel->setAutoFillBackground(true);
+  QPalette colours = panel->palette();
+  colours.setColor(QPalette::Window, kPanelColour);
+  colours.setColor(QPalette::WindowText, Qt::white);
+  panel->setPalette(colours);
+
+  DBGrid1_ = new TFavouritesGrid(FavouritesColumns::Zoom, panel);
+  const int gridWidth = DBGrid1_->horizontalHeader()->length() + DBGrid1_->verticalScrollBar()->sizeHint().width() +
+                        2 * DBGrid1_->frameWidth();
+  DBGrid1_->setFixedWidth(gridWidth);
+
+  auto* caption = new QLabel(QStringLiteral("Seleziona"), panel);
+  caption->setFont(FindFont("Tahoma,Arial,Liberation Sans", 12, true));
+  btnCheckUnCheck_ = new QPushButton(QStringLiteral("Attiva"), panel);
+  btnCheckUnCheck_->setObjectName("btnCheckUnCheck");
+  btnCheckUnCheck_->setToolTip(QStringLiteral("Seleziona / Deseleziona la foto attiva"));
+  btnCheckUnCheckAll_ = new QPushButton(QStringLiteral("Tutte"), panel);
+  btnCheckUnCheckAll_->setObjectName("btnCheckUnCheckAll");
+  btnCheckUnCheckAll_->setToolTip(QStringLiteral("Seleziona / Deseleziona tutte le foto"));
+  for (auto* button : {btnCheckUnCheck_, btnCheckUnCheckAll_}) {
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIconSize(QSize(16, 16));
+  }
+  auto* toggles = new QHBoxLayout;
+  toggles->setSpacing(6);
+  toggles->addWidget(btnCheckUnCheck_);
+  toggles->addWidget(btnCheckUnCheckAll_);
+
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(6, 6, 6, 6);
+  column->setSpacing(6);
+  column->addWidget(DBGrid1_, 1);
+  column->addWidget(caption);
+  column->addLayout(toggles);
+  panel->hide();
+  return panel;
+}
+
+void TForm_ZoomPreferiti::SetupFavourites(int width, int height, bool hasOpenOrder) {
+  FavouritesMode_ = true;
+  btnOpenOrdine_->setText(hasOpenOrder ? QStringLiteral("Modifica Ordine") : QStringLiteral("Crea Nuovo Ordine"));
+  btnOpenOrdine_->setIcon(ToolbarIcons().Icon(hasOpenOrder ? tiOrderEdit : tiOrderNew));
+  btnOpenOrdine_->show();
+  LabelPattern_ = QStringLiteral("(Foto %1 di %2) - Servizio: %3   -   Foto: %4");
+  if (Dm_) {
+    db::DataSet& favourites = Dm_->SQLPreferite();
+    DBGrid1_->SetDataSet(&favourites);
+    if (favourites.Active())
+      favourites.First();
+  }
+  PhxPanel10_->show();
+  move(2, 93);
+  resize(width, height);
+}
+
+void TForm_ZoomPreferiti::SetupPhotoZoom(const QString& service, const QString& photo, const QImage& picture) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    resize(kPhotoZoomSize.boundedTo(screen->availableGeometry().size()));
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  SetLabel(QStringLiteral("Servizio: ") + service + QStringLiteral("    Foto: ") + photo);
+  Image1_->SetPicture(picture);
+}
+
+void TForm_ZoomPreferiti::dsPreferiteVDataChange() {
+  const db::DataSet* data = DBGrid1_->DataSet();
+  if (!data || !data->Active() || data->IsEmpty()) {
+    SetLabel({});
+    Image1_->Clear();
+    Image1_->SetNote({});
+    ShownKey_.clear();
+    return;
+  }
+  if (FavouritesMode_)
+    SetLabel(LabelPattern_.arg(data->RecNo())
+                 .arg(data->RecordCount())
+                 .arg(Field(*data, "SERVIZIO"), Field(*data, "FOTO")));
+  else
+    SetLabel(LabelPattern_.arg(Field(*data, "SERVIZIO"), Field(*data, "FOTO")));
+  ShowFavouriteImage(data->Get("CHIAVE").AsString());
+}
+
+void TForm_ZoomPreferiti::ShowFavouriteImage(const std::string& key) {
+  // Marking a favourite re-reads the rows; the same proof needs no second decode.
+  if (key == ShownKey_)
+    return;
+  ShownKey_ = key;
+  Image1_->SetNote({});
+  viewer::TRgbImage image;
+  try {
+    if (!viewer::LoadProofImage(ProofsFolder_, key, image) || image.Empty()) {
+      Image1_->Clear(); // never fetched from the server
+      return;
+    }
+  } catch (const std::exception&) {
+    Image1_->Clear();
+    Image1_->SetNote(QString::fromUtf8("Impossibile leggere l'immagine della foto."));
+    return;
+  }
+  const int width = image.Width(), height = image.Height();
+  const auto stride = static_cast<qsizetype>(image.Stride());
+  uint8_t* pixels = image.Release();
+  Image1_->SetPicture(
+      QImage(pixels, width, height, stride, QImage::Format_RGB888, viewer::TRgbImage::FreePixels, pixels));
+}
+
+template <typename Change> void TForm_ZoomPreferiti::ChangeMarks(Change change) {
+  try {
+    change();
+  } catch (const std::exception& error) {
+    MsgBox(QStringLiteral("Quorvi"), QString::fromUtf8(error.what()), 2, mrOk, 120, 300, false, true, false, false,
+           false);
+  }
+}
+
+void TForm_ZoomPreferiti::btnCheckUnCheckClick() {
+  db::DataSet* data = DBGrid1_->DataSet();
+  if (!Dm_ || !data || !data->Active() || data->IsEmpty())
+    return;
+  ChangeMarks([&] {
+    const bool wasChecked = data->Get("CHECKED").AsBoolean();
+    Dm_->SetFavouriteChecked(data->Get("CODICE").AsInteger(), wasChecked ? 0 : 1);
+    Dm_->CommitRetaining();
+    DBGrid1_->RefreshKeepPosition();
+    if (wasChecked && CheckAllImage_ == db::kAllChecked)
+      SetCheckAllImage(db::kSomeUnchecked);
+  });
+}
+
+void TForm_ZoomPreferiti::btnCheckUnCheckAllClick() {
+  if (!Dm_)
+    return;
+  ChangeMarks([&] {
+    const bool markAll = CheckAllImage_ == db::kSomeUnchecked;
+    Dm_->SetAllChecked(markAll ? 1 : 0);
+    Dm_->CommitRetaining();
+    DBGrid1_->RefreshKeepPosition();
+    SetCheckAllImage(markAll ? db::kAllChecked : db::kSomeUnchecked);
+  });
+}
+
+void TForm_ZoomPreferiti::SetCheckAllImage(int image) {
+  CheckAllImage_ = image;
+  btnCheckUnCheckAll_->setIcon(img_16().Icon(image));
+}
+
+void TForm_ZoomPreferiti::SetLabel(const QString& text) {
+  Label1_->setText(text);
+  Label1_->adjustSize();
+  CentreLabel();
+}
+
+void TForm_ZoomPreferiti::CentreLabel() {
+  Label1_->move((Header_->width() - Label1_->width()) / 2, (Header_->height() - Label1_->height()) / 2);
+}
+
+void TForm_ZoomPreferiti::resizeEvent(QResizeEvent* event) {
+  // The layout has already given the header its new width.
+  TLocalizedForm::resizeEvent(event);
+  CentreLabel();
+}
+
+void TForm_ZoomPreferiti::showEvent(QShowEvent* event) {
+  TLocalizedForm::showEvent(event);
+  CentreLabel();
+  if (FavouritesMode_)
+    DBGrid1_->setFocus();
+}
+
+void TForm_ZoomPreferiti::reject() {
+  done(mrCancel);
+}
+
+void TForm_ZoomPreferiti::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(kBorderColour);
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+int ShowFavourites(QWidget* parent, db::Tdm_Main& dm, const std::filesystem::path& proofsFolder, int width, int height,
+                   bool hasOpenOrder) {
+  TForm_ZoomPreferiti form(parent, &dm, proofsFolder);
+  form.SetupFavourites(width, height, hasOpenOrder);
+  return form.exec();
+}
+
+int ShowPhotoZoom(QWidget* parent, const QString& service, const QString& photo, const QImage& picture) {
+  TForm_ZoomPreferiti form(parent);
+  form.SetupPhotoZoom(service, photo, picture);
+  return form.exec();
+}
+
+} // namespace quorvi::ui
