@@ -98,6 +98,8 @@ def start(args):
                "--client-ini", os.path.join(args.state_dir, "studio.ini"),
                # ctest itself: the servers outlive this script but not the test run.
                "--parent-pid", str(os.getppid())]
+    if args.mail_dir:
+        command += ["--mail-dir", args.mail_dir]
     with open(log_path, "wb") as log:
         server = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                                   start_new_session=True)
@@ -124,6 +126,7 @@ def main(argv):
     p.add_argument("--json", required=True, help="where the servers' JSON line is kept")
     p.add_argument("--tree", help="the studio tree to serve (start)")
     p.add_argument("--state-dir", help="log and client studio.ini (start)")
+    p.add_argument("--mail-dir", help="keep the received mails there (start; default: with the servers)")
     p.add_argument("--studio-tool", default="",
                    help="quorvi-studio with `demo` and `set-server`; empty: a minimal tree")
     args = p.parse_args(argv)
