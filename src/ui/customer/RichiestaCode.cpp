@@ -12,7 +12,7 @@
 #include "ui/customer/CustomerFields.h"
 #include "ui/customer/ProgressHooks.h"
 #include "ui/customer/RequestPages.h"
-#include "ui/customer/WaitCursor.h"
+#include "ui/app/WaitCursor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "ui/app/WizardHeader.h"
 #include "ui/customer/CustomerFields.h"
 #include "ui/customer/RequestPages.h"
-#include "ui/customer/WaitCursor.h"
+#include "ui/app/WaitCursor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

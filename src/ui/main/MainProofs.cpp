@@ -8,6 +8,7 @@
 #include "core/viewer/InfoProvino.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/SearchProvino.h"
+#include "ui/app/WaitCursor.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/main/ProofPage.h"
 #include "ui/viewer/ProvinoControl.h"
@@ -21,20 +22,8 @@
 
 namespace quorvi::ui {
 
-namespace {
-
-class WaitCursor {
-public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
-
 void TForm_Main::btnViewImageClick() {
-  WaitCursor wait;
+  TWaitCursor wait;
   const bool single = Toolbar_->ViewToggle()->isChecked();
   Toolbar_->ShowViewState(single);
   if (!single) {
@@ -108,7 +97,7 @@ void TForm_Main::BulkDownload() {
                             1, mrOk, 120, 300, true, true, false, false, false);
   if (answer != mrOk)
     return;
-  WaitCursor wait;
+  TWaitCursor wait;
   auto& items = TC_->Loader();
   for (int i = 0; i < items.Count(); ++i) {
     items.SetActiveIndex(i);

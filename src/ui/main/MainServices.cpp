@@ -11,6 +11,7 @@
 #include "core/files/Settings.h"
 #include "core/net/FtpClient.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/WaitCursor.h"
 #include "ui/customer/RichiestaCodeIS.h"
 #include "ui/customer/SelectIdentita.h"
 #include "ui/main/FavouritesPanel.h"
@@ -62,7 +63,7 @@ void TForm_Main::OpenChosenService() {
              false);
       return;
     }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TWaitCursor wait;
   Context_.TakeServiceOptions(*service);
   TC_->SetDirectory(PathText(Context_.ProofsFolder / service->ThumbPackage));
   if (TC_->Loader().Count() > 0)
@@ -80,7 +81,6 @@ void TForm_Main::OpenChosenService() {
   TitleBar_->Ticker()->SetActive(true);
   db::RefreshKeepPosition(Dm_.SQLPreferite());
   Favourites_->Reattach();
-  QApplication::restoreOverrideCursor();
 }
 
 void TForm_Main::FinishReplacedService() {

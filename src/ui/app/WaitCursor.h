@@ -1,6 +1,6 @@
 #pragma once
-// The hourglass while a window waits on the server; the previous cursor comes back
-// however the scope ends.
+// The hourglass while a window waits on the server or the disk; the previous cursor
+// comes back however the scope ends.
 //
 // Threading: GUI thread only.
 #include <QGuiApplication>
