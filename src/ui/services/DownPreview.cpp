@@ -37,7 +37,7 @@ TForm_DownPreview::TForm_DownPreview(TServiceDownload download, QWidget* parent)
   column->addWidget(header);
   column->addLayout(body);
   column->addStretch();
-  setFixedSize(440, 170);
+  setFixedSize(440, 150);
 }
 
 void TForm_DownPreview::showEvent(QShowEvent* event) {

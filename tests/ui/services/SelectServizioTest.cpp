@@ -44,7 +44,7 @@ TEST_F(ServiceWindowTest, SelezionaDownloadsANewServiceThroughTheDownloadWindow)
     downloadTexts = LabelTexts(window) << window.windowTitle();
     QObject::connect(window.ProgressBar(), &QProgressBar::valueChanged, &window, [&](int value) {
       progress.emplace_back(value, window.Label2()->text());
-      if (!pictured && value > 0 && value < ui::kProgressMax) {
+      if (!pictured && value >= 300 && value < ui::kProgressMax) {
         pictured = true;
         test::SaveScreenshot(window, "download_window");
       }

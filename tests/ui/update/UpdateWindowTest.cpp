@@ -107,13 +107,6 @@ TEST_F(UpdateWindowTest, AggiornaDownloadsTheOfferedListsAndRecordsTheirVersions
 
   // While the third row downloads: done, done, downloading, waiting...
   bool pictured = false;
-  QObject::connect(grid.model(), &QAbstractItemModel::dataChanged, &form, [&](const QModelIndex& at) {
-    if (!pictured && at.row() == 2 && at.column() == 0 && at.data().toString() == "1") {
-      pictured = true;
-      EXPECT_EQ(Column(grid, 0), QStringList({"2", "2", "1", "0", "0", "0"}));
-      test::SaveScreenshot(form, "update_window");
-    }
-  });
   int highest = 0;
   bool shownWhileRunning = true;
   QObject::connect(form.ProgressBar(), &QProgressBar::valueChanged, &form, [&](int value) {
@@ -121,6 +114,11 @@ TEST_F(UpdateWindowTest, AggiornaDownloadsTheOfferedListsAndRecordsTheirVersions
     shownWhileRunning = shownWhileRunning && form.ProgressBar()->isVisible() && form.StatusLabel()->isVisible();
     if (value > 0) {
       EXPECT_TRUE(form.StatusLabel()->text().startsWith("Stato: ")) << form.StatusLabel()->text().toStdString();
+    }
+    if (!pictured && value >= 300 && grid.item(2, 0)->text() == "1") {
+      pictured = true;
+      EXPECT_EQ(Column(grid, 0), QStringList({"2", "2", "1", "0", "0", "0"}));
+      test::SaveScreenshot(form, "update_window");
     }
   });
   QTest::mouseClick(form.AggiornaButton(), Qt::LeftButton);
