@@ -119,6 +119,10 @@ TEST_F(UpdateWindowTest, AggiornaDownloadsTheOfferedListsAndRecordsTheirVersions
       pictured = true;
       EXPECT_EQ(Column(grid, 0), QStringList({"2", "2", "1", "0", "0", "0"}));
       test::SaveScreenshot(form, "update_window");
+      form.close();
+      QTest::keyClick(&form, Qt::Key_Escape);
+      EXPECT_TRUE(form.isVisible());
+      EXPECT_FALSE(form.AggiornaButton()->isEnabled());
     }
   });
   QTest::mouseClick(form.AggiornaButton(), Qt::LeftButton);
