@@ -13,8 +13,8 @@ static void RegisterUpdateIcons() {
 namespace quorvi::ui {
 
 const TImageList& UpdateStateIcons() {
-  static const TImageList list = (RegisterUpdateIcons(),
-                                  TImageList(16, {{0, "update-done.svg"}, {1, "update-downloading.svg"}}));
+  static const TImageList list =
+      (RegisterUpdateIcons(), TImageList(16, {{0, "update-done.svg"}, {1, "update-downloading.svg"}}));
   return list;
 }
 
@@ -26,8 +26,7 @@ int UpdateStateIcon(const QString& state) {
   return -1;
 }
 
-void TUpdateGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const {
+void TUpdateGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   painter->save();
   painter->setClipRect(option.rect);
   painter->fillRect(option.rect, QColor(kUpdateCellGrey, kUpdateCellGrey, kUpdateCellGrey));

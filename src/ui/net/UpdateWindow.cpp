@@ -2,8 +2,8 @@
 
 #include "core/app/AppContext.h"
 #include "ui/app/MsgBox.h"
-#include "ui/net/UpdateGridDelegate.h"
 #include "ui/app/WizardHeader.h"
+#include "ui/net/UpdateGridDelegate.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

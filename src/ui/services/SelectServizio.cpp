@@ -87,8 +87,7 @@ TForm_SelectServizio::TForm_SelectServizio(app::AppContext& context, bool cancel
                              "QHeaderView::section { background-color: rgb(38,44,62); color: rgb(230,230,230);"
                              " border: none; border-right: 1px solid rgb(64,70,88); padding: 3px 2px;"
                              " font-weight: bold; }");
-  connect(StringGrid_, &QTableWidget::itemSelectionChanged, this,
-          &TForm_SelectServizio::StringGridSelectionChanged);
+  connect(StringGrid_, &QTableWidget::itemSelectionChanged, this, &TForm_SelectServizio::StringGridSelectionChanged);
   connect(StringGrid_, &QTableWidget::cellDoubleClicked, this, [this] {
     if (btnSelectServizio_->isEnabled())
       btnSelectServizioClick();
@@ -201,8 +200,7 @@ void TForm_SelectServizio::FillGrid() {
 
 void TForm_SelectServizio::StringGridSelectionChanged() {
   const int index = SelectedIndex();
-  const bool downloaded =
-      index >= 0 && (*Context_.Services)[static_cast<size_t>(index)].second.PreviewDownloaded != 0;
+  const bool downloaded = index >= 0 && (*Context_.Services)[static_cast<size_t>(index)].second.PreviewDownloaded != 0;
   btnReDownServizio_->setVisible(CancelAllowed_ && downloaded);
 }
 
@@ -260,8 +258,8 @@ void TForm_SelectServizio::btnReDownServizioClick() {
   if (index < 0)
     return;
   const QString folder = QString::fromStdString((*Context_.Services)[static_cast<size_t>(index)].second.ServerFolder);
-  if (MsgBox("Quorvi", RedownloadQuestion(folder), kIconAttention, mrYes, 120, 320, false, false, true, false,
-             true) != mrYes)
+  if (MsgBox("Quorvi", RedownloadQuestion(folder), kIconAttention, mrYes, 120, 320, false, false, true, false, true) !=
+      mrYes)
     return;
   QCoreApplication::processEvents();
   customer::SelectOutcome outcome;
@@ -272,8 +270,7 @@ void TForm_SelectServizio::btnReDownServizioClick() {
   ShowError(outcome.Error);
   if (outcome.Result != customer::kServiceRestart)
     return;
-  MsgBox("Quorvi", QString::fromUtf8(kRestartNotice), kIconAttention, mrOk, 120, 320, false, true, false, false,
-         false);
+  MsgBox("Quorvi", QString::fromUtf8(kRestartNotice), kIconAttention, mrOk, 120, 320, false, true, false, false, false);
   done(customer::kServiceRestart);
 }
 

@@ -1,7 +1,7 @@
+#include "ui/services/SelectServizio.h"
 #include "core/files/DataFile.h"
 #include "core/net/UpdateProgress.h"
 #include "ui/services/DownPreview.h"
-#include "ui/services/SelectServizio.h"
 
 #include "ServiceWindowFixture.h"
 #include "ui/Screenshot.h"
@@ -238,9 +238,8 @@ TEST_F(ServiceWindowTest, RiscaricaSwapsAClosedServiceAndAsksARestartForTheOpenO
   int index = 0;
   Watcher.Messages.clear();
   Watcher.AnswerMessages({ui::mrYes, ui::mrOk});
-  WhenShown<TForm_SelectServizio>(Watcher, [](TForm_SelectServizio& form) {
-    QTest::mouseClick(form.RedownloadButton(), Qt::LeftButton);
-  });
+  WhenShown<TForm_SelectServizio>(
+      Watcher, [](TForm_SelectServizio& form) { QTest::mouseClick(form.RedownloadButton(), Qt::LeftButton); });
   EXPECT_EQ(ui::SelectServizio(nullptr, Context, index, true, dropFavourites, {}), customer::kServiceRestart);
   EXPECT_EQ(index, 0);
   ASSERT_EQ(Watcher.Messages.size(), 2u);

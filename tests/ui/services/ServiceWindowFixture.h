@@ -32,8 +32,7 @@ inline bool HasColour(const QImage& image, const QRect& area, const QColor& colo
   for (int y = area.top(); y <= area.bottom(); ++y)
     for (int x = area.left(); x <= area.right(); ++x) {
       const QColor pixel = image.pixelColor(x, y);
-      if (qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green()) +
-              qAbs(pixel.blue() - colour.blue()) <
+      if (qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green()) + qAbs(pixel.blue() - colour.blue()) <
           40)
         return true;
     }

@@ -1,9 +1,9 @@
+#include "ui/net/UpdateWindow.h"
 #include "core/files/DataFile.h"
 #include "core/files/Settings.h"
 #include "core/net/UpdateApply.h"
 #include "core/net/UpdateSignature.h"
 #include "studio/SignCommand.h"
-#include "ui/net/UpdateWindow.h"
 
 #include "core/customer/CustomerFixture.h"
 #include "ui/Screenshot.h"
@@ -97,8 +97,7 @@ TEST_F(UpdateWindowTest, AggiornaDownloadsTheOfferedListsAndRecordsTheirVersions
   EXPECT_EQ(form.windowTitle(), "Quorvi ");
   QTableWidget& grid = *form.StringGrid();
   EXPECT_EQ(Column(grid, 0), QStringList({"0", "0", "0", "0", "0", "0"}));
-  EXPECT_EQ(Column(grid, 1),
-            QStringList({"Quorvi", "Listino 1", "Listino 2", "Listino 3", "Listino 4", "Listino 5"}));
+  EXPECT_EQ(Column(grid, 1), QStringList({"Quorvi", "Listino 1", "Listino 2", "Listino 3", "Listino 4", "Listino 5"}));
   EXPECT_EQ(Column(grid, 2), QStringList({"99.0.0.0", "2", "2", "2", "2", "2"}));
   EXPECT_EQ(Column(grid, 3), QStringList({"0", "1", "2", "3", "4", "5"}));
   EXPECT_TRUE(grid.isColumnHidden(3));
