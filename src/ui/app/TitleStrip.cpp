@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace quorvi::ui {
 
@@ -32,6 +33,9 @@ void TTitleStrip::paintEvent(QPaintEvent*) {
 void TTitleStrip::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton)
     return QWidget::mousePressEvent(event);
+  // The window manager moves the window when it can (it also snaps and docks it).
+  if (window()->windowHandle() && window()->windowHandle()->startSystemMove())
+    return;
   Dragging_ = true;
   GrabOffset_ = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
 }

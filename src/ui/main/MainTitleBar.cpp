@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
-#include <QWindow>
 
 namespace quorvi::ui {
 
@@ -32,7 +31,7 @@ QToolButton* TitleButton(QWidget* parent, int icon, const QString& text, const Q
 } // namespace
 
 TMainTitleBar::TMainTitleBar(QWidget* parent)
-    : QWidget(parent),
+    : TTitleStrip(parent),
       btnViewImage1_(TitleButton(this, tiExit, {}, QStringLiteral("Esci da Quorvi"))),
       Title_(new QLabel(this)),
       Scrollb_(new TNKScrollLabel(this)),
@@ -68,16 +67,13 @@ void TMainTitleBar::PlaceTicker() {
 }
 
 void TMainTitleBar::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
+  TTitleStrip::resizeEvent(event);
   PlaceTicker();
 }
 
-void TMainTitleBar::paintEvent(QPaintEvent*) {
+void TMainTitleBar::paintEvent(QPaintEvent* event) {
+  TTitleStrip::paintEvent(event);
   QPainter painter(this);
-  QLinearGradient gradient(0, 0, 0, height());
-  gradient.setColorAt(0, QColor(58, 70, 92));
-  gradient.setColorAt(1, QColor(14, 20, 36));
-  painter.fillRect(rect(), gradient);
   // A thin raised frame: light top and left, darker bottom and right.
   painter.setPen(QColor(200, 200, 200));
   painter.drawLine(0, 0, width() - 1, 0);
@@ -96,34 +92,12 @@ bool TMainTitleBar::eventFilter(QObject* watched, QEvent* event) {
     QCoreApplication::sendEvent(this, &forwarded);
     return true;
   }
-  return QWidget::eventFilter(watched, event);
-}
-
-void TMainTitleBar::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton)
-    return QWidget::mousePressEvent(event);
-  // The window manager moves the window when it can (it also snaps and docks it).
-  if (window()->windowHandle() && window()->windowHandle()->startSystemMove())
-    return;
-  Dragging_ = true;
-  GrabOffset_ = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
-}
-
-void TMainTitleBar::mouseMoveEvent(QMouseEvent* event) {
-  if (!Dragging_)
-    return QWidget::mouseMoveEvent(event);
-  window()->move(event->globalPosition().toPoint() - GrabOffset_);
-}
-
-void TMainTitleBar::mouseReleaseEvent(QMouseEvent* event) {
-  Dragging_ = false;
-  QWidget::mouseReleaseEvent(event);
+  return TTitleStrip::eventFilter(watched, event);
 }
 
 void TMainTitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
-  Dragging_ = false;
   if (event->button() != Qt::LeftButton)
-    return QWidget::mouseDoubleClickEvent(event);
+    return TTitleStrip::mouseDoubleClickEvent(event);
   QWidget* frame = window();
   if (frame->isMaximized())
     frame->showNormal();

@@ -1,10 +1,10 @@
 #pragma once
 // The main window's own title bar: exit button, the identity's title, the service's
 // ticker, help and information. Double-click maximises or restores the window; pressing
-// the mouse drags it.
+// the mouse drags it, as on every title strip.
 //
 // Threading: GUI thread only.
-#include <QWidget>
+#include "ui/app/TitleStrip.h"
 
 class QLabel;
 class QToolButton;
@@ -13,7 +13,7 @@ namespace quorvi::ui {
 
 class TNKScrollLabel;
 
-class TMainTitleBar : public QWidget {
+class TMainTitleBar : public TTitleStrip {
   Q_OBJECT
 public:
   static constexpr int kHeight = 31;
@@ -31,9 +31,6 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
@@ -42,8 +39,6 @@ private:
   QToolButton* btnViewImage1_;
   QLabel* Title_;
   TNKScrollLabel* Scrollb_;
-  bool Dragging_ = false;
-  QPoint GrabOffset_;
   QToolButton* btnAiuto_;
   QToolButton* btnInfo_;
 };
