@@ -2,7 +2,11 @@
 
 #include "core/customer/CodeRequest.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace quorvi::ui {
@@ -54,6 +58,33 @@ QWidget* NewRequestSentPage(QWidget* parent, QLabel*& text) {
   column->addWidget(note);
   column->addStretch();
   return page;
+}
+
+void AddRequestPages(QStackedWidget* pages, QWidget* entry, QLabel*& sentText) {
+  pages->addWidget(entry);
+  pages->addWidget(NewRequestErrorPage(pages));
+  pages->addWidget(NewRequestSentPage(pages, sentText));
+}
+
+void LayOutRequestWindow(QDialog* window, QWidget* header, QStackedWidget* pages, QPushButton* invia,
+                         QPushButton* annulla) {
+  invia->setObjectName("btnInvia");
+  annulla->setObjectName("btnAnnulla");
+  invia->setEnabled(false);
+  for (QPushButton* button : {invia, annulla}) {
+    button->setAutoDefault(false);
+    button->setMinimumWidth(110);
+  }
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(20, 4, 20, 14);
+  buttons->addStretch();
+  buttons->addWidget(invia);
+  buttons->addWidget(annulla);
+  auto* column = new QVBoxLayout(window);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(header);
+  column->addWidget(pages, 1);
+  column->addLayout(buttons);
 }
 
 } // namespace quorvi::ui

@@ -1,13 +1,17 @@
 #pragma once
-// The pages a code request ends on, shared by the first-run dialog and the request
-// window: pgErrore (the mail was refused) and pgOk (sent; its text names the address).
+// What the first-run dialog and the request window share: the pages a code request
+// ends on, pgErrore (the mail was refused) and pgOk (sent; its text names the address),
+// and the frame around them.
 //
 // Threading: GUI thread only.
 #include <QString>
 
 #include <string>
 
+class QDialog;
 class QLabel;
+class QPushButton;
+class QStackedWidget;
 class QWidget;
 
 namespace quorvi::ui {
@@ -21,5 +25,12 @@ QString LabelText(const std::string& text);
 QWidget* NewRequestErrorPage(QWidget* parent);
 // `text` receives the label (Label12) that takes the sent text.
 QWidget* NewRequestSentPage(QWidget* parent, QLabel*& text);
+
+// The entry page followed by pgErrore and pgOk.
+void AddRequestPages(QStackedWidget* pages, QWidget* entry, QLabel*& sentText);
+// The header band, the pages and, bottom right, "Invia richiesta" (off until the fields
+// are complete) and "Annulla".
+void LayOutRequestWindow(QDialog* window, QWidget* header, QStackedWidget* pages, QPushButton* invia,
+                         QPushButton* annulla);
 
 } // namespace quorvi::ui

@@ -66,30 +66,12 @@ TForm_RichiestaCode::TForm_RichiestaCode(app::AppContext& context, QWidget* pare
       "Invia i tuoi dati per ricevere il codice di attivazione, oppure inserisci il codice ricevuto e clicca su "
       "\"Attiva\".",
       this);
-  Notebook1_->addWidget(NewEntryPage());
-  Notebook1_->addWidget(NewRequestErrorPage(Notebook1_));
-  Notebook1_->addWidget(NewRequestSentPage(Notebook1_, Label12_));
+  AddRequestPages(Notebook1_, NewEntryPage(), Label12_);
 
-  btnInvia_->setObjectName("btnInvia");
-  btnAnnulla_->setObjectName("btnAnnulla");
-  btnInvia_->setEnabled(false);
-  for (QPushButton* button : {btnInvia_, btnAnnulla_}) {
-    button->setAutoDefault(false);
-    button->setMinimumWidth(110);
-  }
   connect(btnInvia_, &QPushButton::clicked, this, &TForm_RichiestaCode::btnInviaClick);
   connect(btnAnnulla_, &QPushButton::clicked, this, &TForm_RichiestaCode::reject);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->setContentsMargins(20, 4, 20, 14);
-  buttons->addStretch();
-  buttons->addWidget(btnInvia_);
-  buttons->addWidget(btnAnnulla_);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(header);
-  column->addWidget(Notebook1_, 1);
-  column->addLayout(buttons);
+  LayOutRequestWindow(this, header, Notebook1_, btnInvia_, btnAnnulla_);
   setMinimumWidth(600);
 
   FormCreate();

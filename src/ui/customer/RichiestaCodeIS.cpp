@@ -66,31 +66,13 @@ TForm_RichiestaCodeIS::TForm_RichiestaCodeIS(const app::AppContext& context, cus
   entry->addWidget(Fields_);
   entry->addWidget(required);
   entry->addStretch();
-  Notebook1_->addWidget(pgAttiva);
-  Notebook1_->addWidget(NewRequestErrorPage(Notebook1_));
-  Notebook1_->addWidget(NewRequestSentPage(Notebook1_, Label12_));
+  AddRequestPages(Notebook1_, pgAttiva, Label12_);
 
-  btnInvia_->setObjectName("btnInvia");
-  btnAnnulla_->setObjectName("btnAnnulla");
-  btnInvia_->setEnabled(false);
-  for (QPushButton* button : {btnInvia_, btnAnnulla_}) {
-    button->setAutoDefault(false);
-    button->setMinimumWidth(110);
-  }
   connect(btnInvia_, &QPushButton::clicked, this, &TForm_RichiestaCodeIS::btnInviaClick);
   connect(btnAnnulla_, &QPushButton::clicked, this, &QDialog::reject);
   connect(Fields_, &TCustomerFields::Changed, this, &TForm_RichiestaCodeIS::Edit5Change);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->setContentsMargins(20, 4, 20, 14);
-  buttons->addStretch();
-  buttons->addWidget(btnInvia_);
-  buttons->addWidget(btnAnnulla_);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(Header_);
-  column->addWidget(Notebook1_, 1);
-  column->addLayout(buttons);
+  LayOutRequestWindow(this, Header_, Notebook1_, btnInvia_, btnAnnulla_);
   setMinimumWidth(640);
 
   files::UserReference shown = StoredCustomer(context);
