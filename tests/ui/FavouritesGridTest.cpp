@@ -1,13 +1,16 @@
-#include "ui/viewer/FavouritesDelegate.h"
 #include "ui/viewer/FavouritesGrid.h"
+#include "ui/viewer/FavouritesDelegate.h"
 
 #include "FavouritesDb.h"
 #include "Screenshot.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QVector3D>
 #include <gtest/gtest.h>
 
@@ -148,7 +151,7 @@ TEST_F(FavouritesGridTest, HintsOnlyForSetFlags) {
   Db.Add({1, 2});
   Db.Run("Update PREFERITE Set STAMPAIN = 1, FOTOLIBROIN = 1, LISTAIN = 1, SPECIALEIN = 1 Where FOTO = '00001';");
   TFavouritesGrid grid(FavouritesColumns::Panel);
-  grid.SetDataSet(&Db.Query());
+  Show(grid);
   const char* hints[] = {"In ordine per la stampa", "Aggiunta al foto libro", "Aggiunta alla lista per la stampa",
                          "Aggiunta a stampe speciali"};
   for (int column = 0; column < 6; ++column) {
@@ -160,6 +163,13 @@ TEST_F(FavouritesGridTest, HintsOnlyForSetFlags) {
     else
       EXPECT_EQ(set.toString(), QString::fromUtf8(hints[column - 2])) << column;
   }
+  // The hint reaches the screen when the mouse rests on the cell.
+  const QPoint cell = CellCentre(grid, 0, 3);
+  QHelpEvent rest(QEvent::ToolTip, cell, grid.viewport()->mapToGlobal(cell));
+  QApplication::sendEvent(grid.viewport(), &rest);
+  EXPECT_EQ(QToolTip::text(), "Aggiunta al foto libro");
+  QToolTip::hideText();
+  quorvi::test::SaveScreenshot(grid, "favourites-grid-panel");
 }
 
 TEST_F(FavouritesGridTest, CellsAreDrawnInTheRowColours) {

@@ -57,8 +57,8 @@ TEST_F(ZoomPreferitiTest, TutteStartsFromTheMarksInTheDatabase) {
     int Image;
   };
   const Case cases[] = {
-      {{}, nullptr, 33},                                              // no favourites: all checked
-      {{1, 2}, nullptr, 32},                                          // none marked
+      {{}, nullptr, 33},     // no favourites: all checked
+      {{1, 2}, nullptr, 32}, // none marked
       {{1, 2}, "Update PREFERITE Set CHECKED = 1 Where FOTO = '00001'", 32},
       {{1, 2}, "Update PREFERITE Set CHECKED = 1", 33},
   };

@@ -7,8 +7,7 @@
 
 namespace quorvi::ui {
 
-void TFavouritesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const {
+void TFavouritesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const auto* model = qobject_cast<const TFavouritesModel*>(index.model());
   if (!model)
     return QStyledItemDelegate::paint(painter, option, index);

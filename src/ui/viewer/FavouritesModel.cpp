@@ -73,9 +73,7 @@ void TFavouritesModel::OnChange(const db::Change& change) {
     endResetModel();
     emit RowsReset();
     break;
-  case db::ChangeKind::RowChanged:
-    emit dataChanged(index(change.Row, 0), index(change.Row, columnCount() - 1));
-    break;
+  case db::ChangeKind::RowChanged: emit dataChanged(index(change.Row, 0), index(change.Row, columnCount() - 1)); break;
   case db::ChangeKind::RowInserted:
     beginInsertRows({}, change.Row, change.Row);
     ++Rows_;

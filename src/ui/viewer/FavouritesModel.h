@@ -24,8 +24,8 @@ struct FavouriteColumn {
   const char* Title;
   int Width;
   FavouriteCell Kind;
-  int Icon = -1;       // Image_8 icon of a flag column
-  const char* Hint{};  // shown when the flag is set
+  int Icon = -1;      // Image_8 icon of a flag column
+  const char* Hint{}; // shown when the flag is set
 };
 
 std::span<const FavouriteColumn> FavouriteColumnsOf(FavouritesColumns layout);
@@ -65,8 +65,8 @@ private:
   std::span<const FavouriteColumn> Columns_;
   db::RowSet* Data_ = nullptr;
   int Listener_ = 0;
-  int Rows_ = 0;             // what the views were told, so inserts and removals stay in step
-  std::vector<int> Fields_;  // field index of each column, -1 when the set lacks it
+  int Rows_ = 0;            // what the views were told, so inserts and removals stay in step
+  std::vector<int> Fields_; // field index of each column, -1 when the set lacks it
   int CheckedField_ = -1;
 };
 

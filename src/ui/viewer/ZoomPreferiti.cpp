@@ -179,9 +179,8 @@ void TForm_ZoomPreferiti::dsPreferiteVDataChange() {
     return;
   }
   if (FavouritesMode_)
-    SetLabel(LabelPattern_.arg(data->RecNo())
-                 .arg(data->RecordCount())
-                 .arg(Field(*data, "SERVIZIO"), Field(*data, "FOTO")));
+    SetLabel(
+        LabelPattern_.arg(data->RecNo()).arg(data->RecordCount()).arg(Field(*data, "SERVIZIO"), Field(*data, "FOTO")));
   else
     SetLabel(LabelPattern_.arg(Field(*data, "SERVIZIO"), Field(*data, "FOTO")));
   ShowFavouriteImage(data->Get("CHIAVE").AsString());
