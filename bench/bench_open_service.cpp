@@ -8,7 +8,7 @@
 #include "core/files/Settings.h"
 #include "ui/main/MainWindow.h"
 #include "ui/services/SelectServizio.h"
-#include "ui/services/WindowWatcher.h"
+#include "ui/WindowWatcher.h"
 #include "ui/viewer/ThumbControl.h"
 
 #include <QApplication>

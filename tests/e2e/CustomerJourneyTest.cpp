@@ -19,7 +19,7 @@
 #include "ui/viewer/ThumbControl.h"
 
 #include "ui/Screenshot.h"
-#include "ui/services/WindowWatcher.h"
+#include "ui/WindowWatcher.h"
 #include "support/StudioServers.h"
 #include "support/TempDir.h"
 

@@ -11,7 +11,7 @@
 
 #include "support/StudioServers.h"
 #include "support/TempDir.h"
-#include "ui/services/WindowWatcher.h"
+#include "ui/WindowWatcher.h"
 
 #include <QPushButton>
 #include <QTableWidget>

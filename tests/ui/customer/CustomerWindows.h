@@ -1,7 +1,6 @@
 #pragma once
-// A fresh data folder whose context points at the local studio of the CTest fixture,
-// the customer used by the request tests, and helpers to answer modal boxes and read
-// the request mails the studio received.
+// The customer fixture of the core tests, and helpers to answer modal boxes and to
+// read the request mails the studio received.
 #include "core/app/AppContext.h"
 #include "core/customer/IdentityActivation.h"
 #include "core/files/Settings.h"
@@ -11,8 +10,7 @@
 #include "ui/app/MsgBoxPanel.h"
 #include "ui/app/TitleStrip.h"
 
-#include "support/StudioServers.h"
-#include "support/TempDir.h"
+#include "core/customer/CustomerFixture.h"
 
 #include <QApplication>
 #include <QTest>
@@ -27,33 +25,12 @@
 
 namespace quorvi::test {
 
-class CustomerWindows : public ::testing::Test {
+class CustomerWindows : public CustomerServers {
 protected:
-  void SetUp() override {
-    Servers = &StudioServers::Get();
-    app::InitContext(Context, Data.Path(), app::LoadStudioSettings(Servers->ClientIni().parent_path(), {}));
-  }
-
-  static files::UserReference Customer() {
-    files::UserReference user;
-    user.FirstName = "Anna";
-    user.LastName = "Bianchi";
-    user.Phone = "0521 000000";
-    user.Mobile = "333 0000000";
-    user.Email = "anna@example.org";
-    user.ServiceReference = "Classe 3B";
-    user.IdentityName = "Scuola Verdi";
-    return user;
-  }
-
   // A customer who already runs the program with `code` active.
   void ActivateFirst(const std::string& code) {
     ASSERT_TRUE(customer::ActivateFirstIdentity(Context, code, Customer(), true));
   }
-
-  StudioServers* Servers = nullptr;
-  TempDir Data;
-  app::AppContext Context;
 };
 
 // Short enough to stay on one quoted-printable line of the mail.

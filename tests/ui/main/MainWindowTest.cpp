@@ -17,7 +17,7 @@
 #include "ui/viewer/ThumbControl.h"
 
 #include "core/customer/CustomerFixture.h"
-#include "ui/services/WindowWatcher.h"
+#include "ui/WindowWatcher.h"
 
 #include <QFileDialog>
 #include <QLabel>

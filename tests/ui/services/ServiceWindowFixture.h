@@ -4,7 +4,7 @@
 #include "core/customer/ServiceDownload.h"
 
 #include "core/customer/CustomerFixture.h"
-#include "ui/services/WindowWatcher.h"
+#include "ui/WindowWatcher.h"
 
 #include <QImage>
 #include <QTest>

@@ -7,7 +7,7 @@
 
 #include "core/customer/CustomerFixture.h"
 #include "ui/Screenshot.h"
-#include "ui/services/WindowWatcher.h"
+#include "ui/WindowWatcher.h"
 
 #include <QLabel>
 #include <QProgressBar>
