@@ -1,6 +1,7 @@
 #include "ui/main/MainTitleBar.h"
 
 #include "ui/app/ImageLists.h"
+#include "ui/viewer/FontFinder.h"
 #include "ui/viewer/NKScrollLabel.h"
 
 #include <QCoreApplication>
@@ -55,7 +56,10 @@ TMainTitleBar::TMainTitleBar(QWidget* parent)
   Scrollb_->SetBackGround(QColor(14, 20, 36));
   Scrollb_->SetFillStyle(TBGFillStyle::bfFull);
   Scrollb_->SetText({});
-  Scrollb_->setStyleSheet(QStringLiteral("color: rgb(255, 200, 60);"));
+  Scrollb_->setFont(FindFont("Arial,Liberation Sans", 15));
+  QPalette tickerColours = Scrollb_->palette();
+  tickerColours.setColor(QPalette::WindowText, QColor(255, 238, 5));
+  Scrollb_->setPalette(tickerColours);
   Scrollb_->setGeometry(kTickerLeft, 6, 100, kHeight - 12);
 }
 

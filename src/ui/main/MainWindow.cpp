@@ -12,6 +12,7 @@
 #include "ui/main/MainToolbar.h"
 #include "ui/main/ProofPage.h"
 #include "ui/viewer/FavouritesGrid.h"
+#include "ui/viewer/FontFinder.h"
 #include "ui/viewer/NKScrollLabel.h"
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ThumbControl.h"
@@ -88,6 +89,10 @@ void TForm_Main::BuildLayout() {
   Notebook_ = new QStackedWidget(this);
   TC_ = new TThumbControl(Notebook_);
   TC_->SetThumbDistance(kThumbDistance);
+  TC_->setFont(FindFont("Arial,Liberation Sans", 13));
+  QPalette gridColours = TC_->palette();
+  gridColours.setColor(QPalette::WindowText, Qt::white);
+  TC_->setPalette(gridColours);
   ProofPage_ = new TProofPage(Notebook_);
   Notebook_->addWidget(TC_);
   Notebook_->addWidget(ProofPage_);
