@@ -24,6 +24,8 @@
 #include "ui/viewer/ThumbControl.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -121,15 +123,18 @@ void TForm_Main::btnSelectIdentitaClick() {
     return;
   }
   Context_.ActiveIdentityCode = code;
-  if (!SwitchIdentity()) {
+  // An erased identity cannot be gone back to: then the switch goes on without the server.
+  const auto& left = Context_.Identities.value_or(std::vector<std::string>{});
+  const bool previousErased = std::find(left.begin(), left.end(), previous) == left.end();
+  if (!SwitchIdentity(previousErased)) {
     Context_.ActiveIdentityCode = previous;
     if (!Dm_.SQLite3Con().IsOpen())
       OpenDatabase();
   }
 }
 
-bool TForm_Main::SwitchIdentity() {
-  if (!(FtpClient_->IsLoggedIn() && FtpClient_->NoOp()) && !ConnectServer())
+bool TForm_Main::SwitchIdentity(bool evenWithoutServer) {
+  if (!(FtpClient_->IsLoggedIn() && FtpClient_->NoOp()) && !ConnectServer() && !evenWithoutServer)
     return false;
   LoadIdentity();
   FtpClient_->ChangeWorkingDir(Context_.ActiveIdentity.ServerFolder);

@@ -93,7 +93,7 @@ private:
   void UpdateOrderState();
   void OpenChosenService();
   void FinishReplacedService();
-  bool SwitchIdentity();
+  bool SwitchIdentity(bool evenWithoutServer);
   void ClearProofViews();
   void SetThumbSize(int tag);
   void ViewProvinoSelectItem(viewer::TInfoProvino* proof);

@@ -12,6 +12,7 @@
 #include "ui/main/MainToolbar.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ProofPage.h"
+#include "ui/customer/SelectIdentita.h"
 #include "ui/services/SelectServizio.h"
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ThumbControl.h"
@@ -174,6 +175,26 @@ TEST_F(MainWindowTest, TheServerMessagesDropAndRenewTheConnection) {
   Click(Window->ProofPage()->NextButton());
   EXPECT_TRUE(view->Manager().Current()->ImageOn());
   EXPECT_EQ(Counter(), QStringLiteral("Foto: 00003  - (3 di 24)"));
+}
+
+TEST_F(MainWindowTest, ErasingTheActiveIdentityMovesOnEvenWithoutTheServer) {
+  ASSERT_TRUE(customer::ActivateIdentity(Context, "STUDIOLUMEN"));
+  Servers->SetSwitches({{"refuse_logins", {"scuolaverdi", "studiolumen"}}, {"ftp_close_control_on", {"NOOP"}}});
+  test::WhenShown<ui::TForm_SelectIdentita>(Watcher, [this](ui::TForm_SelectIdentita& w) {
+    for (int row = 0; row < w.StringGrid()->rowCount(); ++row)
+      if (w.StringGrid()->item(row, 2)->text() == QStringLiteral("SCUOLAVERDI"))
+        w.StringGrid()->selectRow(row);
+    Watcher.AnswerMessages({ui::mrYes});
+    QTest::mouseClick(w.EliminaButton(), Qt::LeftButton);
+    test::WhenShown<ui::TForm_SelectServizio>(
+        Watcher, [](ui::TForm_SelectServizio& services) { services.AnnullaButton()->click(); });
+    QTest::mouseClick(w.AnnullaButton(), Qt::LeftButton);
+  });
+  Click(Window->Toolbar()->ChangeIdentity());
+  EXPECT_EQ(Context.ActiveIdentityCode, "STUDIOLUMEN");
+  EXPECT_FALSE(fs::exists(Context.IdentityFolder / "SCUOLAVERDI.db"));
+  EXPECT_TRUE(fs::exists(Context.IdentityFolder / "STUDIOLUMEN.db"));
+  EXPECT_EQ(Window->Grid()->Loader().Count(), 0);
 }
 
 } // namespace
