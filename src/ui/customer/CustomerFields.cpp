@@ -1,10 +1,14 @@
 #include "ui/customer/CustomerFields.h"
 
+#include "core/app/AppContext.h"
 #include "core/customer/CodeRequest.h"
+#include "core/files/Settings.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <filesystem>
 
 namespace quorvi::ui {
 
@@ -89,6 +93,17 @@ void TCustomerFields::SetValues(const files::UserReference& values) {
 
 bool TCustomerFields::Complete() const {
   return customer::IsCodeRequestComplete(Values());
+}
+
+files::UserReference StoredCustomer(const app::AppContext& context) {
+  std::error_code ec;
+  if (!std::filesystem::exists(context.MainDataFile, ec))
+    return {};
+  try {
+    return files::ReadUserReference(context.MainDataFile, true);
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 } // namespace quorvi::ui

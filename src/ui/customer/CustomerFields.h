@@ -8,6 +8,10 @@
 
 #include <QWidget>
 
+namespace quorvi::app {
+struct AppContext;
+}
+
 class QLabel;
 class QLineEdit;
 
@@ -38,5 +42,9 @@ private:
   QLabel* ServiceLabel_ = nullptr;
   int Row_ = 0;
 };
+
+// The stored customer, or nothing when there is no readable settings file: reading
+// never creates or repairs it.
+files::UserReference StoredCustomer(const app::AppContext& context);
 
 } // namespace quorvi::ui

@@ -36,19 +36,6 @@ QLabel* BoldLabel(const QString& text, QWidget* parent) {
   return label;
 }
 
-// The stored customer, when the settings file exists and can be read (opening a
-// missing one would create it).
-files::UserReference StoredCustomer(const app::AppContext& context) {
-  std::error_code ec;
-  if (!std::filesystem::exists(context.MainDataFile, ec))
-    return {};
-  try {
-    return files::ReadUserReference(context.MainDataFile, true);
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
 void ShowFileError(const std::exception& error) {
   MsgBox("Quorvi", QString::fromLocal8Bit(error.what()), 2, mrOk, 120, 450, false, true, false, false, false);
 }

@@ -30,19 +30,6 @@ QString HeaderSubtitle(customer::CodeRequestKind kind) {
              : QStringLiteral("Inserisci tutti i dati e invia la richiesta del codice di attivazione per il servizio");
 }
 
-// The stored customer, or nothing when there is no readable settings file: the window
-// must neither create nor repair it.
-files::UserReference StoredCustomer(const app::AppContext& context) {
-  std::error_code ec;
-  if (!std::filesystem::exists(context.MainDataFile, ec))
-    return {};
-  try {
-    return files::ReadUserReference(context.MainDataFile, true);
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
 } // namespace
 
 TForm_RichiestaCodeIS::TForm_RichiestaCodeIS(const app::AppContext& context, customer::CodeRequestKind kind,
