@@ -20,4 +20,9 @@ bool IsServiceCode(std::string_view code);
 // file name (empty, "." or "..", a folder separator, a control character, or "..").
 std::optional<std::string> PackageNameError(std::string_view name);
 
+// The last `count` characters of a UTF-8 text (the whole text when it is shorter). Counts
+// code points, so a name is never cut inside a character; a stray continuation byte
+// counts with the character before it.
+std::string_view LastCharacters(std::string_view utf8, size_t count);
+
 } // namespace quorvi::customer

@@ -130,7 +130,7 @@ std::vector<files::ProofDescriptor> ProofDescriptorsFromListing(const std::vecto
     if (item.IsFolder || name.size() < 3 || strcasecmp(name.c_str() + name.size() - 3, "JPG") != 0)
       continue;
     files::ProofDescriptor d;
-    d.Nome = name.size() > 9 ? name.substr(name.size() - 9) : name;
+    d.Nome = LastCharacters(name, kProofNameLength);
     const size_t dot = d.Nome.rfind('.');
     d.Numero = dot == std::string::npos ? d.Nome : d.Nome.substr(0, dot);
     if (!net::IsPlainFileName(d.Nome) || d.Nome.find("..") != std::string::npos || d.Numero.empty())

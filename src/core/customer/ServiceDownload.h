@@ -23,7 +23,8 @@ inline constexpr const char* kProofsTempName = "ProviniTemp.qrv";
 inline constexpr int kServiceChosen = 1;
 inline constexpr int kServiceUnchanged = 2;
 inline constexpr int kServiceRestart = 4;
-inline constexpr int kServiceReplaced = 0; // downloaded again; the window stays open
+inline constexpr int kServiceReplaced = 0;    // downloaded again; the window stays open
+inline constexpr size_t kProofNameLength = 9; // characters of a listed name kept as Nome
 
 // Fetches <code>.qrs from the identity's folder and adds its service record to the
 // services file and the list. Nothing happens for a code already in the list; an

@@ -1,3 +1,4 @@
+#include "core/customer/LocalNames.h"
 #include "core/customer/ServiceDownload.h"
 #include "core/net/UpdateProgress.h"
 
@@ -30,6 +31,31 @@ TEST(ProofListing, KeepsJpegFilesByTheLastNineCharacters) {
   EXPECT_EQ(descriptors[2].Nome, "00009.JPG"); // the last 9 characters hold no folder
   EXPECT_EQ(descriptors[3].Nome, "a.JPG");
   EXPECT_EQ(descriptors[3].Numero, "a");
+}
+
+TEST(ProofListing, TheLastNineAreCharactersNotBytes) {
+  const std::vector<net::FtpListItem> listing = {
+      {"caffè.JPG", 10, false}, {"IMG_è1234.JPG", 11, false}, {"foto_città.jpg", 12, false}};
+  const auto descriptors = customer::ProofDescriptorsFromListing(listing, "f");
+  ASSERT_EQ(descriptors.size(), 3u);
+  EXPECT_EQ(descriptors[0].Nome, "caffè.JPG");
+  EXPECT_EQ(descriptors[0].Numero, "caffè");
+  EXPECT_EQ(descriptors[1].Nome, "è1234.JPG");
+  EXPECT_EQ(descriptors[2].Nome, "città.jpg");
+  // The single-byte record keeps the accented letter whole.
+  const auto stored = files::ProofDescriptor::FromBytes(descriptors[1].ToBytes());
+  EXPECT_EQ(stored.Nome, "è1234.JPG");
+  EXPECT_EQ(stored.Numero, "è1234");
+}
+
+TEST(ProofListing, LastCharactersCountsCodePoints) {
+  EXPECT_EQ(customer::LastCharacters("", 9), "");
+  EXPECT_EQ(customer::LastCharacters("a.JPG", 9), "a.JPG");
+  EXPECT_EQ(customer::LastCharacters("€uro€", 2), "o€");
+  EXPECT_EQ(customer::LastCharacters("€uro€", 0), "");
+  // A stray continuation byte goes with the character before it.
+  const std::string stray = std::string("yx\x80") + "ab";
+  EXPECT_EQ(customer::LastCharacters(stray, 3), stray.substr(1));
 }
 
 TEST(ProofListing, NamesThatWouldLeaveTheFolderAreSkipped) {
