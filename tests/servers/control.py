@@ -9,6 +9,8 @@ test can change them while the servers run. A missing or empty file means no fai
       "ftp_throttle_bytes_per_second": 50000,
       "ftp_close_control_on": ["NOOP"],     control connection closed, no reply
       "ftp_close_control_times": 1          ...only that many times (0: always)
+      "ftp_serve_files": {"a/b.JPG": "/tmp/x"}  RETR and SIZE of a/b.JPG use /tmp/x instead
+      "ftp_refuse_size": true               SIZE answered 550
     }
 
 Counters such as ftp_close_control_times start again whenever the file's content changes.
@@ -25,6 +27,8 @@ DEFAULTS = {
     "ftp_throttle_bytes_per_second": 0,
     "ftp_close_control_on": [],
     "ftp_close_control_times": 0,
+    "ftp_serve_files": {},
+    "ftp_refuse_size": False,
 }
 _LISTS = ("refuse_logins", "smtp_refuse_recipients", "ftp_close_control_on")
 _NUMBERS = ("ftp_drop_data_after", "ftp_throttle_bytes_per_second", "ftp_close_control_times")
@@ -40,6 +44,8 @@ class Switches:
         self.ftp_throttle_bytes_per_second = values["ftp_throttle_bytes_per_second"]
         self.ftp_close_control_on = {c.upper() for c in values["ftp_close_control_on"]}
         self.ftp_close_control_times = values["ftp_close_control_times"]
+        self.ftp_serve_files = {k.strip("/"): v for k, v in values["ftp_serve_files"].items()}
+        self.ftp_refuse_size = values["ftp_refuse_size"]
 
 
 def parse(text):
@@ -55,6 +61,10 @@ def parse(text):
             value = [value] if isinstance(value, str) else value
             if not isinstance(value, list) or not all(isinstance(v, str) for v in value):
                 raise ValueError("%s must be a text or a list of texts" % name)
+        elif name == "ftp_serve_files":
+            if not isinstance(value, dict) or not all(
+                    isinstance(k, str) and isinstance(v, str) for k, v in value.items()):
+                raise ValueError("%s must map paths below the root to local files" % name)
         elif name in _NUMBERS:
             if isinstance(value, bool) or not isinstance(value, int) or value < 0:
                 raise ValueError("%s must be a whole number >= 0" % name)

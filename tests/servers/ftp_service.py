@@ -144,6 +144,21 @@ class _SwitchedControl:
             return
         super().pre_process_command(line, cmd, arg)
 
+    def _served(self, path):
+        """The local file a test serves in place of this one (ftp_serve_files), after the
+        account's permissions were checked on the real path."""
+        relative = os.path.relpath(path, self.fs.root).replace(os.sep, "/")
+        return self.control.current().ftp_serve_files.get(relative, path)
+
+    def ftp_RETR(self, file):
+        return super().ftp_RETR(self._served(file))
+
+    def ftp_SIZE(self, path):
+        if self.control.current().ftp_refuse_size:
+            self.respond("550 SIZE refused.")
+            return
+        super().ftp_SIZE(self._served(path))
+
 
 def start(port, authorizer, control, tls_files=None):
     """A listening FTP server on 127.0.0.1; tls_files = (certificate, key) offers

@@ -165,14 +165,17 @@ class FtpAccounts(unittest.TestCase):
 
     def test_identity_account_reaches_nothing_else(self):
         _, user, password, folder = self.identities[0]
-        other = self.identities[1][3]
+        # Identity files naming another account; the demo studio has one client account.
+        others = [entry[3] for entry in self.identities if entry[1] != user]
         with ftp_session(user, password) as ftp:
-            for command in (lambda: ftp.cwd(other), lambda: ftp.cwd("quorvi"),
-                            lambda: ftp.nlst("/"), lambda: ftp.nlst(other),
-                            lambda: retrieve(ftp, "quorvi/%s.dat" % self.identities[0][0]),
-                            lambda: retrieve(ftp, "studio.ini"),
-                            lambda: retrieve(ftp, first_file_below(self.root, other)),
-                            lambda: ftp.cwd("/%s/../../%s" % (folder, other))):
+            commands = [lambda: ftp.cwd("quorvi"), lambda: ftp.nlst("/"),
+                        lambda: retrieve(ftp, "quorvi/%s.dat" % self.identities[0][0]),
+                        lambda: retrieve(ftp, "studio.ini")]
+            for other in others[:1]:
+                commands += [lambda: ftp.cwd(other), lambda: ftp.nlst(other),
+                             lambda: retrieve(ftp, first_file_below(self.root, other)),
+                             lambda: ftp.cwd("/%s/../../%s" % (folder, other))]
+            for command in commands:
                 with self.assertRaises(ftplib.error_perm):
                     command()
             ftp.cwd(folder)  # still usable after the refusals
@@ -323,6 +326,23 @@ class FailureSwitches(unittest.TestCase):
             ftp.voidcmd("NOOP")
             ftp.cwd(folder)
 
+    def test_served_bytes_stand_in_for_a_file(self):
+        _, user, password, folder = self.identity
+        path = first_file_below(self.root, folder)
+        stand_in = tempfile.NamedTemporaryFile(prefix="quorvi-served-", delete=False)
+        self.addCleanup(os.remove, stand_in.name)
+        with stand_in:
+            stand_in.write(b"<html>404</html>")
+        self.switch(ftp_serve_files={path: stand_in.name})
+        with ftp_session(user, password) as ftp:
+            self.assertEqual(retrieve(ftp, path), b"<html>404</html>")
+            self.assertEqual(ftp.size(path), 16)
+            self.switch(ftp_refuse_size=True)
+            with self.assertRaises(ftplib.error_perm):
+                ftp.size(path)
+            self.switch()
+            self.assertEqual(len(retrieve(ftp, path)), os.path.getsize(os.path.join(self.root, path)))
+
     def test_damaged_control_file_keeps_the_last_switches(self):
         self.switch(smtp_refuse_data=True)
         with self.assertRaises(smtplib.SMTPDataError):
@@ -415,6 +435,28 @@ class LifeCycle(unittest.TestCase):
         os.remove(new_path)
         with self.assertRaises(ftplib.error_perm):
             with ftp_session("qvnuova", "segreto-nuovo", ready["ftp_port"]):
+                pass
+
+    def test_identity_files_naming_one_account_share_it(self):
+        accounts = identity_accounts(self.tree)
+        (code, user, password, folder), (other_code, _, _, other_folder) = accounts[:2]
+        path = os.path.join(self.tree, "quorvi", other_code + ".dat")
+        records = keyed_records.read_records(path)
+        keyed_records.find(records, "SERVER", "Config").data = minimal_studio.config_record(
+            "127.0.0.1", 21, user, password)
+        keyed_records.write_records(path, records)
+        # The same user with another password gives no second account.
+        records = keyed_records.read_records(path)
+        keyed_records.find(records, "SERVER", "Config").data = minimal_studio.config_record(
+            "127.0.0.1", 21, user, "another-password")
+        keyed_records.write_records(os.path.join(self.tree, "quorvi", "QVALTRO0005.dat"), records)
+        server, ready = self.start()
+        with ftp_session(user, password, ready["ftp_port"]) as ftp:
+            ftp.cwd("/" + folder)
+            ftp.cwd("/" + other_folder)
+            self.assertTrue(ftp.nlst())
+        with self.assertRaises(ftplib.error_perm):
+            with ftp_session(user, "another-password", ready["ftp_port"]):
                 pass
 
     def test_identity_file_pointing_outside_the_tree_gives_no_account(self):
