@@ -2,10 +2,13 @@
 
 #include "core/files/Win1252.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -14,6 +17,16 @@ namespace quorvi::files {
 namespace {
 
 constexpr size_t kReadAhead = 64 * 1024;
+// Rewrites go to "<name>.tmp-XXXXXX" beside the file (mkstemp fills the X's).
+constexpr std::string_view kTempInfix = ".tmp-";
+constexpr size_t kTempSuffixLength = 6;
+
+std::atomic<RewriteStepHook> StepHook{nullptr};
+
+void RewriteStep(std::string_view step) {
+  if (const RewriteStepHook hook = StepHook.load())
+    hook(step);
+}
 
 std::mutex& KeyMutex() {
   static std::mutex m;
@@ -44,7 +57,9 @@ std::string NameAt(const uint8_t* p) {
 }
 
 // Names of the API are UTF-8; on disk and in the index they are Windows-1252.
-std::string DiskName(std::string_view utf8) { return Utf8ToWin1252(utf8); }
+std::string DiskName(std::string_view utf8) {
+  return Utf8ToWin1252(utf8);
+}
 
 std::string NameKey(std::string_view section, std::string_view key) {
   std::string k = UpperWin1252(section);
@@ -114,7 +129,47 @@ bool CopyRange(int in, uint64_t from, uint64_t count, int out) {
   return true;
 }
 
+bool IsOurTempName(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + kTempSuffixLength || name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+// A writer holds a lock on its temporary file until it is renamed into place, so a file
+// of ours that can be locked is what a crash left behind.
+void RemoveStaleTemps(const std::filesystem::path& file) {
+  const std::string prefix = file.filename().string() + std::string(kTempInfix);
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& candidate = it->path();
+    if (!IsOurTempName(candidate.filename().string(), prefix))
+      continue;
+    const int fd = ::open(candidate.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+      continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(candidate.c_str());
+    ::close(fd);
+  }
+}
+
+void SyncFolder(const std::filesystem::path& file) {
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 } // namespace
+
+void SetRewriteStepHook(RewriteStepHook hook) {
+  StepHook.store(hook);
+}
 
 const std::string& ProgramKey() {
   std::lock_guard lock(KeyMutex());
@@ -140,10 +195,14 @@ void Transform(uint8_t* buffer, size_t count, std::string_view key) {
 
 TDataFile::TDataFile(std::filesystem::path fileName, bool readOnly)
     : FileName_(std::move(fileName)), ReadOnly_(readOnly), Key_(ProgramKey()) {
+  if (!ReadOnly_)
+    RemoveStaleTemps(FileName_);
   Open();
 }
 
-TDataFile::~TDataFile() { Close(); }
+TDataFile::~TDataFile() {
+  Close();
+}
 
 void TDataFile::SetKey(std::string key) {
   Key_ = std::move(key);
@@ -317,9 +376,9 @@ int TDataFile::Read(std::string_view section, std::string_view key, void* destin
     return -1;
   const Entry& e = Entries_[*found];
   if (static_cast<size_t>(e.DataLength) > destinationSize)
-    throw InvalidFileFormat("Invalid file format: record " + Win1252ToUtf8(e.Section) + "/" +
-                            Win1252ToUtf8(e.Key) + " holds " + std::to_string(e.DataLength) +
-                            " bytes where at most " + std::to_string(destinationSize) + " are expected.");
+    throw InvalidFileFormat("Invalid file format: record " + Win1252ToUtf8(e.Section) + "/" + Win1252ToUtf8(e.Key) +
+                            " holds " + std::to_string(e.DataLength) + " bytes where at most " +
+                            std::to_string(destinationSize) + " are expected.");
   auto* dest = static_cast<uint8_t*>(destination);
   const size_t got = PreadAll(Fd_, dest, static_cast<size_t>(e.DataLength), e.Offset + kHeaderSize);
   Transform(dest, got, Key_);
@@ -379,6 +438,9 @@ int TDataFile::Write(std::string_view section, std::string_view key, const void*
   std::vector<uint8_t> scrambled(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
   Transform(scrambled.data(), scrambled.size(), Key_);
 
+  std::string record = HeaderBytes(sec, k, static_cast<int32_t>(size));
+  record.append(reinterpret_cast<const char*>(scrambled.data()), scrambled.size());
+
   if (const auto found = Locate(section, key)) {
     const Entry& e = Entries_[*found];
     if (!e.Truncated && static_cast<size_t>(e.DataLength) == size) {
@@ -387,7 +449,7 @@ int TDataFile::Write(std::string_view section, std::string_view key, const void*
       Stamp_ = Stamp();
       return static_cast<int>(size);
     }
-    RemoveEntry(*found);
+    return Rewrite(*found, record) ? static_cast<int>(size) : -1;
   }
 
   // Append after the last complete record; a partial record left by a crash goes first.
@@ -399,8 +461,6 @@ int TDataFile::Write(std::string_view section, std::string_view key, const void*
     ScanAll();
   }
   const uint64_t end = Stamp_.Size;
-  std::string record = HeaderBytes(sec, k, static_cast<int32_t>(size));
-  record.append(reinterpret_cast<const char*>(scrambled.data()), scrambled.size());
   if (!PwriteAll(Fd_, reinterpret_cast<const uint8_t*>(record.data()), record.size(), end)) {
     [[maybe_unused]] int rc = ::ftruncate(Fd_, static_cast<off_t>(end));
     ResetIndex();
@@ -423,30 +483,51 @@ int TDataFile::WriteByte(std::string_view section, std::string_view key, uint8_t
 
 void TDataFile::Delete(std::string_view section, std::string_view key) {
   RequireWritable();
-  if (const auto found = Locate(section, key))
-    RemoveEntry(*found);
+  if (const auto found = Locate(section, key); found && !Rewrite(*found, {}))
+    throw std::system_error(errno, std::generic_category(), "Cannot rewrite " + FileName_.string());
 }
 
-void TDataFile::RemoveEntry(size_t index) {
-  const Entry e = Entries_[index];
-  const uint64_t start = e.Offset;
-  const uint64_t next = std::min<uint64_t>(Stamp_.Size, start + kHeaderSize + static_cast<uint64_t>(e.DataLength));
-
-  std::string tmpl = FileName_.string() + ".tmp-XXXXXX";
-  const int out = ::mkstemp(tmpl.data());
-  if (out < 0)
-    ThrowErrno("Cannot write beside " + FileName_.string());
-  struct stat st {};
-  bool ok = ::fstat(Fd_, &st) == 0 && ::fchmod(out, st.st_mode & 07777) == 0 && CopyRange(Fd_, 0, start, out) &&
-            CopyRange(Fd_, next, Stamp_.Size - next, out) && ::fsync(out) == 0;
-  ok = ::close(out) == 0 && ok;
-  if (!ok || ::rename(tmpl.c_str(), FileName_.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmpl.c_str());
-    throw std::system_error(err, std::generic_category(), "Cannot rewrite " + FileName_.string());
+// Writes the complete records without the one at index skip, then appended, to a new file
+// beside this one and renames it into place: at every moment the file on disk is the old
+// or the new one. A partial record left by a crash is dropped. False (errno set, the file
+// unchanged) when the disk refuses.
+bool TDataFile::Rewrite(std::optional<size_t> skip, std::string_view appended) {
+  ScanAll();
+  const uint64_t end = DamagedTail_.value_or(Stamp_.Size);
+  uint64_t skipFrom = end, skipTo = end;
+  if (skip) {
+    const Entry& e = Entries_[*skip];
+    skipFrom = e.Offset;
+    skipTo = std::min<uint64_t>(end, e.Offset + kHeaderSize + static_cast<uint64_t>(e.DataLength));
   }
+
+  std::string temp = FileName_.string() + std::string(kTempInfix) + std::string(kTempSuffixLength, 'X');
+  const int out = ::mkstemp(temp.data());
+  if (out < 0)
+    return false;
+  bool ok = ::flock(out, LOCK_EX) == 0;
+  RewriteStep("created");
+  struct stat st {};
+  ok = ok && ::fstat(Fd_, &st) == 0 && ::fchmod(out, st.st_mode & 07777) == 0 && CopyRange(Fd_, 0, skipFrom, out) &&
+       CopyRange(Fd_, skipTo, end - skipTo, out) &&
+       PwriteAll(out, reinterpret_cast<const uint8_t*>(appended.data()), appended.size(), skipFrom + (end - skipTo)) &&
+       ::fsync(out) == 0;
+  if (ok) {
+    RewriteStep("written");
+    ok = ::rename(temp.c_str(), FileName_.c_str()) == 0;
+  }
+  const int err = errno;
+  if (!ok)
+    ::unlink(temp.c_str());
+  ::close(out);
+  errno = err;
+  if (!ok)
+    return false;
+  RewriteStep("renamed");
+  SyncFolder(FileName_);
   Close();
   Open();
+  return true;
 }
 
 } // namespace quorvi::files

@@ -55,10 +55,17 @@ struct RecordInfo {
 // XOR scrambling: byte 0 unchanged, byte i >= 1 with key[(i - 1) mod L]. Its own inverse.
 void Transform(uint8_t* buffer, size_t count, std::string_view key);
 
+// Called at each step of a whole-file rewrite ("created", "written", "renamed") so that a
+// test can end the process there; null (the default) does nothing.
+using RewriteStepHook = void (*)(std::string_view step);
+void SetRewriteStepHook(RewriteStepHook hook);
+
 class TDataFile {
 public:
   // Opens the file (read-only when asked), creating it empty when it does not exist.
-  // Throws std::system_error when the file cannot be opened or created.
+  // Opened for writing, it first removes the temporary files a crash in the middle of a
+  // rewrite left beside it. Throws std::system_error when the file cannot be opened or
+  // created.
   TDataFile(std::filesystem::path fileName, bool readOnly = false);
   ~TDataFile();
   TDataFile(const TDataFile&) = delete;
@@ -82,8 +89,7 @@ public:
   // larger than the destination raises InvalidFileFormat and writes nothing. A record cut
   // short by a crash returns the bytes actually present.
   int Read(std::string_view section, std::string_view key, void* destination, size_t destinationSize);
-  template <size_t N>
-  int Read(std::string_view section, std::string_view key, std::array<uint8_t, N>& destination) {
+  template <size_t N> int Read(std::string_view section, std::string_view key, std::array<uint8_t, N>& destination) {
     return Read(section, key, destination.data(), N);
   }
   // The whole record, unscrambled; nullopt when not found.
@@ -91,12 +97,13 @@ public:
   double ReadDouble(std::string_view section, std::string_view key, double defaultValue);
   uint8_t ReadByte(std::string_view section, std::string_view key, uint8_t defaultValue);
 
-  // Replaces the record (section, key). Data of the same size is overwritten in place;
-  // otherwise the old record is removed and the new one appended. Returns the bytes
-  // written, or -1 when the disk refused them (the file is left as it was).
+  // Replaces the record (section, key). Data of the same size is overwritten in place; a
+  // new record is appended; a record of another size is replaced by writing the whole new
+  // file beside the old one and renaming it into place, so a crash leaves either the old
+  // or the new file. Returns the bytes written, or -1 when the disk refused them (the
+  // file is left as it was).
   int Write(std::string_view section, std::string_view key, const void* data, size_t size);
-  template <size_t N>
-  int Write(std::string_view section, std::string_view key, const std::array<uint8_t, N>& data) {
+  template <size_t N> int Write(std::string_view section, std::string_view key, const std::array<uint8_t, N>& data) {
     return Write(section, key, data.data(), N);
   }
   int WriteDouble(std::string_view section, std::string_view key, double value);
@@ -131,7 +138,7 @@ private:
   std::optional<size_t> Locate(std::string_view section, std::string_view key);
   void AddToMaps(size_t index);
   void RequireWritable() const;
-  void RemoveEntry(size_t index);
+  bool Rewrite(std::optional<size_t> skip, std::string_view appended);
   std::string HeaderBytes(const std::string& section, const std::string& key, int32_t length) const;
 
   std::filesystem::path FileName_;
