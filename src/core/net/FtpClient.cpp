@@ -132,6 +132,7 @@ void TServizioFTP::Configure() {
   }
   if (Options_.Tls) {
     curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!Options_.CaBundle.empty())
@@ -141,12 +142,16 @@ void TServizioFTP::Configure() {
 }
 
 bool TServizioFTP::Perform(const char* what) {
+  ErrorBuffer_[0] = '\0';
   const CURLcode rc = curl_easy_perform(Curl_.get());
   if (rc == CURLE_OK) {
     LastError_.clear();
     return true;
   }
-  LastError_ = std::string(what) + ": " + (ErrorBuffer_[0] ? ErrorBuffer_ : curl_easy_strerror(rc));
+  // The code's own text names the cause; the buffer only adds detail when it has some.
+  LastError_ = std::string(what) + ": " + curl_easy_strerror(rc);
+  if (ErrorBuffer_[0] && LastError_.find(ErrorBuffer_) == std::string::npos)
+    LastError_ += std::string(" (") + ErrorBuffer_ + ")";
   if (LosesSession(rc))
     LoggedIn_ = false;
   return false;

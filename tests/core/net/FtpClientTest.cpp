@@ -159,6 +159,8 @@ TEST_F(FtpClientTest, RetrievesIntoMemoryAndFileWithProgress) {
   EXPECT_EQ(ReadFile(local), expected);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
   EXPECT_FALSE(ftp.Retrieve("no-such-file.jpg"));
+  EXPECT_NE(ftp.LastError().find(curl_easy_strerror(CURLE_REMOTE_FILE_NOT_FOUND)), std::string::npos)
+      << "the result code's own text: " << ftp.LastError();
   EXPECT_EQ(ftp.FileSize("no-such-file.jpg"), -1);
   EXPECT_FALSE(ftp.ChangeWorkingDir("no-such-folder"));
   ftp.Logout();

@@ -1,6 +1,7 @@
 #include "core/net/FtpClient.h"
 #include "core/net/FtpTransfer.h"
 
+#include "core/net/FirstCommandServer.h"
 #include "core/net/LocalStudio.h"
 #include "support/TempDir.h"
 
@@ -44,4 +45,22 @@ TEST(FtpTls, EncryptedWhenAskedAndTheCertificateIsVerified) {
   options.CaBundle.clear();
   EXPECT_FALSE(net::FtpGet(endpoint, "quorvi/leggimi.txt", data / "x.txt", options));
   EXPECT_FALSE(fs::exists(data / "x.txt"));
+}
+
+TEST(FtpTls, AsksForTheStandardAuthTlsCommand) {
+  test::FirstCommandServer server;
+  net::FtpEndpoint endpoint;
+  endpoint.Host = "127.0.0.1";
+  endpoint.Port = server.Port();
+  endpoint.User = "quorvi";
+  net::FtpOptions options;
+  options.Tls = true;
+  options.ConnectTimeoutSeconds = 5;
+  options.StallTimeoutSeconds = 5;
+  net::TServizioFTP ftp(options);
+  ftp.SetEndpoint(endpoint);
+  EXPECT_FALSE(ftp.Login());
+  EXPECT_EQ(server.Command(), "AUTH TLS");
+  // The cause in the result code's own words, not only the server's reply.
+  EXPECT_NE(ftp.LastError().find(curl_easy_strerror(CURLE_USE_SSL_FAILED)), std::string::npos) << ftp.LastError();
 }
