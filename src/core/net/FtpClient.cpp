@@ -85,6 +85,25 @@ struct TServizioFTP::Sink {
   int WriteErrno = 0;
 };
 
+// Marks the client busy for the length of one operation.
+class TServizioFTP::BusyScope {
+public:
+  explicit BusyScope(bool& busy) : Busy_(busy) { Busy_ = true; }
+  ~BusyScope() { Busy_ = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+  bool& Busy_;
+};
+
+bool TServizioFTP::RefusedWhileBusy() {
+  if (!Busy_)
+    return false;
+  LastError_ = "another operation is still running on this connection";
+  return true;
+}
+
 FtpOptions FtpOptionsFrom(const app::StudioSettings& settings) {
   FtpOptions options;
   options.ConnectTimeoutSeconds = settings.ConnectTimeoutSeconds;
@@ -99,8 +118,10 @@ TServizioFTP::TServizioFTP(FtpOptions options) : Options_(std::move(options)), C
 TServizioFTP::~TServizioFTP() = default;
 
 void TServizioFTP::SetEndpoint(FtpEndpoint endpoint) {
+  if (RefusedWhileBusy())
+    return;
   if (LoggedIn_)
-    Logout();
+    Disconnect();
   Endpoint_ = std::move(endpoint);
 }
 
@@ -191,6 +212,12 @@ size_t TServizioFTP::WriteCallback(char* data, size_t size, size_t count, void* 
   return sink.Client->Aborted_ ? 0 : bytes;
 }
 
+void TServizioFTP::SetStatusHook(FtpStatusHook hook) {
+  // The running operation may be inside the old hook.
+  if (!RefusedWhileBusy())
+    Hook_ = std::move(hook);
+}
+
 void TServizioFTP::Report(FtpStatus reason, const std::string& value) {
   if (Hook_)
     Hook_(reason, value);
@@ -226,8 +253,11 @@ bool TServizioFTP::Transfer(const std::string& url, Sink& sink) {
 }
 
 bool TServizioFTP::Login() {
+  if (RefusedWhileBusy())
+    return false;
+  BusyScope busy(Busy_);
   if (LoggedIn_)
-    Logout();
+    Disconnect();
   WorkingDir_.clear();
   const std::string url = Url("", true);
   if (url.empty()) {
@@ -242,6 +272,11 @@ bool TServizioFTP::Login() {
 }
 
 void TServizioFTP::Logout() {
+  if (!RefusedWhileBusy())
+    Disconnect();
+}
+
+void TServizioFTP::Disconnect() {
   // Freeing the handle closes its cached connection with QUIT.
   Curl_ = NewCurlEasy();
   LoggedIn_ = false;
@@ -249,6 +284,9 @@ void TServizioFTP::Logout() {
 }
 
 bool TServizioFTP::NoOp() {
+  if (RefusedWhileBusy())
+    return false;
+  BusyScope busy(Busy_);
   if (!LoggedIn_)
     return false;
   Configure();
@@ -261,6 +299,9 @@ bool TServizioFTP::NoOp() {
 }
 
 bool TServizioFTP::ChangeWorkingDir(const std::string& folder) {
+  if (RefusedWhileBusy())
+    return false;
+  BusyScope busy(Busy_);
   if (!LoggedIn_)
     return false;
   const std::string target = JoinFolder(WorkingDir_, folder);
@@ -274,6 +315,9 @@ bool TServizioFTP::ChangeWorkingDir(const std::string& folder) {
 }
 
 int64_t TServizioFTP::FileSize(const std::string& remoteName) {
+  if (RefusedWhileBusy())
+    return -1;
+  BusyScope busy(Busy_);
   if (!LoggedIn_)
     return -1;
   Configure();
@@ -288,6 +332,9 @@ int64_t TServizioFTP::FileSize(const std::string& remoteName) {
 }
 
 std::optional<std::vector<uint8_t>> TServizioFTP::Retrieve(const std::string& remoteName) {
+  if (RefusedWhileBusy())
+    return std::nullopt;
+  BusyScope busy(Busy_);
   std::vector<uint8_t> data;
   Sink sink;
   sink.Memory = &data;
@@ -298,6 +345,9 @@ std::optional<std::vector<uint8_t>> TServizioFTP::Retrieve(const std::string& re
 }
 
 bool TServizioFTP::RetrieveFile(const std::string& remoteName, const fs::path& localFile) {
+  if (RefusedWhileBusy())
+    return false;
+  BusyScope busy(Busy_);
   const fs::path partial = fs::path(localFile).concat(".part");
   FileDescriptor fd(::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd.get() < 0) {
@@ -324,6 +374,9 @@ bool TServizioFTP::RetrieveFile(const std::string& remoteName, const fs::path& l
 }
 
 std::optional<std::vector<FtpListItem>> TServizioFTP::List(const std::string& folder) {
+  if (RefusedWhileBusy())
+    return std::nullopt;
+  BusyScope busy(Busy_);
   std::vector<uint8_t> text;
   Sink sink;
   sink.Memory = &text;

@@ -5,8 +5,10 @@
 // (connected), 10 (bytes read, the value being the count) and 13 (error).
 //
 // Threading: an object is used by one thread. The hook runs on that thread, inside the
-// operation, and may call only Abort(); it may process pending GUI events as long as
-// those do not use or destroy the client.
+// operation, and may process pending GUI events. A call that such events make while an
+// operation runs is refused (false, -1 or nullopt, LastError() says why) before it
+// touches the connection; only Abort() acts. The client must not be destroyed while
+// Busy().
 #include "core/net/CurlHandles.h"
 #include "core/net/FtpListing.h"
 
@@ -54,9 +56,12 @@ public:
   TServizioFTP& operator=(const TServizioFTP&) = delete;
 
   // Takes effect at the next Login; a logged-in session is logged out first.
+  // Ignored while Busy(), as are SetStatusHook and Logout.
   void SetEndpoint(FtpEndpoint endpoint);
   const FtpEndpoint& Endpoint() const { return Endpoint_; }
-  void SetStatusHook(FtpStatusHook hook) { Hook_ = std::move(hook); }
+  void SetStatusHook(FtpStatusHook hook);
+  // True while an operation runs (its hooks may let events run meanwhile).
+  bool Busy() const { return Busy_; }
 
   bool Login();
   void Logout();
@@ -92,6 +97,9 @@ private:
   static size_t WriteCallback(char* data, size_t size, size_t count, void* user);
   static size_t DiscardCallback(char* data, size_t size, size_t count, void* user);
 
+  class BusyScope;
+  bool RefusedWhileBusy();
+  void Disconnect();
   std::string Url(const std::string& path, bool folder) const;
   void Configure();
   bool Perform(const char* what);
@@ -103,6 +111,7 @@ private:
   FtpStatusHook Hook_;
   CurlEasy Curl_;
   bool LoggedIn_ = false;
+  bool Busy_ = false;
   bool Aborted_ = false;
   std::string WorkingDir_;
   std::string LastError_;

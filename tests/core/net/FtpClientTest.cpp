@@ -279,4 +279,48 @@ TEST_F(FtpClientTest, AbortFromTheHookEndsTheTransfer) {
   EXPECT_TRUE(ftp.Retrieve(LargeFile)) << "the session stays usable: " << ftp.LastError();
 }
 
+TEST_F(FtpClientTest, ACallMadeWhileAnOperationRunsIsRefused) {
+  TServizioFTP ftp(Options());
+  ftp.SetEndpoint(Identity);
+  ASSERT_TRUE(ftp.Login()) << ftp.LastError();
+  TempDir dir;
+  int blocks = 0;
+  std::vector<std::string> accepted;
+  // What a click handled inside the hook would do: every call fails at once, and the
+  // running transfer goes on untouched.
+  ftp.SetStatusHook([&](FtpStatus reason, const std::string&) {
+    if (reason != FtpStatus::ReadCount || ++blocks != 1)
+      return;
+    EXPECT_TRUE(ftp.Busy());
+    if (ftp.Retrieve(LargeFile))
+      accepted.push_back("Retrieve");
+    if (ftp.RetrieveFile(LargeFile, dir / "second"))
+      accepted.push_back("RetrieveFile");
+    if (ftp.List())
+      accepted.push_back("List");
+    if (ftp.Login())
+      accepted.push_back("Login");
+    if (ftp.NoOp())
+      accepted.push_back("NoOp");
+    if (ftp.ChangeWorkingDir(IdentityFolder))
+      accepted.push_back("ChangeWorkingDir");
+    if (ftp.FileSize(LargeFile) != -1)
+      accepted.push_back("FileSize");
+    EXPECT_NE(ftp.LastError().find("another operation"), std::string::npos) << ftp.LastError();
+    ftp.Logout();
+    ftp.SetEndpoint(Service);
+    ftp.SetStatusHook({});
+  });
+  const auto data = ftp.Retrieve(LargeFile);
+  EXPECT_TRUE(accepted.empty()) << accepted.front();
+  ASSERT_TRUE(data) << ftp.LastError();
+  EXPECT_EQ(AsText(*data), ReadFile(Root / LargeFile));
+  EXPECT_GT(blocks, 1) << "the hook stayed in place";
+  EXPECT_FALSE(ftp.Busy());
+  EXPECT_FALSE(fs::exists(dir / "second.part"));
+  EXPECT_TRUE(ftp.IsLoggedIn());
+  EXPECT_EQ(ftp.Endpoint().User, Identity.User);
+  EXPECT_TRUE(ftp.NoOp()) << ftp.LastError();
+}
+
 } // namespace
