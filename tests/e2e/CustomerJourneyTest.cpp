@@ -193,7 +193,7 @@ TEST_F(CustomerJourney, FromTheFirstStartToFavouritesAndASecondIdentity) {
   EXPECT_EQ(ReadAll(csv), "0;" + service.Number + ";00001\r\n0;" + service.Number + ";00002\r\n");
 
   // Without the server a stored proof still shows; one never fetched stays empty.
-  Servers->SetSwitches({{"refuse_logins", {"scuolaverdi"}}, {"ftp_close_control_on", {"NOOP"}}});
+  Servers->SetSwitches({{"refuse_logins", {"clienti"}}, {"ftp_close_control_on", {"NOOP"}}});
   Click(Window->ProofPage()->PriorButton());
   EXPECT_FALSE(view->Picture().isNull());
   Click(Window->ProofPage()->NextButton());
@@ -245,7 +245,7 @@ TEST_F(CustomerJourney, ADeadServerLeavesTheProgramUsableWithWhatItHas) {
   Window.reset();
   Dm.reset();
 
-  Servers->SetSwitches({{"refuse_logins", {"studiolumen", "quorvi"}}});
+  Servers->SetSwitches({{"refuse_logins", {"clienti", "quorvi"}}});
   Dm = std::make_unique<db::Tdm_Main>(Context);
   Window = std::make_unique<ui::TForm_Main>(Context, *Dm);
   test::WhenShown<ui::TForm_SelectServizio>(Watcher, [](ui::TForm_SelectServizio& w) {

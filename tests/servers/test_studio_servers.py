@@ -445,11 +445,11 @@ class LifeCycle(unittest.TestCase):
         keyed_records.find(records, "SERVER", "Config").data = minimal_studio.config_record(
             "127.0.0.1", 21, user, password)
         keyed_records.write_records(path, records)
-        # The same user with another password gives no second account.
+        # A later file giving the same user another password is passed over.
         records = keyed_records.read_records(path)
         keyed_records.find(records, "SERVER", "Config").data = minimal_studio.config_record(
             "127.0.0.1", 21, user, "another-password")
-        keyed_records.write_records(os.path.join(self.tree, "quorvi", "QVALTRO0005.dat"), records)
+        keyed_records.write_records(os.path.join(self.tree, "quorvi", "QVZETA00005.dat"), records)
         server, ready = self.start()
         with ftp_session(user, password, ready["ftp_port"]) as ftp:
             ftp.cwd("/" + folder)

@@ -46,7 +46,7 @@ test::TempDir* StudioDemo::Dir = nullptr;
 
 TEST_F(StudioDemo, IdentitiesCoverBothOrderModes) {
   const fs::path quorvi = Root() / "quorvi";
-  std::set<std::string> codes;
+  std::set<std::string> codes, accounts;
   bool school = false, delivery = false;
   for (const auto& entry : fs::directory_iterator(quorvi)) {
     if (entry.path().extension() != ".dat")
@@ -65,12 +65,14 @@ TEST_F(StudioDemo, IdentitiesCoverBothOrderModes) {
     EXPECT_EQ(config->Port, "21");
     EXPECT_FALSE(config->User.empty());
     EXPECT_GE(config->Password.size(), 16u);
+    accounts.insert(config->User + ":" + config->Password);
     EXPECT_TRUE(files::PriceListsPresent(quorvi, code, true)) << code;
     files::TDataFile list(files::PriceListPath(quorvi, code, 3), true);
     for (const std::string& item : list.ListKeys("DATI"))
       EXPECT_TRUE(test::IsJpeg(files::Inflate(*list.ReadStream("IMAGE", item)))) << item;
   }
   EXPECT_GE(codes.size(), 2u);
+  EXPECT_EQ(accounts.size(), 1u) << "one client account reads every identity";
   EXPECT_TRUE(school);
   EXPECT_TRUE(delivery);
   EXPECT_EQ(files::ReadDescriptorRecord(quorvi / "quorvi.upd", 0).VersionText, std::string(QUORVI_TEST_VERSION));

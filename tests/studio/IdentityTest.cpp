@@ -160,6 +160,38 @@ TEST(StudioIdentity, CommandReadsThePasswordFromAFile) {
   EXPECT_EQ(files::ReadIdentity("STUDIOLUMEN", file, true)->OrderMode, 1);
 }
 
+TEST(StudioIdentity, IdentitiesShareOneClientAccount) {
+  test::TempDir dir;
+  IdentityDefinition first = Sample();
+  first.User = IdentityDefinition{}.User;
+  PublishIdentity(first, dir.Path());
+  EXPECT_EQ(files::ReadConfig(dir / "SCUOLAVERDI.dat", true)->User, "clienti");
+
+  IdentityDefinition second = Sample();
+  second.Code = "STUDIOLUMEN";
+  second.ServerFolder = "studiolumen";
+  second.User = IdentityDefinition{}.User;
+  second.Password = "anotherPw";
+  try {
+    PublishIdentity(second, dir.Path());
+    ADD_FAILURE() << "a second password for one user was accepted";
+  } catch (const ToolError& e) {
+    EXPECT_NE(std::string(e.what()).find("already logs in for SCUOLAVERDI.dat"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(test::FilesBelow(dir.Path()), std::vector<std::string>{"SCUOLAVERDI.dat"});
+
+  second.Password.clear();
+  const fs::path file = PublishIdentity(second, dir.Path());
+  EXPECT_EQ(files::ReadConfig(file, true)->User, "clienti");
+  EXPECT_EQ(files::ReadConfig(file, true)->Password, "s3cretPw");
+
+  // Another user keeps its own password; a damaged file in the folder is passed over.
+  std::ofstream(dir / "BROKEN00000.dat") << "not a keyed record file";
+  second.User = "lumen";
+  second.Password = "lumenPw";
+  EXPECT_EQ(files::ReadConfig(PublishIdentity(second, dir.Path()), true)->Password, "lumenPw");
+}
+
 TEST(StudioIdentity, SetServerChangesOnlyHostAndPort) {
   test::TempDir dir;
   const fs::path file = PublishIdentity(Sample(), dir.Path());

@@ -13,11 +13,17 @@ constexpr const char* kUsage =
     R"(usage: quorvi-studio COMMAND [ARGS]
 
 commands:
-  identity --out QUORVI_DIR --code CODE --title TEXT --server-folder PATH --user NAME
+  identity --out QUORVI_DIR --code CODE --title TEXT --server-folder PATH [--user NAME]
            [--password-file FILE|-] [--host H] [--port P] [--active] [--order-mode 0|1]
            [--photo-books 0|1] [--orders-suspended 0|1] [--revision N] [--version N]
            [--bank-text1 TEXT] [--bank-text2 TEXT]
       writes QUORVI_DIR/CODE.dat (revision and version default to the published + 1)
+      Accounts: the file names the FTP account clients log in with (--user, default
+      "clienti"). A client keeps the account of its first identity for all the others,
+      so give every identity one client account: the server lets an account read the
+      server folder of every identity file that names it. Without --password-file the
+      password is the one the other identity files give that user, else the one this
+      file was published with; a different password for the same user is refused.
   service --identity-dir DIR --code CODE --number NNNNN --description TEXT --folder PATH
           (--images-dir DIR | --image FILE...) [--photo-lists N] [--video-price EUR]
           [--ticker TEXT] [--preview-size PX] [--quality Q]

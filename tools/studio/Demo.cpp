@@ -41,7 +41,6 @@ std::vector<DemoIdentity> Identities() {
   school.Definition.ServerFolder = "scuolaverdi";
   school.Definition.OrderMode = false;
   school.Definition.PhotoBooks = false;
-  school.Definition.User = "scuolaverdi";
   school.Definition.BankFirstText = "IBAN IT60X0542811101000000123456 - Studio Fotografico Quorvi";
   school.Definition.BankSecondText = "Causale: numero d'ordine";
   school.PriceFactor = 0.8;
@@ -63,7 +62,6 @@ std::vector<DemoIdentity> Identities() {
   events.Definition.ServerFolder = "studiolumen";
   events.Definition.OrderMode = true;
   events.Definition.PhotoBooks = true;
-  events.Definition.User = "studiolumen";
   events.Definition.BankFirstText = "IBAN IT02L1234512345123456789012 - Studio Lumen";
   events.Definition.BankSecondText = "Causale: numero d'ordine e cognome";
   events.PriceFactor = 1.0;
@@ -151,10 +149,12 @@ void WriteCodes(const fs::path& file, const std::vector<DemoIdentity>& identitie
   out << "\nService codes (\"Seleziona servizio\", field \"Codice servizio:\"):\n";
   for (const DemoIdentity& id : identities)
     for (const DemoService& s : id.Services)
-      out << "  " << s.Definition.Code << "  identity " << id.Definition.Code << ", service " << s.Definition.Number << ", " << s.Proofs
-          << " proofs, " << s.Definition.Description << (s.Definition.PhotoLists ? " (photo lists)" : "")
-          << (s.Definition.Videos ? " (video)" : "") << "\n";
-  out << "\nServer accounts and passwords are in studio.ini and in the identity files.\n";
+      out << "  " << s.Definition.Code << "  identity " << id.Definition.Code << ", service " << s.Definition.Number
+          << ", " << s.Proofs << " proofs, " << s.Definition.Description
+          << (s.Definition.PhotoLists ? " (photo lists)" : "") << (s.Definition.Videos ? " (video)" : "") << "\n";
+  out << "\nServer accounts and passwords are in studio.ini and in the identity files; every identity\n"
+         "names the one client account \""
+      << kClientAccountUser << "\", which reads all identity folders.\n";
   out.close();
   if (!out)
     throw std::system_error(errno, std::generic_category(), "cannot write " + file.string());
@@ -188,12 +188,14 @@ void BuildDemoStudio(const fs::path& dir, const DemoOptions& options, std::ostre
   settings.NoReplyUser = "noreply@quorvi.example";
   settings.NoReplyPassword = RandomPassword();
 
+  // One client account for every identity, as a studio publishes them.
+  const std::string clientPassword = RandomPassword();
   unsigned seed = options.Seed;
   for (const DemoIdentity& id : identities) {
     IdentityDefinition definition = id.Definition;
     definition.Host = "127.0.0.1";
     definition.Port = "21";
-    definition.Password = RandomPassword();
+    definition.Password = clientPassword;
     PublishIdentity(definition, quorvi);
     for (int index = 0; index < 4; ++index)
       PublishPriceList(index, definition.Code, PriceItems(index, id.PriceFactor, seed + index), quorvi);

@@ -8,6 +8,7 @@
 #include "studio/RecordWriter.h"
 #include "studio/Staging.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace quorvi::studio {
@@ -31,6 +32,30 @@ std::optional<Published> ReadPublished(const fs::path& file, const std::string& 
   if (const auto config = files::ReadConfig(file, true))
     p.Password = config->Password;
   return p;
+}
+
+struct SharedAccount {
+  std::string Password, File;
+};
+
+// The account another identity file of the folder gives `user`; unreadable files are skipped.
+std::optional<SharedAccount> AccountOfOthers(const fs::path& folder, const fs::path& target, const std::string& user) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec))
+    return std::nullopt;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".dat" && entry.path() != target && entry.is_regular_file(ec))
+      files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    try {
+      if (const auto config = files::ReadConfig(file, true); config && config->User == user)
+        return SharedAccount{config->Password, file.filename().string()};
+    } catch (const std::exception&) {
+    }
+  }
+  return std::nullopt;
 }
 
 int Raised(const char* what, std::optional<int> wanted, int published, bool mustGrow) {
@@ -71,8 +96,14 @@ fs::path PublishIdentity(IdentityDefinition definition, const fs::path& quorviFo
 
   const fs::path target = quorviFolder / (definition.Code + ".dat");
   const auto published = ReadPublished(target, definition.Code);
+  const auto shared = AccountOfOthers(quorviFolder, target, definition.User);
+  if (definition.Password.empty() && shared)
+    definition.Password = shared->Password;
   if (definition.Password.empty() && published)
     definition.Password = published->Password;
+  if (shared && shared->Password != definition.Password)
+    throw ToolError("user '" + definition.User + "' already logs in for " + shared->File +
+                    " with another password; give the same password or another --user");
   if (definition.Password.empty())
     throw ToolError("the identity account needs a password (--password-file)");
   CheckText("password", definition.Password, 30);

@@ -9,18 +9,24 @@
 
 namespace quorvi::studio {
 
+// The client account identities name when no other user is given.
+inline constexpr const char* kClientAccountUser = "clienti";
+
 struct IdentityDefinition {
   std::string Code, Title, ServerFolder;
   bool OrdersSuspended = false, OrderMode = false, PhotoBooks = false;
   std::optional<int> Revision; // default: the published one + 1, or 1
   std::optional<int> Version;  // default: the published one + 1, or 1
-  std::string Host = "127.0.0.1", Port = "21", User, Password;
+  std::string Host = "127.0.0.1", Port = "21", User = kClientAccountUser, Password;
   bool Passive = true;
   std::string BankFirstText, BankSecondText;
 };
 
 // Checks the definition and writes <quorviFolder>/<code>.dat whole. A missing password is
-// taken from the file already published. Throws ToolError for bad input.
+// taken from the file already published, else from another identity file of the folder
+// with the same user. A password that differs from the one other identity files give the
+// same user is refused: the server could not tell the two accounts apart. Throws
+// ToolError for bad input.
 std::filesystem::path PublishIdentity(IdentityDefinition definition, const std::filesystem::path& quorviFolder);
 
 // Rewrites Host and Port of the Config of one identity file, leaving every other byte.

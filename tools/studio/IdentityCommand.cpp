@@ -41,7 +41,7 @@ void IdentityCommand(const Args& args, std::ostream& out) {
   definition.Code = o.Required("code");
   definition.Title = o.Required("title");
   definition.ServerFolder = o.Required("server-folder");
-  definition.User = o.Required("user");
+  definition.User = o.Get("user", definition.User);
   if (o.Has("password-file"))
     definition.Password = ReadSecret(o.Required("password-file"));
   definition.Host = o.Get("host", definition.Host);

@@ -19,7 +19,7 @@ TEST_F(ActivationTest, FirstActivationWritesTheIdentityPriceListsAndVersions) {
   EXPECT_EQ(files::ReadCode(main), "SCUOLAVERDI");
   EXPECT_EQ(files::ReadIdentity("SCUOLAVERDI", main)->Title, "Scuola Primaria G. Verdi");
   EXPECT_EQ(files::ReadUserReference(main).Email, "anna@example.org");
-  EXPECT_EQ(files::ReadConfig(main)->User, "scuolaverdi");
+  EXPECT_EQ(files::ReadConfig(main)->User, "clienti");
   EXPECT_EQ(*Context.Identities, std::vector<std::string>{"SCUOLAVERDI"});
   EXPECT_FALSE(fs::exists(Data / "SCUOLAVERDI.dat"));
   EXPECT_FALSE(fs::exists(Context.DescriptorFile()));

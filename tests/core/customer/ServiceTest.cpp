@@ -116,7 +116,7 @@ TEST_F(ServiceTest, AFailedDownloadKeepsTheOldPackages) {
   files::TDataFile(Proofs()).Write("IMAGE", "00001", "stored", 6);
   const std::string preview = test::ReadBytes(Preview());
   {
-    test::FailureSwitches refuse(nlohmann::json{{"refuse_logins", "scuolaverdi"}});
+    test::FailureSwitches refuse(nlohmann::json{{"refuse_logins", "clienti"}});
     bool dropped = false;
     EXPECT_EQ(customer::RedownloadService(Context, 0, [&](const std::string&) { dropped = true; }).Result,
               customer::kServiceUnchanged);
@@ -153,6 +153,6 @@ TEST_F(ServiceTest, AProofImageIsFetchedOnDemandAndADeadLoginGivesUp) {
   EXPECT_EQ(customer::ProofCounterText(proof.Numero, 2, 24), "Foto: 00002  - (2 di 24)");
 
   client.Logout();
-  test::FailureSwitches refuse(nlohmann::json{{"refuse_logins", "scuolaverdi"}});
+  test::FailureSwitches refuse(nlohmann::json{{"refuse_logins", "clienti"}});
   EXPECT_FALSE(customer::FetchProofImage(client, Context, proof));
 }

@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, TheServerMessagesDropAndRenewTheConnection) {
   // Logged out, and the server now refuses the account: a new proof stays empty.
   QEvent disconnect(ui::MsgFtpDisconnect);
   QCoreApplication::sendEvent(Window.get(), &disconnect);
-  Servers->SetSwitches({{"refuse_logins", {"scuolaverdi"}}});
+  Servers->SetSwitches({{"refuse_logins", {"clienti"}}});
   Click(Window->ProofPage()->NextButton());
   EXPECT_FALSE(view->Manager().Current()->ImageOn());
   EXPECT_FALSE(Window->Toolbar()->Progress()->isVisible());
@@ -179,7 +179,7 @@ TEST_F(MainWindowTest, TheServerMessagesDropAndRenewTheConnection) {
 
 TEST_F(MainWindowTest, ErasingTheActiveIdentityMovesOnEvenWithoutTheServer) {
   ASSERT_TRUE(customer::ActivateIdentity(Context, "STUDIOLUMEN"));
-  Servers->SetSwitches({{"refuse_logins", {"scuolaverdi", "studiolumen"}}, {"ftp_close_control_on", {"NOOP"}}});
+  Servers->SetSwitches({{"refuse_logins", {"clienti"}}, {"ftp_close_control_on", {"NOOP"}}});
   test::WhenShown<ui::TForm_SelectIdentita>(Watcher, [this](ui::TForm_SelectIdentita& w) {
     for (int row = 0; row < w.StringGrid()->rowCount(); ++row)
       if (w.StringGrid()->item(row, 2)->text() == QStringLiteral("SCUOLAVERDI"))

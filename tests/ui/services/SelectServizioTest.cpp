@@ -266,7 +266,7 @@ TEST_F(ServiceWindowTest, ADeadServerClosesSelezionaWithTwoAndNoMessage) {
   });
   int index = -1;
   {
-    test::FailureSwitches refuse(nlohmann::json{{"refuse_logins", "scuolaverdi"}});
+    test::FailureSwitches refuse(nlohmann::json{{"refuse_logins", "clienti"}});
     EXPECT_EQ(ui::SelectServizio(nullptr, Context, index, true, {}, {}), customer::kServiceUnchanged);
   }
   EXPECT_EQ(downloads, 1);
