@@ -11,6 +11,8 @@ test can change them while the servers run. A missing or empty file means no fai
       "ftp_close_control_times": 1          ...only that many times (0: always)
       "ftp_serve_files": {"a/b.JPG": "/tmp/x"}  RETR and SIZE of a/b.JPG use /tmp/x instead
       "ftp_refuse_size": true               SIZE answered 550
+      "ftp_trickle_listing_bytes_per_second": 2   listings sent at that rate
+      "ftp_idle_timeout": 2                 idle control connections closed (421) after that many seconds
     }
 
 Counters such as ftp_close_control_times start again whenever the file's content changes.
@@ -29,9 +31,12 @@ DEFAULTS = {
     "ftp_close_control_times": 0,
     "ftp_serve_files": {},
     "ftp_refuse_size": False,
+    "ftp_trickle_listing_bytes_per_second": 0,
+    "ftp_idle_timeout": 0,
 }
 _LISTS = ("refuse_logins", "smtp_refuse_recipients", "ftp_close_control_on")
-_NUMBERS = ("ftp_drop_data_after", "ftp_throttle_bytes_per_second", "ftp_close_control_times")
+_NUMBERS = ("ftp_drop_data_after", "ftp_throttle_bytes_per_second", "ftp_close_control_times",
+            "ftp_trickle_listing_bytes_per_second", "ftp_idle_timeout")
 MAX_CONTROL_SIZE = 64 * 1024
 
 
@@ -44,6 +49,8 @@ class Switches:
         self.ftp_throttle_bytes_per_second = values["ftp_throttle_bytes_per_second"]
         self.ftp_close_control_on = {c.upper() for c in values["ftp_close_control_on"]}
         self.ftp_close_control_times = values["ftp_close_control_times"]
+        self.ftp_trickle_listing_bytes_per_second = values["ftp_trickle_listing_bytes_per_second"]
+        self.ftp_idle_timeout = values["ftp_idle_timeout"]
         self.ftp_serve_files = {k.strip("/"): v for k, v in values["ftp_serve_files"].items()}
         self.ftp_refuse_size = values["ftp_refuse_size"]
 

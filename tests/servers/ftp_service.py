@@ -8,6 +8,7 @@ from timeit import default_timer as timer
 
 from pyftpdlib.authorizers import AuthenticationFailed
 from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.handlers import asynchat  # the module pyftpdlib's handlers build on
 from pyftpdlib.servers import FTPServer
 
 import studio_tree
@@ -82,13 +83,14 @@ class StudioAuthorizer:
 
 
 class _SwitchedData:
-    """Data connection that obeys ftp_drop_data_after and ftp_throttle_bytes_per_second,
-    as they stand when the connection opens."""
+    """Data connection that obeys ftp_drop_data_after, ftp_throttle_bytes_per_second and
+    ftp_trickle_listing_bytes_per_second, as they stand when the connection opens."""
 
     def __init__(self, sock, cmd_channel):
         switches = cmd_channel.control.current()
         self._drop_after = switches.ftp_drop_data_after
-        self._rate = switches.ftp_throttle_bytes_per_second
+        self._file_rate = switches.ftp_throttle_bytes_per_second
+        self._listing_rate = switches.ftp_trickle_listing_bytes_per_second
         self._paced_bytes = 0
         self._paced_since = timer()
         self._resume = None
@@ -101,8 +103,16 @@ class _SwitchedData:
             return True
         return super().readable()
 
+    @property
+    def _rate(self):
+        # A listing is the one transfer without a file behind it (its command is only
+        # noted once the first bytes went out).
+        if self._listing_rate and self.file_obj is None:
+            return self._listing_rate
+        return self._file_rate
+
     def use_sendfile(self):
-        return not (self._drop_after or self._rate) and super().use_sendfile()
+        return not (self._drop_after or self._file_rate) and super().use_sendfile()
 
     def send(self, data):
         if self._rate:
@@ -137,6 +147,22 @@ class _SwitchedData:
 
 
 class _SwitchedControl:
+    """Control connection that obeys ftp_close_control_on and ftp_idle_timeout. Names go
+    between the wire and the disk as bytes, as real servers pass them: a tree whose
+    names are Windows-1252 on disk is listed and served in Windows-1252."""
+
+    unicode_errors = "surrogateescape"
+
+    def __init__(self, *args, **kwargs):
+        idle = self.control.current().ftp_idle_timeout
+        if idle:
+            self.timeout = idle
+        super().__init__(*args, **kwargs)
+
+    def push(self, s):
+        # Replies quote paths: encoded the way commands were decoded.
+        asynchat.async_chat.push(self, s.encode("utf8", self.unicode_errors))
+
     def pre_process_command(self, line, cmd, arg):
         if self.control.take_close_control(cmd):
             logger.info("closing the control connection on %s", cmd)
