@@ -21,6 +21,7 @@ const std::map<std::string, Field, std::less<>>& Fields() {
       {"server.tls", &StudioSettings::FtpTls},
       {"server.connect_timeout", &StudioSettings::ConnectTimeoutSeconds},
       {"server.stall_timeout", &StudioSettings::StallTimeoutSeconds},
+      {"server.metadata_timeout", &StudioSettings::MetadataTimeoutSeconds},
       {"mail.host", &StudioSettings::SmtpHost},
       {"mail.port", &StudioSettings::SmtpPort},
       {"mail.main_user", &StudioSettings::MainUser},

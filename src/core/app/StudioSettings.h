@@ -17,6 +17,7 @@ struct StudioSettings {
   bool FtpTls = false;
   int ConnectTimeoutSeconds = 15;
   int StallTimeoutSeconds = 30;
+  int MetadataTimeoutSeconds = 60; // whole login, listing or SIZE: a trickling server ends
   // [mail]
   std::string SmtpHost = "smtp.quorvi.example";
   std::string SmtpPort = "465";

@@ -108,6 +108,7 @@ FtpOptions FtpOptionsFrom(const app::StudioSettings& settings) {
   FtpOptions options;
   options.ConnectTimeoutSeconds = settings.ConnectTimeoutSeconds;
   options.StallTimeoutSeconds = settings.StallTimeoutSeconds;
+  options.MetadataTimeoutSeconds = settings.MetadataTimeoutSeconds;
   options.Tls = settings.FtpTls;
   options.CaBundle = settings.CaBundle;
   return options;
@@ -132,10 +133,13 @@ std::string TServizioFTP::Url(const std::string& path, bool folder) const {
   return ServerUrl("ftp", Endpoint_.Host, Endpoint_.Port, "/" + escaped);
 }
 
-// The options every operation starts from. Resetting keeps the open connection.
-void TServizioFTP::Configure() {
+// The options every operation starts from; `deadline` bounds the whole operation.
+// Resetting keeps the open connection.
+void TServizioFTP::Configure(bool deadline) {
   CURL* c = Curl_.get();
   curl_easy_reset(c);
+  Aborted_ = false;
+  Cancelled_ = false;
   ErrorBuffer_[0] = '\0';
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, ErrorBuffer_);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -145,6 +149,10 @@ void TServizioFTP::Configure() {
   curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, Options_.ConnectTimeoutSeconds * 1000L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(Options_.StallTimeoutSeconds));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, deadline ? static_cast<long>(Options_.MetadataTimeoutSeconds) : 0L);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &TServizioFTP::ProgressCallback);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kBufferSize);
   curl_easy_setopt(c, CURLOPT_FTPPORT, Endpoint_.Passive ? nullptr : "-");
   if (!Endpoint_.User.empty()) {
@@ -169,6 +177,10 @@ bool TServizioFTP::Perform(const char* what) {
     LastError_.clear();
     return true;
   }
+  if (Cancelled_) {
+    LastError_ = std::string(what) + ": cancelled";
+    return false;
+  }
   // The code's own text names the cause; the buffer only adds detail when it has some.
   LastError_ = std::string(what) + ": " + curl_easy_strerror(rc);
   if (ErrorBuffer_[0] && LastError_.find(ErrorBuffer_) == std::string::npos)
@@ -178,6 +190,18 @@ bool TServizioFTP::Perform(const char* what) {
   return false;
 }
 
+int TServizioFTP::ProgressCallback(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& client = *static_cast<TServizioFTP*>(user);
+  bool cancel = client.Aborted_;
+  try {
+    cancel = cancel || (client.CancelCheck_ && client.CancelCheck_());
+  } catch (...) {
+    cancel = true; // nothing may cross libcurl
+  }
+  client.Cancelled_ = cancel;
+  return cancel ? 1 : 0;
+}
+
 size_t TServizioFTP::DiscardCallback(char*, size_t size, size_t count, void*) {
   return size * count;
 }
@@ -185,8 +209,10 @@ size_t TServizioFTP::DiscardCallback(char*, size_t size, size_t count, void*) {
 size_t TServizioFTP::WriteCallback(char* data, size_t size, size_t count, void* user) {
   auto& sink = *static_cast<Sink*>(user);
   const size_t bytes = size * count;
-  if (sink.Client->Aborted_)
+  if (sink.Client->Aborted_) {
+    sink.Client->Cancelled_ = true;
     return 0;
+  }
   if (sink.Report && !sink.Connected) {
     sink.Connected = true;
     sink.Client->Report(FtpStatus::Connected, "");
@@ -209,7 +235,11 @@ size_t TServizioFTP::WriteCallback(char* data, size_t size, size_t count, void* 
   }
   if (sink.Report)
     sink.Client->Report(FtpStatus::ReadCount, std::to_string(bytes));
-  return sink.Client->Aborted_ ? 0 : bytes;
+  if (sink.Client->Aborted_) {
+    sink.Client->Cancelled_ = true;
+    return 0;
+  }
+  return bytes;
 }
 
 void TServizioFTP::SetStatusHook(FtpStatusHook hook) {
@@ -218,32 +248,34 @@ void TServizioFTP::SetStatusHook(FtpStatusHook hook) {
     Hook_ = std::move(hook);
 }
 
+void TServizioFTP::SetCancelCheck(FtpCancelCheck check) {
+  if (!RefusedWhileBusy())
+    CancelCheck_ = std::move(check);
+}
+
 void TServizioFTP::Report(FtpStatus reason, const std::string& value) {
   if (Hook_)
     Hook_(reason, value);
 }
 
-bool TServizioFTP::Transfer(const std::string& url, Sink& sink) {
+bool TServizioFTP::Transfer(const std::string& url, Sink& sink, bool deadline) {
   if (!LoggedIn_) {
     LastError_ = "not logged in";
     return false;
   }
-  Configure();
+  Configure(deadline);
   sink.Client = this;
-  Aborted_ = false;
   curl_easy_setopt(Curl_.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(Curl_.get(), CURLOPT_WRITEFUNCTION, &TServizioFTP::WriteCallback);
   curl_easy_setopt(Curl_.get(), CURLOPT_WRITEDATA, &sink);
   if (sink.Memory)
     curl_easy_setopt(Curl_.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.Limit));
-  const bool ok = !url.empty() && Perform("retrieve");
+  const bool ok = !url.empty() && Perform(deadline ? "listing" : "retrieve");
   if (ok && sink.Report && !sink.Connected)
     Report(FtpStatus::Connected, "");
   if (!ok) {
     if (url.empty())
       LastError_ = "invalid host, port or name";
-    else if (Aborted_)
-      LastError_ = "retrieve: aborted";
     else if (sink.WriteErrno)
       LastError_ = "retrieve: " + std::generic_category().message(sink.WriteErrno);
     if (sink.Report)
@@ -339,7 +371,7 @@ std::optional<std::vector<uint8_t>> TServizioFTP::Retrieve(const std::string& re
   Sink sink;
   sink.Memory = &data;
   sink.Limit = Options_.MemoryLimit;
-  if (!Transfer(Url(JoinFolder(WorkingDir_, remoteName), false), sink))
+  if (!Transfer(Url(JoinFolder(WorkingDir_, remoteName), false), sink, false))
     return std::nullopt;
   return data;
 }
@@ -357,7 +389,7 @@ bool TServizioFTP::RetrieveFile(const std::string& remoteName, const fs::path& l
   }
   Sink sink;
   sink.Fd = fd.get();
-  bool ok = Transfer(Url(JoinFolder(WorkingDir_, remoteName), false), sink);
+  bool ok = Transfer(Url(JoinFolder(WorkingDir_, remoteName), false), sink, false);
   // The rename keeps the old file whole through a failed or cut transfer. The copy is not
   // synced to disk: it can be fetched again, and syncing would hold every download to
   // the disk's write speed.
@@ -382,7 +414,7 @@ std::optional<std::vector<FtpListItem>> TServizioFTP::List(const std::string& fo
   sink.Memory = &text;
   sink.Limit = kListingLimit;
   sink.Report = false;
-  if (!Transfer(Url(JoinFolder(WorkingDir_, folder), true), sink))
+  if (!Transfer(Url(JoinFolder(WorkingDir_, folder), true), sink, true))
     return std::nullopt;
   return ParseFtpListing(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
 }

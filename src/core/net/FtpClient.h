@@ -28,6 +28,9 @@ namespace quorvi::net {
 
 enum class FtpStatus { Connected = 5, ReadCount = 10, Error = 13 };
 using FtpStatusHook = std::function<void(FtpStatus reason, const std::string& value)>;
+// Asked while an operation runs: on every block of data and about once a second while
+// the server is silent. It may let pending events run; true ends the operation.
+using FtpCancelCheck = std::function<bool()>;
 
 // Where to log in. An empty user logs in anonymously.
 struct FtpEndpoint {
@@ -41,6 +44,7 @@ struct FtpEndpoint {
 struct FtpOptions {
   int ConnectTimeoutSeconds = 15;  // connecting and logging in
   int StallTimeoutSeconds = 30;    // a silent server or a transfer without a byte
+  int MetadataTimeoutSeconds = 60; // the whole of a login, listing, SIZE, CWD or NOOP
   bool Tls = false;                // explicit TLS on control and data connections
   std::string CaBundle;            // empty: the system's certificate store
   int64_t MemoryLimit = 256 << 20; // largest file Retrieve() keeps in memory
@@ -56,10 +60,12 @@ public:
   TServizioFTP& operator=(const TServizioFTP&) = delete;
 
   // Takes effect at the next Login; a logged-in session is logged out first.
-  // Ignored while Busy(), as are SetStatusHook and Logout.
+  // Ignored while Busy(), as are SetStatusHook, SetCancelCheck and Logout.
   void SetEndpoint(FtpEndpoint endpoint);
   const FtpEndpoint& Endpoint() const { return Endpoint_; }
   void SetStatusHook(FtpStatusHook hook);
+  // Consulted by every operation until replaced: how the user cancels a long one.
+  void SetCancelCheck(FtpCancelCheck check);
   // True while an operation runs (its hooks may let events run meanwhile).
   bool Busy() const { return Busy_; }
 
@@ -87,8 +93,10 @@ public:
   bool IsTlsControl() const { return LoggedIn_ && Options_.Tls; }
   bool IsTlsData() const { return LoggedIn_ && Options_.Tls; }
 
-  // Ends the running transfer; it then fails. For the status hook.
+  // Ends the running operation; it then fails. For the hooks.
   void Abort() { Aborted_ = true; }
+  // Whether the last operation ended because of Abort() or the cancel check.
+  bool WasCancelled() const { return Cancelled_; }
   // The last failure as text, without credentials.
   const std::string& LastError() const { return LastError_; }
 
@@ -96,23 +104,26 @@ private:
   struct Sink;
   static size_t WriteCallback(char* data, size_t size, size_t count, void* user);
   static size_t DiscardCallback(char* data, size_t size, size_t count, void* user);
+  static int ProgressCallback(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
   class BusyScope;
   bool RefusedWhileBusy();
   void Disconnect();
   std::string Url(const std::string& path, bool folder) const;
-  void Configure();
+  void Configure(bool deadline = true);
   bool Perform(const char* what);
-  bool Transfer(const std::string& path, Sink& sink);
+  bool Transfer(const std::string& path, Sink& sink, bool deadline);
   void Report(FtpStatus reason, const std::string& value);
 
   FtpOptions Options_;
   FtpEndpoint Endpoint_;
   FtpStatusHook Hook_;
+  FtpCancelCheck CancelCheck_;
   CurlEasy Curl_;
   bool LoggedIn_ = false;
   bool Busy_ = false;
   bool Aborted_ = false;
+  bool Cancelled_ = false;
   std::string WorkingDir_;
   std::string LastError_;
   char ErrorBuffer_[CURL_ERROR_SIZE] = {};

@@ -58,6 +58,7 @@ public:
     FtpPort = json.at("ftp_port").get<int>();
     SmtpPort = json.at("smtp_port").get<int>();
     CaFile = json.at("ca_file").get<std::string>();
+    ControlFile = json.at("control_file").get<std::string>();
   }
   ~LocalStudio() { Stop(); }
   LocalStudio(const LocalStudio&) = delete;
@@ -66,6 +67,16 @@ public:
   int FtpPort = 0;
   int SmtpPort = 0;
   std::filesystem::path CaFile;
+  std::filesystem::path ControlFile;
+
+  // Replaces the failure switches of this server (tests/servers/README.md); the file is
+  // replaced whole, as the server may read it at any moment.
+  void SetSwitches(const nlohmann::json& switches) const {
+    auto temporary = ControlFile;
+    temporary += ".tmp";
+    std::ofstream(temporary, std::ios::binary | std::ios::trunc) << switches.dump();
+    std::filesystem::rename(temporary, ControlFile);
+  }
 
 private:
   // A stop request that lands while the server handles a command can be lost: ask
