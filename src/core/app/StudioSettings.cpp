@@ -21,6 +21,8 @@ const std::map<std::string, Field, std::less<>>& Fields() {
       {"server.tls", &StudioSettings::FtpTls},
       {"server.connect_timeout", &StudioSettings::ConnectTimeoutSeconds},
       {"server.stall_timeout", &StudioSettings::StallTimeoutSeconds},
+      {"download.max_package_mb", &StudioSettings::MaxPackageMegabytes},
+      {"download.max_proof_mb", &StudioSettings::MaxProofMegabytes},
       {"server.metadata_timeout", &StudioSettings::MetadataTimeoutSeconds},
       {"mail.host", &StudioSettings::SmtpHost},
       {"mail.port", &StudioSettings::SmtpPort},

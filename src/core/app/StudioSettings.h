@@ -17,6 +17,12 @@ struct StudioSettings {
   bool FtpTls = false;
   int ConnectTimeoutSeconds = 15;
   int StallTimeoutSeconds = 30;
+  // [download] Largest preview package and proof accepted from the server, in MB (0: no
+  // limit). A preview package holds one reduced JPEG per proof: 5,000 proofs of a large
+  // school shoot at up to 200 KB each make 1 GB. A full proof from a 45-100 MP camera at
+  // top quality is 20-60 MB. Both leave room twice over and stop a server filling the disk.
+  int MaxPackageMegabytes = 2048;
+  int MaxProofMegabytes = 200;
   int MetadataTimeoutSeconds = 60; // whole login, listing or SIZE: a trickling server ends
   // [mail]
   std::string SmtpHost = "smtp.quorvi.example";

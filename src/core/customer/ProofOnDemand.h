@@ -1,16 +1,22 @@
 #pragma once
 // The main window's own connection to the studio's server on the identity account,
 // and the full image of a proof fetched through it the first time the proof is shown.
+#include "core/customer/Transfers.h"
 #include "core/files/Records.h"
 #include "core/net/FtpClient.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace quorvi::app {
 struct AppContext;
+}
+
+namespace quorvi::viewer {
+class TProviniManager;
 }
 
 namespace quorvi::customer {
@@ -26,11 +32,27 @@ struct ServerConnection {
 // folder (ConnectServer, also run for message 1124).
 ServerConnection ConnectServer(net::TServizioFTP& client, const app::AppContext& context);
 
-// The proof's image as the zlib stream the package stores (StoreImage), or nullopt when
-// the server cannot be reached after kConnectAttempts logins or the file cannot be read.
-// The client's status hook sees the bytes arrive.
-std::optional<std::vector<uint8_t>> FetchProofImage(net::TServizioFTP& client, const app::AppContext& context,
-                                                    const files::ProofDescriptor& proof);
+// The message for the user when a fetched proof is not an image the program can show
+// (an error page, a file cut short, a size past the decoder's limits), else nullopt.
+std::optional<std::string> ProofImageError(std::span<const uint8_t> jpeg, const std::string& nome);
+
+struct ProofFetch {
+  std::optional<std::vector<uint8_t>> Stream; // the zlib stream StoreImage takes
+  std::string Error;                          // for the user; empty when only the server could not be reached
+};
+
+// The proof's image as the zlib stream the package stores. Nothing when the server
+// cannot be reached after kConnectAttempts logins or the file cannot be read; nothing,
+// with a message, for a proof larger than the settings allow or the free space of the
+// proofs folder can hold, and for one that does not decode. `progress` sees the bytes
+// arrive (on the client's status hook for this transfer only).
+ProofFetch FetchProofImage(net::TServizioFTP& client, const app::AppContext& context,
+                           const files::ProofDescriptor& proof, const net::FtpStatusHook& progress = {});
+
+// The single view's fetch on demand: FetchProofImage of the manager's current proof,
+// stored in its package (ImageOn set). Never throws; Error is the message to show.
+Outcome FetchCurrentProof(net::TServizioFTP& client, const app::AppContext& context, viewer::TProviniManager& manager,
+                          const net::FtpStatusHook& progress = {});
 
 // "Foto: %s  - (%d di %d)" of the single view's counter.
 std::string ProofCounterText(const std::string& numero, int position, int count);

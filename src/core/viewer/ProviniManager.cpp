@@ -1,6 +1,7 @@
 #include "core/viewer/ProviniManager.h"
 
 #include "core/files/DataFile.h"
+#include "core/files/Zlib.h"
 #include "core/viewer/ProofImage.h"
 #include "core/viewer/ScaledJpegReader.h"
 
@@ -63,8 +64,43 @@ bool TProviniManager::LoadImage(std::string_view number, TRgbImage& picture) con
 }
 
 bool TProviniManager::ShowCurrent(TRgbImage& picture) {
-  const TInfoProvino* current = Current();
-  return current && LoadImage(current->Numero(), picture);
+  TInfoProvino* current = Current();
+  if (!current)
+    return false;
+  try {
+    return LoadImage(current->Numero(), picture);
+  } catch (const files::ZlibError&) {
+    ForgetCurrentImage();
+    throw;
+  } catch (const JpegError&) {
+    ForgetCurrentImage();
+    throw;
+  }
+}
+
+bool TProviniManager::CurrentImageStored() {
+  TInfoProvino* current = Current();
+  if (!current || !current->ImageOn())
+    return false;
+  try {
+    if (ReadImage(current->Numero()))
+      return true;
+  } catch (const std::exception&) {
+  }
+  ForgetCurrentImage();
+  return false;
+}
+
+void TProviniManager::ForgetCurrentImage() noexcept {
+  TInfoProvino* current = Current();
+  if (!current || !current->ImageOn())
+    return;
+  current->SetImageOn(false);
+  try {
+    SaveCurrent();
+  } catch (const std::exception&) {
+    // The package cannot be written; the image is fetched again all the same.
+  }
 }
 
 bool TProviniManager::StoreImage(std::span<const uint8_t> zlibStream) {

@@ -47,8 +47,14 @@ public:
   std::optional<std::vector<uint8_t>> ReadImage(std::string_view number) const;
   // Decodes "IMAGE"/number into picture; false (picture unchanged) when not stored.
   bool LoadImage(std::string_view number, TRgbImage& picture) const;
-  // LoadImage of the current proof; false without one.
+  // LoadImage of the current proof; false without one. An image that raises (ZlibError,
+  // JpegError) has its ImageOn cleared before the error goes on, so it is fetched again.
   bool ShowCurrent(TRgbImage& picture);
+  // Whether the current proof's image is stored whole: ImageOn over an "IMAGE" record
+  // that inflates. One that is missing, cut short by a crash or damaged counts as not
+  // fetched: ImageOn is cleared and saved. Never throws (a damaged package reads as not
+  // stored).
+  bool CurrentImageStored();
 
   // Stores an already zlib-compressed JPEG as "IMAGE"/Numero of the current proof, then
   // sets ImageOn and saves the descriptor. False without a current proof or when the
@@ -56,6 +62,9 @@ public:
   bool StoreImage(std::span<const uint8_t> zlibStream);
 
 private:
+  // Clears and saves ImageOn of the current proof; never throws.
+  void ForgetCurrentImage() noexcept;
+
   int CurrentIndex_ = -1;
   std::vector<TInfoProvino> Items_;
   std::filesystem::path Path_;

@@ -39,22 +39,23 @@ void TForm_Main::btnViewImageClick() {
 void TForm_Main::ViewProvinoSelectItem(viewer::TInfoProvino* proof) {
   if (!proof)
     return;
-  if (!proof->ImageOn()) {
+  auto& manager = ProofPage_->ViewProvino()->Manager();
+  if (!manager.CurrentImageStored()) {
     QProgressBar* bar = Toolbar_->Progress();
     bar->setRange(0, static_cast<int>(std::clamp<int64_t>(proof->Size(), 1, INT32_MAX)));
     bar->setValue(0);
     bar->setFormat(QStringLiteral("0%"));
     bar->show();
     ReceivedBytes_ = 0;
-    FtpClient_->SetStatusHook([this](net::FtpStatus reason, const std::string& value) {
-      if (reason == net::FtpStatus::ReadCount)
-        OnProofBytes(std::stod(value));
-    });
-    const auto stream = customer::FetchProofImage(*FtpClient_, Context_, proof->Descriptor());
-    FtpClient_->SetStatusHook({});
-    if (stream)
-      ProofPage_->ViewProvino()->Manager().StoreImage(*stream);
+    const customer::Outcome fetched = customer::FetchCurrentProof(
+        *FtpClient_, Context_, manager, [this](net::FtpStatus reason, const std::string& value) {
+          if (reason == net::FtpStatus::ReadCount)
+            OnProofBytes(std::stod(value));
+        });
     bar->hide();
+    if (!fetched.Error.empty())
+      MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(fetched.Error), 2, mrOk, 120, 300, false, true, false,
+             false, false);
   }
   ShowProofCounter();
 }

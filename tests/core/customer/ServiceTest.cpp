@@ -146,13 +146,15 @@ TEST_F(ServiceTest, AProofImageIsFetchedOnDemandAndADeadLoginGivesUp) {
   const auto proof = files::ProofDescriptor::FromBytes(raw);
 
   net::TServizioFTP client(net::FtpOptionsFrom(Context.Settings));
-  const auto stream = customer::FetchProofImage(client, Context, proof);
-  ASSERT_TRUE(stream);
-  const auto jpeg = files::Inflate(*stream);
+  const auto fetched = customer::FetchProofImage(client, Context, proof);
+  ASSERT_TRUE(fetched.Stream) << fetched.Error;
+  const auto jpeg = files::Inflate(*fetched.Stream);
   EXPECT_EQ(std::string(jpeg.begin(), jpeg.end()), test::ReadBytes(ServerFolder() / "00002.JPG"));
   EXPECT_EQ(customer::ProofCounterText(proof.Numero, 2, 24), "Foto: 00002  - (2 di 24)");
 
   client.Logout();
   test::FailureSwitches refuse(nlohmann::json{{"refuse_logins", "clienti"}});
-  EXPECT_FALSE(customer::FetchProofImage(client, Context, proof));
+  const auto refused = customer::FetchProofImage(client, Context, proof);
+  EXPECT_FALSE(refused.Stream);
+  EXPECT_TRUE(refused.Error.empty()); // a dead server is not the proof's fault
 }
