@@ -10,7 +10,7 @@ test can change them while the servers run. A missing or empty file means no fai
       "ftp_close_control_on": ["NOOP"],     control connection closed, no reply
       "ftp_close_control_times": 1          ...only that many times (0: always)
       "ftp_serve_files": {"a/b.JPG": "/tmp/x"}  RETR and SIZE of a/b.JPG use /tmp/x instead
-      "ftp_refuse_size": true               SIZE answered 550
+      "ftp_refuse_size": true               SIZE answered 502 (not implemented)
       "ftp_trickle_listing_bytes_per_second": 2   listings sent at that rate
       "ftp_idle_timeout": 2                 idle control connections closed (421) after that many seconds
     }

@@ -181,7 +181,7 @@ class _SwitchedControl:
 
     def ftp_SIZE(self, path):
         if self.control.current().ftp_refuse_size:
-            self.respond("550 SIZE refused.")
+            self.respond("502 SIZE not implemented.")
             return
         super().ftp_SIZE(self._served(path))
 

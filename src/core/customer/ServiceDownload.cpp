@@ -1,7 +1,9 @@
 #include "core/customer/ServiceDownload.h"
 
 #include "core/app/AppContext.h"
+#include "core/customer/DownloadLimits.h"
 #include "core/customer/LocalNames.h"
+#include "core/customer/PackageCheck.h"
 #include "core/files/DataFile.h"
 #include "core/files/Settings.h"
 #include "core/net/FtpTransfer.h"
@@ -67,6 +69,9 @@ void SwapInTemporaryPackages(const app::AppContext& c, const files::ServiceRecor
     fs::rename(c.ProofsFolder / kPreviewTempName, c.ProofsFolder / service.ThumbPackage, ec);
 }
 
+// The subject of the download messages.
+constexpr const char* kPackageWhat = "il pacchetto del servizio";
+
 bool ValidIndex(const app::AppContext& c, int index) {
   return c.Services && index >= 0 && index < static_cast<int>(c.Services->size());
 }
@@ -100,25 +105,49 @@ Outcome ActivateService(app::AppContext& c, const std::string& code) {
   return {true, {}};
 }
 
-bool DownloadPreview(const app::AppContext& c, const std::string& remotePath, const std::string& localName,
-                     const TransferHooks& hooks) {
+Outcome DownloadPreview(const app::AppContext& c, const std::string& remotePath, const std::string& localName,
+                        const TransferHooks& hooks) {
   if (PackageNameError(localName))
-    return false;
+    return {};
   if (hooks.OnProgress)
     hooks.OnProgress(0, "");
   net::DownloadProgress progress(hooks.OnProgress);
   net::TServizioFTP client(net::FtpOptionsFrom(c.Settings));
   client.SetEndpoint(IdentityEndpoint(c, c.ServerConfig.Passive != 0));
-  client.SetStatusHook(progress.Hook());
   if (!client.Login())
-    return false;
+    return {};
   client.ChangeWorkingDir(c.ActiveIdentity.ServerFolder);
   std::error_code ec;
   fs::create_directories(c.ProofsFolder, ec);
-  progress.SetSize(client.FileSize(remotePath));
-  const bool ok = client.RetrieveFile(remotePath, c.ProofsFolder / localName);
+  const int64_t size = client.FileSize(remotePath);
+  const int64_t limit = PackageLimit(c.Settings);
+  if (auto refusal = RefuseDownload(kPackageWhat, size, limit, c.ProofsFolder))
+    return {false, *refusal};
+  progress.SetSize(size);
+  ReceiveLimit receiving(client, limit, progress.Hook());
+  client.SetStatusHook(receiving.Hook());
+  // Checked beside the package it replaces, so a bad download never takes its place.
+  const fs::path target = c.ProofsFolder / localName;
+  const fs::path arrived = fs::path(target).concat(".new");
+  const bool ok = client.RetrieveFile(remotePath, arrived);
+  client.SetStatusHook({});
   client.Logout();
-  return ok;
+  if (receiving.Exceeded()) {
+    RemoveFile(arrived);
+    return {false, receiving.Message(kPackageWhat)};
+  }
+  if (!ok)
+    return {};
+  if (auto damage = PreviewPackageError(arrived)) {
+    RemoveFile(arrived);
+    return {false, *damage};
+  }
+  fs::rename(arrived, target, ec);
+  if (ec) {
+    RemoveFile(arrived);
+    return {false, "Impossibile salvare il pacchetto del servizio in " + target.string() + ": " + ec.message()};
+  }
+  return {true, {}};
 }
 
 std::vector<files::ProofDescriptor> ProofDescriptorsFromListing(const std::vector<net::FtpListItem>& listing,
@@ -179,8 +208,10 @@ SelectOutcome SelectService(app::AppContext& c, int serviceIndex, const Transfer
     return {kServiceChosen, {}};
   if (auto error = PackagesError(service))
     return {kServiceUnchanged, *error};
-  if (!DownloadPreview(c, service.ServerFolder + "/" + kPreviewRemoteName, service.ThumbPackage, hooks))
-    return {};
+  if (const Outcome download =
+          DownloadPreview(c, service.ServerFolder + "/" + kPreviewRemoteName, service.ThumbPackage, hooks);
+      !download)
+    return {kServiceUnchanged, download.Error};
   service.PreviewDownloaded = 1;
   files::WriteService(ServicesFileOf(c), service.Key, service);
   BuildProofPackage(c, serviceIndex);
@@ -207,10 +238,10 @@ SelectOutcome RedownloadService(app::AppContext& c, int serviceIndex,
   const bool open = serviceIndex == c.CurrentServiceIndex;
   ReplacedIndexScope replaced(c, serviceIndex);
   RemoveTemporaryPackages(c);
-  if (!DownloadPreview(c, service.ServerFolder + "/" + kPreviewRemoteName, kPreviewTempName, hooks) ||
-      !BuildProofPackage(c, serviceIndex)) {
+  const Outcome download = DownloadPreview(c, service.ServerFolder + "/" + kPreviewRemoteName, kPreviewTempName, hooks);
+  if (!download || !BuildProofPackage(c, serviceIndex)) {
     RemoveTemporaryPackages(c);
-    return {};
+    return {kServiceUnchanged, download.Error};
   }
   if (deleteFavourites)
     deleteFavourites(service.Number);

@@ -32,10 +32,14 @@ inline constexpr size_t kProofNameLength = 9; // characters of a listed name kep
 // are not plain names is refused with a message.
 Outcome ActivateService(app::AppContext& context, const std::string& code);
 
-// Downloads a file of the identity's server folder into the proofs folder under
-// `localName` (a plain name). A failure leaves the local file as it was.
-bool DownloadPreview(const app::AppContext& context, const std::string& remotePath, const std::string& localName,
-                     const TransferHooks& hooks = {});
+// Downloads a preview package of the identity's server folder into the proofs folder
+// under `localName` (a plain name). It arrives beside the local file and replaces it only
+// when it is a sound package (PreviewPackageError); a failure leaves the local file as
+// it was. A package larger than the settings allow, or than the free space can hold, is
+// refused with a message; so is a damaged one. A dead server or a broken transfer fails
+// without one.
+Outcome DownloadPreview(const app::AppContext& context, const std::string& remotePath, const std::string& localName,
+                        const TransferHooks& hooks = {});
 
 // The proof descriptors of a service folder's listing: files ending in "JPG", named by
 // the last 9 characters of the entry; a later entry of the same number replaces an
@@ -50,7 +54,7 @@ bool BuildProofPackage(const app::AppContext& context, int serviceIndex);
 
 // "Seleziona": a service already downloaded is chosen at once (1); otherwise its
 // preview package is downloaded, the service marked as downloaded and its proof
-// package built (1), or the download failed (2).
+// package built (1), or the download failed (2, with DownloadPreview's message).
 struct SelectOutcome {
   int Result = kServiceUnchanged;
   std::string Error;
@@ -66,7 +70,8 @@ int SelectServizioResult(int modalResult, int selected, int& current);
 // open one leaves ReplacedServiceIndex set and asks for a restart (kServiceRestart),
 // after which the main window calls FinishReplacedService. The service's favourites are
 // dropped through `deleteFavourites` (its service number). A failed download or listing
-// keeps the old packages and removes the temporary ones (Result kServiceUnchanged).
+// keeps the old packages and removes the temporary ones (Result kServiceUnchanged, with
+// DownloadPreview's message).
 SelectOutcome RedownloadService(app::AppContext& context, int serviceIndex,
                                 const std::function<void(const std::string& serviceNumber)>& deleteFavourites,
                                 const TransferHooks& hooks = {});
