@@ -61,6 +61,8 @@ void TForm_Main::OpenChosenService() {
     return;
   for (const auto* name : {&service->ThumbPackage, &service->PhotoPackage})
     if (const auto problem = customer::PackageNameError(*name)) {
+      ClearProofViews();
+      Context_.CurrentServiceIndex = -1;
       MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(*problem), 2, mrOk, 120, 300, false, true, false, false,
              false);
       return;
@@ -75,6 +77,8 @@ void TForm_Main::OpenChosenService() {
     Toolbar_->ShowViewState(false);
     Notebook_->setCurrentIndex(0);
   }
+  // Nothing current, so the first proof shown of this service is fetched and counted.
+  ProofPage_->ShowNoProof();
   ProofPage_->ViewProvino()->SetProviniFile(PathText(Context_.ProofsFolder / service->PhotoPackage));
   Toolbar_->StatusLine()->setText(QString::fromStdString(service->Description) +
                                   QStringLiteral("              Numero Provini: ") +
@@ -83,6 +87,7 @@ void TForm_Main::OpenChosenService() {
   TitleBar_->Ticker()->SetActive(true);
   db::RefreshKeepPosition(Dm_.SQLPreferite());
   Favourites_->Reattach();
+  SetServiceControls(true);
 }
 
 void TForm_Main::FinishReplacedService() {
@@ -92,12 +97,22 @@ void TForm_Main::FinishReplacedService() {
   Restart();
 }
 
+void TForm_Main::SetServiceControls(bool serviceOpen) {
+  Toolbar_->ViewToggle()->setEnabled(serviceOpen);
+  ProofPage_->setEnabled(serviceOpen);
+}
+
 void TForm_Main::ClearProofViews() {
+  SetServiceControls(false);
+  if (Toolbar_->ViewToggle()->isChecked()) {
+    Toolbar_->ShowViewState(false);
+    Notebook_->setCurrentIndex(0);
+  }
   TC_->SetDirectory(QStringLiteral("none"));
   TC_->Loader().Clear();
   TC_->Arrange();
   TC_->viewport()->update();
-  ProofPage_->ViewProvino()->SetProviniFile(QStringLiteral("none"));
+  ProofPage_->ShowNoProof();
   Favourites_->ClearPreview();
   Toolbar_->StatusLine()->clear();
   TitleBar_->Ticker()->SetActive(false);
@@ -137,7 +152,9 @@ bool TForm_Main::SwitchIdentity(bool evenWithoutServer) {
   if (!(FtpClient_->IsLoggedIn() && FtpClient_->NoOp()) && !ConnectServer() && !evenWithoutServer)
     return false;
   LoadIdentity();
-  FtpClient_->ChangeWorkingDir(Context_.ActiveIdentity.ServerFolder);
+  // Folders are entered relative to the current one, which is the previous identity's:
+  // a fresh login starts again from the account's home.
+  ConnectServer();
   ClearProofViews();
   Favourites_->Detach();
   Dm_.CloseDatabase();

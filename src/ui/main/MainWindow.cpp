@@ -66,6 +66,7 @@ TForm_Main::TForm_Main(app::AppContext& context, db::Tdm_Main& dm, QWidget* pare
   Context_.ServicesFile = Context_.IdentityFolder / (Context_.ActiveIdentityCode + ".dbs");
   Context_.Services = files::LoadServices(Context_.ServicesFile);
   Context_.CurrentServiceIndex = -1;
+  SetServiceControls(false);
   UpdateOrderState();
   ConnectServer();
   Toolbar_->SizeButton(0)->click();

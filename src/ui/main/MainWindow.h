@@ -95,6 +95,8 @@ private:
   void FinishReplacedService();
   bool SwitchIdentity(bool evenWithoutServer);
   void ClearProofViews();
+  // The single view and what works on a proof need an open service.
+  void SetServiceControls(bool serviceOpen);
   void SetThumbSize(int tag);
   void ViewProvinoSelectItem(viewer::TInfoProvino* proof);
   void ShowProofCounter();

@@ -12,6 +12,8 @@ namespace quorvi::ui {
 
 namespace {
 
+const char* const kNoProofCounter = "Foto: 00000   -  (0 di 0)";
+
 QToolButton* PageButton(QWidget* parent, int icon, const QString& hint, const QString& text = {}) {
   auto* button = new QToolButton(parent);
   button->setIcon(ToolbarIcons().Icon(icon));
@@ -33,7 +35,7 @@ TProofPage::TProofPage(QWidget* parent)
       btnAddToPreferite_(PageButton(this, tiFavourite, QStringLiteral("Aggiungi la foto alle preferite"))),
       btnNext_(PageButton(this, tiNext, QStringLiteral("Visualizza la foto successiva"))),
       btnSearch_(PageButton(this, tiSearch, QStringLiteral("Trova"), QStringLiteral("Trova"))),
-      lblNumeratore_(new QLabel(QStringLiteral("Foto: 00000   -  (0 di 0)"), this)) {
+      lblNumeratore_(new QLabel(QString::fromLatin1(kNoProofCounter), this)) {
   QFont font = lblNumeratore_->font();
   font.setPixelSize(14);
   font.setBold(true);
@@ -57,6 +59,11 @@ TProofPage::TProofPage(QWidget* parent)
   column->setSpacing(0);
   column->addWidget(ViewProvino_, 1);
   column->addLayout(buttons);
+}
+
+void TProofPage::ShowNoProof() {
+  ViewProvino_->Clear();
+  lblNumeratore_->setText(QString::fromLatin1(kNoProofCounter));
 }
 
 } // namespace quorvi::ui

@@ -24,6 +24,9 @@ public:
   QToolButton* SearchButton() const { return btnSearch_; }
   QLabel* Counter() const { return lblNumeratore_; }
 
+  // No package: the view empty, the counter at zero.
+  void ShowNoProof();
+
 private:
   TProvinoControl* ViewProvino_;
   QToolButton* btnPrior_;

@@ -39,6 +39,13 @@ void TProvinoControl::SetProviniFile(const QString& value) {
   update();
 }
 
+void TProvinoControl::Clear() {
+  ProviniFile_ = QStringLiteral("none");
+  Manager_ = viewer::TProviniManager{};
+  Picture_ = QImage();
+  update();
+}
+
 void TProvinoControl::Reload() {
   const std::filesystem::path path = ProviniFile_.toStdString();
   if (!std::filesystem::is_regular_file(path)) {

@@ -30,6 +30,8 @@ public:
   // Path of the proof package; "none" or empty: no package.
   const QString& ProviniFile() const { return ProviniFile_; }
   void SetProviniFile(const QString& value);
+  // Lets go of the package: no proofs, nothing current, no picture.
+  void Clear();
   int CountProvini() const { return Manager_.Count(); }
   viewer::TProviniManager& Manager() { return Manager_; }
   const QImage& Picture() const { return Picture_; }

@@ -69,6 +69,26 @@ protected:
 
   QString Counter() const { return Window->ProofPage()->Counter()->text(); }
 
+  // The next service window picks the service with that code, activating it first when
+  // it is not listed yet.
+  void ChooseServiceWhenAsked(const QString& code) {
+    test::WhenShown<ui::TForm_SelectServizio>(Watcher, [code](ui::TForm_SelectServizio& w) {
+      auto row = [&w, &code] {
+        for (int r = 0; r < w.StringGrid()->rowCount(); ++r)
+          if (w.StringGrid()->item(r, 2)->text() == code)
+            return r;
+        return -1;
+      };
+      if (row() < 0) {
+        QTest::keyClicks(w.Edit1(), code);
+        QTest::mouseClick(w.ActivateButton(), Qt::LeftButton);
+      }
+      ASSERT_GE(row(), 0);
+      w.StringGrid()->selectRow(row());
+      QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
+    });
+  }
+
   test::WindowWatcher Watcher;
   std::unique_ptr<db::Tdm_Main> Dm;
   std::unique_ptr<ui::TForm_Main> Window;
@@ -195,6 +215,50 @@ TEST_F(MainWindowTest, ErasingTheActiveIdentityMovesOnEvenWithoutTheServer) {
   EXPECT_FALSE(fs::exists(Context.IdentityFolder / "SCUOLAVERDI.db"));
   EXPECT_TRUE(fs::exists(Context.IdentityFolder / "STUDIOLUMEN.db"));
   EXPECT_EQ(Window->Grid()->Loader().Count(), 0);
+}
+
+TEST_F(MainWindowTest, ChangingIdentityEmptiesTheViewsUntilAServiceIsOpen) {
+  Click(Window->Toolbar()->ViewToggle());
+  Click(Window->ProofPage()->NextButton());
+  ASSERT_EQ(Counter(), QStringLiteral("Foto: 00002  - (2 di 24)"));
+  ASSERT_TRUE(customer::ActivateIdentity(Context, "STUDIOLUMEN"));
+
+  test::WhenShown<ui::TForm_SelectIdentita>(Watcher, [this](ui::TForm_SelectIdentita& w) {
+    for (int row = 0; row < w.StringGrid()->rowCount(); ++row)
+      if (w.StringGrid()->item(row, 2)->text() == QStringLiteral("STUDIOLUMEN"))
+        w.StringGrid()->selectRow(row);
+    test::WhenShown<ui::TForm_SelectServizio>(
+        Watcher, [](ui::TForm_SelectServizio& services) { services.AnnullaButton()->click(); });
+    QTest::mouseClick(w.SelezionaButton(), Qt::LeftButton);
+  });
+  Click(Window->Toolbar()->ChangeIdentity());
+  ASSERT_EQ(Context.ActiveIdentityCode, "STUDIOLUMEN");
+
+  // Nothing of the old service is left to show or to act on.
+  auto* view = Window->ProofPage()->ViewProvino();
+  EXPECT_EQ(Window->Pages()->currentIndex(), 0);
+  EXPECT_FALSE(Window->Toolbar()->ViewToggle()->isChecked());
+  EXPECT_FALSE(Window->Toolbar()->ViewToggle()->isEnabled());
+  EXPECT_EQ(Window->Grid()->Loader().Count(), 0);
+  EXPECT_EQ(view->CountProvini(), 0);
+  EXPECT_EQ(view->Manager().Current(), nullptr);
+  EXPECT_TRUE(view->Picture().isNull());
+  EXPECT_EQ(Counter(), QStringLiteral("Foto: 00000   -  (0 di 0)"));
+  for (QAbstractButton* button : {Window->ProofPage()->AddToFavourites(), Window->ProofPage()->NextButton(),
+                                  Window->ProofPage()->PriorButton(), Window->ProofPage()->SearchButton()})
+    EXPECT_FALSE(button->isEnabled());
+  Window->btnAddToPreferiteClick();
+  EXPECT_EQ(Dm->SQLPreferite().RecordCount(), 0);
+
+  // A double click on the empty grid asks for a service; once open, its proofs show.
+  ChooseServiceWhenAsked(QStringLiteral("CERIMO26"));
+  QTest::mouseDClick(Window->Grid()->viewport(), Qt::LeftButton, {}, {60, 60});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Grid()->Loader().Count() == 24; }, 30000));
+  Click(Window->Toolbar()->ViewToggle());
+  EXPECT_EQ(Counter(), QStringLiteral("Foto: 00001  - (1 di 24)"));
+  EXPECT_FALSE(view->Picture().isNull());
+  Click(Window->ProofPage()->AddToFavourites());
+  EXPECT_EQ(Dm->SQLPreferite().Get("SERVIZIO").AsString(), "20001");
 }
 
 } // namespace
