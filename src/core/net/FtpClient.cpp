@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iostream>
 #include <system_error>
 #include <unistd.h>
 
@@ -53,6 +54,20 @@ bool LosesSession(CURLcode rc) {
   case CURLE_URL_MALFORMAT: return true;
   default: return false;
   }
+}
+
+// libcurl before 8.0 opens the active data connection without its TLS layer, so no
+// file ever arrives in that mode.
+bool ActiveTlsWorks() {
+  static const bool works = [] {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    const bool ok = info->version_num >= 0x080000;
+    if (!ok)
+      std::clog << "FTP: libcurl " << info->version << " cannot encrypt active data connections; "
+                << "passive mode is used with TLS\n";
+    return ok;
+  }();
+  return works;
 }
 
 class FileDescriptor {
@@ -126,6 +141,10 @@ void TServizioFTP::SetEndpoint(FtpEndpoint endpoint) {
   Endpoint_ = std::move(endpoint);
 }
 
+bool TServizioFTP::PassiveInUse() const {
+  return Endpoint_.Passive || (Options_.Tls && !ActiveTlsWorks());
+}
+
 std::string TServizioFTP::Url(const std::string& path, bool folder) const {
   std::string escaped = EscapeUrlPath(path);
   if (folder && !escaped.empty())
@@ -154,7 +173,7 @@ void TServizioFTP::Configure(bool deadline) {
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &TServizioFTP::ProgressCallback);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kBufferSize);
-  curl_easy_setopt(c, CURLOPT_FTPPORT, Endpoint_.Passive ? nullptr : "-");
+  curl_easy_setopt(c, CURLOPT_FTPPORT, PassiveInUse() ? nullptr : "-");
   if (!Endpoint_.User.empty()) {
     curl_easy_setopt(c, CURLOPT_USERNAME, Endpoint_.User.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, Endpoint_.Password.c_str());

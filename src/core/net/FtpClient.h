@@ -89,6 +89,9 @@ public:
   // The folder's entries (the working folder when empty); nullopt on failure.
   std::optional<std::vector<FtpListItem>> List(const std::string& folder = "");
 
+  // Passive mode, as asked, or because the libcurl in use cannot encrypt an active data
+  // connection (before 8.0 it never does).
+  bool PassiveInUse() const;
   // Encryption of the control and data connections of the logged-in session.
   bool IsTlsControl() const { return LoggedIn_ && Options_.Tls; }
   bool IsTlsData() const { return LoggedIn_ && Options_.Tls; }

@@ -41,6 +41,17 @@ TEST(FtpTls, EncryptedWhenAskedAndTheCertificateIsVerified) {
   EXPECT_EQ(std::string(text->begin(), text->end()), "area condivisa");
   ftp.Logout();
 
+  // Active mode asked: the file arrives all the same, over passive mode where libcurl
+  // cannot give the active data connection TLS.
+  endpoint.Passive = false;
+  ftp.SetEndpoint(endpoint);
+  EXPECT_EQ(ftp.PassiveInUse(), curl_version_info(CURLVERSION_NOW)->version_num < 0x080000);
+  ASSERT_TRUE(ftp.Login()) << ftp.LastError();
+  ASSERT_TRUE(ftp.Retrieve("quorvi/leggimi.txt")) << ftp.LastError();
+  ASSERT_TRUE(ftp.List("quorvi")) << ftp.LastError();
+  ftp.Logout();
+  endpoint.Passive = true;
+
   // The system's certificate store does not know the studio's CA: no login, no file.
   options.CaBundle.clear();
   EXPECT_FALSE(net::FtpGet(endpoint, "quorvi/leggimi.txt", data / "x.txt", options));
