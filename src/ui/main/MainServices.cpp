@@ -72,6 +72,8 @@ void TForm_Main::OpenChosenService() {
   TC_->SetDirectory(PathText(Context_.ProofsFolder / service->ThumbPackage));
   if (TC_->Loader().Count() > 0)
     TC_->Loader().SetActiveIndex(0);
+  // The previous service's scroll position would leave the first proof out of view.
+  TC_->ScrollToActive();
   TC_->update();
   if (Toolbar_->ViewToggle()->isChecked()) {
     Toolbar_->ShowViewState(false);

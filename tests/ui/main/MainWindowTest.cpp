@@ -261,4 +261,28 @@ TEST_F(MainWindowTest, ChangingIdentityEmptiesTheViewsUntilAServiceIsOpen) {
   EXPECT_EQ(Dm->SQLPreferite().Get("SERVIZIO").AsString(), "20001");
 }
 
+TEST_F(MainWindowTest, AnotherServiceOpensOnItsFirstProofInView) {
+  auto* grid = Window->Grid();
+  grid->setFocus();
+  for (int i = 0; i < 4; ++i)
+    QTest::keyClick(grid, Qt::Key_PageDown);
+  ASSERT_GT(grid->VertPosition(), 0);
+  Click(Window->Toolbar()->ViewToggle());
+  ASSERT_EQ(Counter(), QStringLiteral("Foto: 00001  - (1 di 24)"));
+  const QImage first = Window->ProofPage()->ViewProvino()->Picture();
+
+  ChooseServiceWhenAsked(QStringLiteral("RECITA26"));
+  Click(Window->Toolbar()->OpenService());
+  ASSERT_EQ(grid->Loader().Count(), 20);
+  EXPECT_EQ(grid->Loader().ActiveIndex(), 0);
+  EXPECT_EQ(grid->VertPosition(), 0);
+  EXPECT_EQ(Window->Pages()->currentIndex(), 0);
+
+  // The single view starts on the new service's first proof, fetched from the server.
+  Click(Window->Toolbar()->ViewToggle());
+  EXPECT_EQ(Counter(), QStringLiteral("Foto: 00001  - (1 di 20)"));
+  EXPECT_TRUE(Window->ProofPage()->ViewProvino()->Manager().Current()->ImageOn());
+  EXPECT_NE(Window->ProofPage()->ViewProvino()->Picture(), first);
+}
+
 } // namespace
