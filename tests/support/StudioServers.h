@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -37,8 +38,16 @@ struct StoredMail {
 class StudioServers {
 public:
   static StudioServers& Get() {
-    static StudioServers servers(std::filesystem::path(QUORVI_BINARY_DIR) / "studio-servers.json");
+    static StudioServers servers(JsonFile());
     return servers;
+  }
+
+  // QUORVI_STUDIO_SERVERS_JSON names servers started apart from this build's fixture
+  // (studio_fixture.py start --json FILE ...), so test runs need not share them.
+  static std::filesystem::path JsonFile() {
+    if (const char* file = std::getenv("QUORVI_STUDIO_SERVERS_JSON"); file && *file)
+      return file;
+    return std::filesystem::path(QUORVI_BINARY_DIR) / "studio-servers.json";
   }
 
   const std::string& Host() const { return Host_; } // 127.0.0.1
