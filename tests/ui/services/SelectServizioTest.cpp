@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 
+#include <fstream>
+
 using namespace quorvi;
 namespace fs = std::filesystem;
 using test::ServiceWindowTest;
@@ -274,4 +276,30 @@ TEST_F(ServiceWindowTest, ADeadServerClosesSelezionaWithTwoAndNoMessage) {
   EXPECT_TRUE(Watcher.Messages.empty());
   EXPECT_EQ(Service(0).PreviewDownloaded, 0);
   EXPECT_FALSE(fs::exists(Context.ProofsFolder / Service(0).ThumbPackage));
+}
+
+TEST_F(ServiceWindowTest, ADamagedPackageFromTheServerIsToldAndTheOldOneKept) {
+  ASSERT_TRUE(customer::ActivateService(Context, "RITRATTI"));
+  ASSERT_EQ(customer::SelectService(Context, 0).Result, customer::kServiceChosen);
+  const fs::path preview = Context.ProofsFolder / Service(0).ThumbPackage;
+  const std::string good = test::ReadBytes(preview);
+  test::TempDir standIns;
+  std::ofstream(standIns / "page.html") << "<html><body>503 Service Unavailable</body></html>";
+  nlohmann::json served;
+  served[fs::relative(ServerFolder("ritratti2026") / "Preview.qrv", Servers->Root()).generic_string()] =
+      (standIns / "page.html").string();
+  test::FailureSwitches serve(nlohmann::json{{"ftp_serve_files", served}});
+
+  TForm_SelectServizio form(Context, true, {}, {});
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  Watcher.AnswerMessages({ui::mrYes, ui::mrOk});
+  Watcher.On<ui::TForm_MsgBox>([](ui::TForm_MsgBox& box) { test::SaveScreenshot(box, "damaged_package_message"); });
+  QTest::mouseClick(form.RedownloadButton(), Qt::LeftButton);
+  ASSERT_EQ(Watcher.Messages.size(), 2u);
+  EXPECT_TRUE(Watcher.Messages[1].startsWith("Il pacchetto del servizio ricevuto dal server è danneggiato"))
+      << Watcher.Messages[1].toStdString();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(test::ReadBytes(preview), good);
+  EXPECT_FALSE(fs::exists(Context.ProofsFolder / customer::kPreviewTempName));
 }
