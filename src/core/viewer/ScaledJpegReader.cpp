@@ -20,10 +20,19 @@ struct ErrorManager {
   char Message[JMSG_LENGTH_MAX];
 };
 
+[[noreturn]] void Fail(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->Jump, 1);
+}
+
 [[noreturn]] void OnError(j_common_ptr info) {
   auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-  (*info->err->format_message)(info, errors->Message);
-  std::longjmp(errors->Jump, 1);
+  // Past the memory cap libjpeg asks for a temporary file, which it does not have.
+  if (info->err->msg_code == JERR_NO_BACKING_STORE)
+    std::snprintf(errors->Message, sizeof errors->Message, "image needs more than %ld MB of working memory",
+                  info->mem->max_memory_to_use / (1024 * 1024));
+  else
+    (*info->err->format_message)(info, errors->Message);
+  Fail(info);
 }
 
 // A file cut short is decoded as grey by libjpeg with only a warning; we refuse it.
@@ -32,14 +41,8 @@ void OnMessage(j_common_ptr info, int level) {
     OnError(info);
 }
 
-void OnProgress(j_common_ptr info) {
-  auto* d = reinterpret_cast<j_decompress_ptr>(info);
-  if (d->input_scan_number > kMaxJpegScans) {
-    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-    std::snprintf(errors->Message, sizeof errors->Message, "more than %d scans", kMaxJpegScans);
-    std::longjmp(errors->Jump, 1);
-  }
-}
+struct Decoder;
+void OnProgress(j_common_ptr info);
 
 struct Decoder {
   jpeg_decompress_struct Info{};
@@ -50,8 +53,12 @@ struct Decoder {
   size_t InputSize = 0;
   int Denominator = 1;
   TRgbImage* Target = nullptr;
+  const ScaledJpegReader* Limits = nullptr;
+  int CountedScan = 0;
+  uint64_t ScanBlocks = 0;
 
-  Decoder() {
+  explicit Decoder(const ScaledJpegReader& limits) : Limits(&limits) {
+    Info.client_data = this;
     Info.err = jpeg_std_error(&Errors.Base);
     Errors.Base.error_exit = OnError;
     Errors.Base.emit_message = OnMessage;
@@ -65,6 +72,26 @@ struct Decoder {
   Decoder& operator=(const Decoder&) = delete;
 };
 
+// Called before every row of every scan; a scan is counted once, before its data is read.
+void OnProgress(j_common_ptr info) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(info);
+  auto& decoder = *static_cast<Decoder*>(info->client_data);
+  if (d->input_scan_number == decoder.CountedScan)
+    return;
+  decoder.CountedScan = d->input_scan_number;
+  char* message = decoder.Errors.Message;
+  if (d->input_scan_number > decoder.Limits->MaxScans) {
+    std::snprintf(message, JMSG_LENGTH_MAX, "more than %d scans", decoder.Limits->MaxScans);
+    Fail(info);
+  }
+  for (int i = 0; i < d->comps_in_scan; ++i)
+    decoder.ScanBlocks += uint64_t{d->cur_comp_info[i]->width_in_blocks} * d->cur_comp_info[i]->height_in_blocks;
+  if (decoder.ScanBlocks > decoder.Limits->MaxScanBlocks) {
+    std::snprintf(message, JMSG_LENGTH_MAX, "%d scans need too much decoding work", d->input_scan_number);
+    Fail(info);
+  }
+}
+
 bool Run(Decoder& d, void (*step)(Decoder&)) {
   if (setjmp(d.Errors.Jump))
     return false;
@@ -75,7 +102,7 @@ bool Run(Decoder& d, void (*step)(Decoder&)) {
 void Create(Decoder& d) {
   jpeg_create_decompress(&d.Info);
   d.Created = true;
-  d.Info.mem->max_memory_to_use = kMaxJpegWorkMemory;
+  d.Info.mem->max_memory_to_use = d.Limits->MaxWorkMemory;
   d.Info.progress = &d.Progress;
 }
 
@@ -129,7 +156,7 @@ int ScaleDenominator(int width, int height, int minWidth, int minHeight) {
 }
 
 TRgbImage ScaledJpegReader::Decode(std::span<const uint8_t> jpeg) const {
-  Decoder d;
+  Decoder d(*this);
   d.Input = jpeg.data();
   d.InputSize = jpeg.size();
   auto fail = [&d]() { return JpegError(std::string("JPEG error: ") + d.Errors.Message); };

@@ -19,10 +19,16 @@ public:
 };
 
 // Limits against hostile files: a declared size above this many pixels is refused before
-// anything is allocated, and the decoder's own work memory is capped.
+// anything is allocated, and the decoder's own work memory is capped (a progressive image
+// keeps all its coefficients: 128 bytes per 8 x 8 block of every component).
 inline constexpr uint64_t kMaxJpegPixels = 64'000'000;
-inline constexpr long kMaxJpegWorkMemory = 512L * 1024 * 1024;
-inline constexpr int kMaxJpegScans = 500;
+inline constexpr long kMaxJpegWorkMemory = 256L * 1024 * 1024;
+// Every scan of a progressive image walks all blocks of its components again, whatever
+// the file's size: a small file with hundreds of scans over a large frame costs many
+// seconds. Cameras and editors write at most a few tens of scans; a progressive picture
+// of the largest accepted size needs some 14 million block visits.
+inline constexpr int kMaxJpegScans = 100;
+inline constexpr uint64_t kMaxJpegScanBlocks = 20'000'000;
 
 // The scale denominator (1, 2, 4 or 8) for a stored size width x height so that the
 // decoded picture is not smaller than minWidth x minHeight in the limiting direction;
@@ -32,6 +38,10 @@ int ScaleDenominator(int width, int height, int minWidth, int minHeight);
 struct ScaledJpegReader {
   int MinWidth = 0;
   int MinHeight = 0;
+  int MaxScans = kMaxJpegScans;
+  // Blocks decoded over all scans, each scan counting the blocks of its components.
+  uint64_t MaxScanBlocks = kMaxJpegScanBlocks;
+  long MaxWorkMemory = kMaxJpegWorkMemory;
 
   // Throws JpegError on anything that does not decode cleanly, a file cut short included.
   TRgbImage Decode(std::span<const uint8_t> jpeg) const;

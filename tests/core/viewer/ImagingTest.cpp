@@ -11,9 +11,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 using namespace quorvi::viewer;
 using quorvi::test::EncodeJpeg;
+using quorvi::test::EncodeProgressiveJpeg;
 using quorvi::test::WithDeclaredSize;
 
 namespace {
@@ -94,6 +96,52 @@ TEST(ScaledJpegReader, HostileDataIsAnErrorWithTheDecodersMessage) {
       EXPECT_NE(std::string(e.what()).find("JPEG error"), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(ScaledJpegReader, ProgressiveImagesOfCamerasAndEditorsDecode) {
+  for (const bool gray : {false, true}) {
+    const auto jpeg = EncodeProgressiveJpeg(1600, 1200, -1, gray);
+    const TRgbImage full = ScaledJpegReader{}.Decode(jpeg);
+    EXPECT_EQ(full.Width(), 1600);
+    const TRgbImage scaled = ScaledJpegReader{256, 256}.Decode(jpeg);
+    EXPECT_EQ(scaled.Width(), 400);
+  }
+  // Successive approximation on every coefficient of a grey picture: 1 + 63 x 1 scans.
+  EXPECT_EQ(ScaledJpegReader{}.Decode(EncodeProgressiveJpeg(320, 240, 0, true)).Height(), 240);
+}
+
+TEST(ScaledJpegReader, DecodingWorkAndMemoryAreBounded) {
+  const auto expectRefused = [](const ScaledJpegReader& reader, const std::vector<uint8_t>& jpeg,
+                                const std::string& why) {
+    const std::clock_t start = std::clock();
+    try {
+      reader.Decode(jpeg);
+      ADD_FAILURE() << "decoded: " << why;
+    } catch (const JpegError& e) {
+      EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+    }
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_LT(seconds, 1.0) << why;
+    return seconds;
+  };
+  // 505 scans in 18 KB, each walking the blocks of an 8000 x 8000 frame: seconds of work
+  // without the bound, for the grid's reduced scale as much as for full size.
+  const auto manyScans = WithDeclaredSize(EncodeProgressiveJpeg(64, 64, 7, true), 8000, 8000);
+  expectRefused(ScaledJpegReader{}, manyScans, "decoding work");
+  expectRefused(ScaledJpegReader{256, 256}, manyScans, "decoding work");
+  // A small frame stops at the scan count: 1 + 3 x 63 x 3 scans.
+  expectRefused(ScaledJpegReader{}, EncodeProgressiveJpeg(64, 48, 2), "more than 100 scans");
+
+  // The counts are what the limits say: the standard script of 1600 x 1200 in 4:2:0 walks
+  // 2 x 45000 + 4 x 30000 + 4 x 7500 = 240000 blocks.
+  const auto standard = EncodeProgressiveJpeg(1600, 1200);
+  expectRefused(ScaledJpegReader{.MaxScanBlocks = 239'000}, standard, "decoding work");
+  EXPECT_EQ(ScaledJpegReader{.MaxScanBlocks = 241'000}.Decode(standard).Width(), 1600);
+  expectRefused(ScaledJpegReader{.MaxScans = 9}, standard, "more than 9 scans");
+
+  // A progressive picture keeps every coefficient: 4000 x 4000 in grey needs 32 MB.
+  const auto large = WithDeclaredSize(EncodeProgressiveJpeg(64, 64, -1, true), 4000, 4000);
+  expectRefused(ScaledJpegReader{.MaxWorkMemory = 16L << 20}, large, "more than 16 MB of working memory");
 }
 
 TEST(FitInBox, KeepsTheAspectAndCentres) {

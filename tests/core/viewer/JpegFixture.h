@@ -10,6 +10,12 @@ namespace quorvi::test {
 // A smooth pattern with some detail, encoded at the given quality; in colour, or grey
 // when gray is set.
 std::vector<uint8_t> EncodeJpeg(int width, int height, int quality = 85, bool gray = false);
+// A progressive JPEG of the same pattern (or of one flat grey when flat is set). With
+// approximationBits < 0 libjpeg's standard script (10 scans in colour, 6 in grey);
+// otherwise one scan per component, AC coefficient and bit of successive approximation:
+// 1 + components x 63 x (approximationBits + 1) scans.
+std::vector<uint8_t> EncodeProgressiveJpeg(int width, int height, int approximationBits = -1, bool gray = false,
+                                           bool flat = false);
 // The same JPEG with the frame header claiming another size.
 std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> jpeg, int width, int height);
 // Writes a preview package: one "PROVINI" record per key, each a deflated JPEG.
