@@ -43,6 +43,10 @@ struct StudioSettings {
   std::string StudioName = "Studio Fotografico Quorvi";
   std::string StudioContact = "info@quorvi.example";
   std::string StudioAuthor = "Quorvi";
+  // Where customers reach the studio; the privacy notice names them.
+  std::string StudioAddress = "Via Roma 1, 00100 Roma";
+  std::string StudioPhone = "06 0000000";
+  std::string StudioEmail = "info@quorvi.example";
   std::string PaymentGateway = "https://pay.quorvi.example/gateway/?k=";
   // Texts of the customer's order receipt page.
   std::string BankDetails = "Studio Fotografico Quorvi - IBAN IT60 X054 2811 1010 0000 0123 456";

@@ -10,6 +10,7 @@
 #include "ui/customer/CodeEdit.h"
 #include "ui/customer/ConnectionMode.h"
 #include "ui/customer/CustomerFields.h"
+#include "ui/customer/Informativa.h"
 #include "ui/customer/ProgressHooks.h"
 #include "ui/customer/RequestPages.h"
 #include "ui/app/WaitCursor.h"
@@ -153,6 +154,7 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   connect(Edit6_, &QLineEdit::textChanged, this, &TForm_RichiestaCode::Edit6Change);
   connect(btnAttiva_, &QPushButton::clicked, this, &TForm_RichiestaCode::btnAttivaClick);
   connect(btnImpostaFtp_, &QPushButton::clicked, this, &TForm_RichiestaCode::btnImpostaFtpClick);
+  connect(PhxLabel1_, &QLabel::linkActivated, this, [this] { ShowInformativa(this, Context_.Settings); });
   return page;
 }
 

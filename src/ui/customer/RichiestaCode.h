@@ -37,7 +37,7 @@ public:
   QLineEdit* CodeEdit() const { return Edit6_; }
   QLabel* ErrorLabel() const { return Label14_; }
   QLabel* SentText() const { return Label12_; }
-  // "Leggi la nota informativa"; the privacy notice is connected by its owner.
+  // "Leggi la nota informativa": opens the privacy notice.
   QLabel* PrivacyLink() const { return PhxLabel1_; }
   QProgressBar* ProgressBar() const { return ProgressBar1_; }
   QPushButton* InviaButton() const { return btnInvia_; }

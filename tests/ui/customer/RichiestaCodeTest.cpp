@@ -4,6 +4,7 @@
 
 #include "ui/customer/ConnectionMode.h"
 #include "ui/customer/CustomerFields.h"
+#include "ui/customer/Informativa.h"
 
 #include "../Screenshot.h"
 #include "CustomerWindows.h"
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -99,6 +101,39 @@ TEST_F(RichiestaCodeTest, FirstStartSendsTheRequestOnceAllDataAndTheConsentAreTh
 
   QTest::mouseClick(form.AnnullaButton(), Qt::LeftButton);
   EXPECT_EQ(form.result(), 2);
+}
+
+TEST_F(RichiestaCodeTest, TheLinkShowsThePrivacyNoticeWithTheStudiosContacts) {
+  Context.Settings.StudioName = "Foto Rossi";
+  Context.Settings.StudioPhone = "0521 123456";
+  Context.Settings.StudioEmail = "privacy@fotorossi.example";
+  Context.Settings.StudioAddress = "Via Verdi 3, 43121 Parma";
+  TForm_RichiestaCode form(Context);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  bool shown = false;
+  test::WhenModal([&](QWidget* modal) {
+    auto* notice = qobject_cast<TForm_Informativa*>(modal);
+    ASSERT_NE(notice, nullptr);
+    shown = true;
+    EXPECT_TRUE(notice->windowFlags() & Qt::FramelessWindowHint);
+    const auto labels = notice->findChildren<QLabel*>();
+    const auto hasLabel = [&](const QString& text) {
+      return std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == text; });
+    };
+    EXPECT_TRUE(hasLabel("Foto Rossi"));
+    EXPECT_TRUE(hasLabel("Informativa sulla tutela dei dati personali"));
+    EXPECT_TRUE(notice->Text()->isReadOnly());
+    const QString text = notice->Text()->toPlainText();
+    for (const char* part : {"art. 13 del D. Lgs. 196/2003", "Foto Rossi informa", "art. 7", "0521 123456",
+                             "privacy@fotorossi.example", "Via Verdi 3, 43121 Parma", "legale rappresentante"})
+      EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+    test::SaveScreenshot(*notice, "Informativa");
+    QTest::mouseClick(notice->ChiudiButton(), Qt::LeftButton);
+  });
+  QTest::mouseClick(form.PrivacyLink(), Qt::LeftButton, {}, form.PrivacyLink()->rect().center());
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(RichiestaCodeTest, ARefusedRequestShowsTheErrorPageAndCanBeSentAgain) {
