@@ -307,6 +307,10 @@ bool TServizioFTP::Login() {
   if (RefusedWhileBusy())
     return false;
   BusyScope busy(Busy_);
+  return Connect();
+}
+
+bool TServizioFTP::Connect() {
   if (LoggedIn_)
     Disconnect();
   WorkingDir_.clear();
@@ -340,6 +344,22 @@ bool TServizioFTP::NoOp() {
   BusyScope busy(Busy_);
   if (!LoggedIn_)
     return false;
+  if (SendNoOp())
+    return true;
+  if (Cancelled_)
+    return false;
+  // Servers close idle connections (421); one new login, in the same folder.
+  const std::string folder = WorkingDir_;
+  if (!Connect())
+    return false;
+  WorkingDir_ = folder;
+  if (SendNoOp())
+    return true;
+  Disconnect();
+  return false;
+}
+
+bool TServizioFTP::SendNoOp() {
   Configure();
   CurlSlist commands;
   commands.Append("NOOP");

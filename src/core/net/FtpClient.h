@@ -72,8 +72,9 @@ public:
   bool Login();
   void Logout();
   bool IsLoggedIn() const { return LoggedIn_; }
-  // True when the server answers. A control connection the server has dropped is
-  // opened and logged in again first.
+  // Sends NOOP on the logged-in session: true when the server answers. When it does not
+  // (servers close idle connections, often with 421), logs in once more, returns to the
+  // working folder and asks again; false, and logged out, when that fails too.
   bool NoOp();
   // Relative folders are taken from the current one, "/x" from the login folder.
   bool ChangeWorkingDir(const std::string& folder);
@@ -112,6 +113,8 @@ private:
   class BusyScope;
   bool RefusedWhileBusy();
   void Disconnect();
+  bool Connect();
+  bool SendNoOp();
   std::string Url(const std::string& path, bool folder) const;
   void Configure(bool deadline = true);
   bool Perform(const char* what);

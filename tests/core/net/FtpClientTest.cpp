@@ -249,18 +249,22 @@ TEST_F(FtpClientTest, DroppedDataConnectionKeepsTheLocalFile) {
   EXPECT_FALSE(ftp.Retrieve(LargeFile));
 }
 
-TEST_F(FtpClientTest, NoOpNoticesADroppedControlConnectionAndReconnects) {
-  FailureSwitches close(nlohmann::json{{"ftp_close_control_on", {"NOOP"}}, {"ftp_close_control_times", 1}});
+TEST_F(FtpClientTest, NoOpLogsInAgainWhenTheServerDropsTheConnection) {
   TServizioFTP ftp(Options());
   ftp.SetEndpoint(Identity);
   ASSERT_TRUE(ftp.Login()) << ftp.LastError();
   ASSERT_TRUE(ftp.ChangeWorkingDir(IdentityFolder));
-  EXPECT_FALSE(ftp.NoOp()) << "the server closed the connection without a reply";
-  if (!ftp.IsLoggedIn()) {
-    ASSERT_TRUE(ftp.Login()) << ftp.LastError();
+  {
+    FailureSwitches close(nlohmann::json{{"ftp_close_control_on", {"NOOP"}}, {"ftp_close_control_times", 1}});
+    EXPECT_TRUE(ftp.NoOp()) << "answered on a new connection: " << ftp.LastError();
+    EXPECT_EQ(ftp.WorkingDir(), IdentityFolder);
+    EXPECT_TRUE(ftp.List()) << ftp.LastError();
   }
-  EXPECT_TRUE(ftp.NoOp()) << ftp.LastError();
-  EXPECT_TRUE(ftp.List()) << ftp.LastError();
+  {
+    FailureSwitches close(nlohmann::json{{"ftp_close_control_on", {"NOOP"}}});
+    EXPECT_FALSE(ftp.NoOp()) << "the server never answers NOOP";
+    EXPECT_FALSE(ftp.IsLoggedIn());
+  }
 }
 
 TEST_F(FtpClientTest, AbortFromTheHookEndsTheTransfer) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 using namespace quorvi;
 using quorvi::test::LocalStudio;
@@ -126,6 +127,26 @@ TEST_F(FtpLongOperations, TheUserCancelsALoginToASilentServer) {
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
   EXPECT_TRUE(ftp.WasCancelled());
   ::close(fd);
+}
+
+TEST_F(FtpLongOperations, NoOpLogsInAgainAfterTheServerClosedAnIdleConnection) {
+  Studio->SetSwitches({{"ftp_idle_timeout", 1}});
+  auto owner = LoggedIn(10);
+  auto& ftp = *owner;
+  ASSERT_TRUE(ftp.ChangeWorkingDir("quorvi")) << ftp.LastError();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // the server says 421 and hangs up
+  EXPECT_TRUE(ftp.NoOp()) << ftp.LastError();
+  EXPECT_TRUE(ftp.IsLoggedIn());
+  EXPECT_EQ(ftp.WorkingDir(), "quorvi");
+  const auto listed = ftp.List();
+  ASSERT_TRUE(listed) << ftp.LastError();
+  EXPECT_EQ(listed->size(), 20u);
+
+  // A server that cannot be reached any more: false, and the session counts as gone.
+  Studio->SetSwitches({{"ftp_idle_timeout", 1}, {"refuse_logins", "quorvi"}});
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_FALSE(ftp.NoOp());
+  EXPECT_FALSE(ftp.IsLoggedIn());
 }
 
 } // namespace
