@@ -18,6 +18,7 @@
 #include "ui/viewer/ThumbControl.h"
 
 #include "core/customer/CustomerFixture.h"
+#include "ui/Screenshot.h"
 #include "ui/WindowWatcher.h"
 
 #include <QFileDialog>
@@ -29,6 +30,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <fstream>
 
 using namespace quorvi;
 namespace fs = std::filesystem;
@@ -283,6 +286,33 @@ TEST_F(MainWindowTest, AnotherServiceOpensOnItsFirstProofInView) {
   EXPECT_EQ(Counter(), QStringLiteral("Foto: 00001  - (1 di 20)"));
   EXPECT_TRUE(Window->ProofPage()->ViewProvino()->Manager().Current()->ImageOn());
   EXPECT_NE(Window->ProofPage()->ViewProvino()->Picture(), first);
+}
+
+TEST_F(MainWindowTest, AProofThatDoesNotDecodeIsToldAndFetchedAgainLater) {
+  Click(Window->Toolbar()->ViewToggle());
+  auto* view = Window->ProofPage()->ViewProvino();
+  test::TempDir standIns;
+  std::ofstream(standIns / "page.html") << "<html><body>404 Not Found</body></html>";
+  nlohmann::json served;
+  served[fs::relative(Servers->Root() / "scuolaverdi" / "ritratti2026" / "00002.JPG", Servers->Root())
+             .generic_string()] = (standIns / "page.html").string();
+  Servers->SetSwitches({{"ftp_serve_files", served}});
+  Watcher.AnswerMessages({});
+  Watcher.On<ui::TForm_MsgBox>([](ui::TForm_MsgBox& box) { test::SaveScreenshot(box, "damaged_proof_message"); });
+  Click(Window->ProofPage()->NextButton());
+  ASSERT_EQ(Watcher.Messages.size(), 1u);
+  EXPECT_TRUE(Watcher.Messages[0].startsWith("Il provino 00002.JPG ricevuto dal server non è un'immagine valida"))
+      << Watcher.Messages[0].toStdString();
+  EXPECT_FALSE(view->Manager().Current()->ImageOn());
+  EXPECT_FALSE(Window->Toolbar()->Progress()->isVisible());
+  EXPECT_EQ(Counter(), QStringLiteral("Foto: 00002  - (2 di 24)"));
+
+  // The server mended: shown again, the proof is fetched.
+  Servers->ResetSwitches();
+  Click(Window->ProofPage()->PriorButton());
+  Click(Window->ProofPage()->NextButton());
+  EXPECT_TRUE(view->Manager().Current()->ImageOn());
+  EXPECT_EQ(Watcher.Messages.size(), 1u);
 }
 
 } // namespace
