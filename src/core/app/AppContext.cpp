@@ -2,6 +2,7 @@
 
 #include "core/app/Version.h"
 #include "core/files/DataFile.h"
+#include "core/files/IdentityCode.h"
 
 #include <ini.h>
 
@@ -56,7 +57,7 @@ void InitContext(AppContext& c, const Path& dataFolder, StudioSettings settings)
     const auto flags = files::ReadPriceUpdate(c.MainDataFile, c.MainDataReadOnly);
     c.PriceUpdatePending = files::IsPriceUpdatePending(flags);
     c.PriceUpdate = flags.value_or(files::PriceUpdateFlags{});
-    c.ActiveIdentityCode = files::ReadCode(c.MainDataFile, c.MainDataReadOnly).value_or("");
+    c.ActiveIdentityCode = files::ReadIdentityCode(c.MainDataFile, c.MainDataReadOnly);
     if (!c.ActiveIdentityCode.empty()) {
       c.DatabaseFile = c.IdentityFolder / (c.ActiveIdentityCode + ".db");
       c.DataVersion = files::ReadVerInfo(c.MainDataFile, c.MainDataReadOnly).value_or(files::VerInfo{});

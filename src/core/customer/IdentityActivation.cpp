@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/customer/LocalNames.h"
 #include "core/files/DataFile.h"
+#include "core/files/IdentityCode.h"
 #include "core/files/Settings.h"
 #include "core/net/FtpTransfer.h"
 #include "core/net/PriceListDownload.h"
@@ -34,10 +35,11 @@ void RemoveFile(const fs::path& file) {
 }
 
 // Downloads "quorvi/<code>.dat" into the data folder; the local path when the file
-// arrived and holds the identity's record under a code of the right shape.
+// arrived and holds the identity's record filed under that very code (the record is
+// stored under its own Code, which must not name another identity).
 std::optional<std::pair<fs::path, files::IdentityRecord>>
 FetchIdentityFile(const app::AppContext& c, const std::string& code, bool passive, const TransferHooks& hooks) {
-  if (!IsIdentityCode(code))
+  if (!files::IsIdentityCode(code))
     return std::nullopt;
   const fs::path local = c.DataFolder / (code + ".dat");
   net::DownloadProgress progress(hooks.OnProgress);
@@ -49,7 +51,7 @@ FetchIdentityFile(const app::AppContext& c, const std::string& code, bool passiv
     identity = files::ReadIdentity(code, local, true);
   } catch (const files::InvalidFileFormat&) {
   }
-  if (!identity || !IsIdentityCode(identity->Code)) {
+  if (!identity || identity->Code != code) {
     RemoveFile(local);
     return std::nullopt;
   }
@@ -87,7 +89,7 @@ void RecordPublishedVersions(app::AppContext& c) {
 // The context fields that follow the settings file, as the start-up builds them.
 void ReloadIdentityContext(app::AppContext& c) {
   c.MainDataReadOnly = false;
-  c.Identities = files::ListIdentities(c.MainDataFile);
+  c.Identities = files::ListIdentityCodes(c.MainDataFile);
   if (!c.Services)
     c.Services.emplace();
   c.DatabaseFile = c.IdentityFolder / (c.ActiveIdentityCode + ".db");
@@ -117,6 +119,8 @@ bool ActivateFirstIdentity(app::AppContext& c, const std::string& code, const fi
     return false;
   const fs::path& local = fetched->first;
   try {
+    // The code the server confirmed, whatever the file itself names.
+    files::WriteCode(local, code);
     files::WriteUserReference(local, user);
     if (!passive) {
       if (auto config = files::ReadConfig(local)) {
@@ -148,7 +152,7 @@ bool ActivateFirstIdentity(app::AppContext& c, const std::string& code, const fi
 
 bool ActivateIdentity(app::AppContext& c, const std::string& code, const TransferHooks& hooks) {
   if (!c.Identities)
-    c.Identities = files::ListIdentities(c.MainDataFile, c.MainDataReadOnly);
+    c.Identities = files::ListIdentityCodes(c.MainDataFile, c.MainDataReadOnly);
   if (std::any_of(c.Identities->begin(), c.Identities->end(),
                   [&](const std::string& known) { return SameCode(known, code); }))
     return false;
@@ -169,13 +173,13 @@ bool ActivateIdentity(app::AppContext& c, const std::string& code, const Transfe
 }
 
 bool EraseIdentity(app::AppContext& c, const std::string& code, const std::function<void()>& closeActive) {
-  const std::optional<std::string> storedCode = files::ReadCode(c.MainDataFile, c.MainDataReadOnly);
+  const std::string storedCode = files::ReadIdentityCode(c.MainDataFile, c.MainDataReadOnly);
   const bool wasActive = code == c.ActiveIdentityCode;
   if (wasActive && closeActive)
     closeActive();
 
   // Local files only for a code of the right shape: it becomes part of their names.
-  if (IsIdentityCode(code)) {
+  if (files::IsIdentityCode(code)) {
     RemoveFile(c.IdentityFolder / (code + ".db"));
     std::error_code ec;
     std::vector<fs::path> lists;
@@ -205,7 +209,7 @@ bool EraseIdentity(app::AppContext& c, const std::string& code, const std::funct
   if (c.Identities)
     std::erase(*c.Identities, code);
   const bool anyLeft = c.Identities && !c.Identities->empty();
-  if (storedCode && *storedCode == code)
+  if (storedCode == code)
     files::WriteCode(c.MainDataFile, anyLeft ? c.Identities->front() : std::string());
   return wasActive && anyLeft;
 }

@@ -3,25 +3,8 @@
 #include "core/net/SafeName.h"
 
 namespace quorvi::customer {
-namespace {
-
-bool IsCode(std::string_view code, size_t length) {
-  if (code.size() != length)
-    return false;
-  for (const char c : code)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-      return false;
-  return true;
-}
-
-} // namespace
-
-bool IsIdentityCode(std::string_view code) {
-  return IsCode(code, kIdentityCodeLength);
-}
-
 bool IsServiceCode(std::string_view code) {
-  return IsCode(code, kServiceCodeLength);
+  return files::IsLettersAndDigits(code, kServiceCodeLength);
 }
 
 std::optional<std::string> PackageNameError(std::string_view name) {

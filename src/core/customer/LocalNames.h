@@ -2,6 +2,8 @@
 // Codes and names that come from outside (typed by the customer, read from a service
 // record, listed by the server) and become local file names. Only plain names of the
 // expected shape ever reach a path below the data folder.
+#include "core/files/IdentityCode.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -9,11 +11,11 @@
 
 namespace quorvi::customer {
 
-inline constexpr size_t kIdentityCodeLength = 11;
+using files::IsIdentityCode;
+using files::kIdentityCodeLength;
 inline constexpr size_t kServiceCodeLength = 8;
 
-// Exactly 11 (identity) or 8 (service) ASCII letters and digits.
-bool IsIdentityCode(std::string_view code);
+// Exactly 8 ASCII letters and digits.
 bool IsServiceCode(std::string_view code);
 
 // The message to show when a package file name of a service record is not a plain

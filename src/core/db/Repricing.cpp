@@ -2,6 +2,7 @@
 #include "core/db/Tdm_Main.h"
 
 #include "core/db/Schema.h"
+#include "core/files/IdentityCode.h"
 #include "core/orders/PriceList.h"
 
 #include <exception>
@@ -62,7 +63,7 @@ void Tdm_Main::RepriceOpenOrders() {
   try {
     std::vector<std::string> codes;
     if (std::filesystem::exists(Context_.MainDataFile))
-      codes = files::ListIdentities(Context_.MainDataFile, Context_.MainDataReadOnly);
+      codes = files::ListIdentityCodes(Context_.MainDataFile, Context_.MainDataReadOnly);
     for (const auto& code : codes) {
       const Path file = IdentityDatabase(code);
       // No file: nothing to re-price, and no empty database is left behind. A newer

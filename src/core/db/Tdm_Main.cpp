@@ -1,6 +1,7 @@
 #include "core/db/Tdm_Main.h"
 
 #include "core/db/Schema.h"
+#include "core/files/IdentityCode.h"
 
 #include <SQLiteCpp/Transaction.h>
 
@@ -116,7 +117,7 @@ void Tdm_Main::MigrateDatabases() {
   try {
     std::vector<std::string> codes;
     if (std::filesystem::exists(Context_.MainDataFile))
-      codes = files::ListIdentities(Context_.MainDataFile, Context_.MainDataReadOnly);
+      codes = files::ListIdentityCodes(Context_.MainDataFile, Context_.MainDataReadOnly);
     bool rememberedDone = false;
     for (const auto& code : codes) {
       const Path file = IdentityDatabase(code);

@@ -1,8 +1,8 @@
 #include "core/net/PriceListDownload.h"
 
 #include "core/app/AppContext.h"
+#include "core/files/IdentityCode.h"
 #include "core/net/FtpTransfer.h"
-#include "core/net/SafeName.h"
 
 namespace quorvi::net {
 
@@ -11,7 +11,7 @@ bool DownloadPriceLists(const app::AppContext& context, const std::string& ident
   TServizioFTP client(FtpOptionsFrom(context.Settings));
   client.SetEndpoint(ServiceEndpoint(context, context.ServerHost, passive));
   client.SetStatusHook(hooks.OnStatus);
-  if (!IsPlainFileName(identityCode) || !client.Login())
+  if (!files::IsIdentityCode(identityCode) || !client.Login())
     return false;
   std::error_code ec;
   std::filesystem::create_directories(context.IdentityFolder, ec);

@@ -2,11 +2,10 @@
 
 #include "core/app/AppContext.h"
 #include "core/files/DataFile.h"
+#include "core/files/IdentityCode.h"
 #include "core/files/Settings.h"
 #include "core/net/FtpTransfer.h"
-#include "core/net/SafeName.h"
 
-#include <strings.h>
 #include <system_error>
 
 namespace quorvi::net {
@@ -32,19 +31,22 @@ private:
   fs::path File_;
 };
 
-// The local name of an identity's downloaded data file; none for a code that is not a
-// plain name or that would land on the main data file.
+// The local name of an identity's downloaded data file; none for a code that is not an
+// identity code.
 std::optional<fs::path> IdentityDownloadPath(const app::AppContext& c, const std::string& code) {
-  if (!IsPlainFileName(code))
+  if (!files::IsIdentityCode(code))
     return std::nullopt;
-  const std::string name = code + ".dat";
-  if (strcasecmp(name.c_str(), app::kMainDataFileName) == 0)
-    return std::nullopt;
-  return c.DataFolder / name;
+  return c.DataFolder / (code + ".dat");
 }
 
 std::string RemoteIdentityFile(const std::string& code) {
   return "quorvi/" + code + ".dat";
+}
+
+// A downloaded record is filed under its own Code: one that names another identity
+// would overwrite that identity.
+bool NamesAnotherIdentity(const std::optional<files::IdentityRecord>& downloaded, const std::string& code) {
+  return downloaded && downloaded->Code != code;
 }
 
 // Writes the downloaded identity record when its revision is newer than the stored one.
@@ -104,7 +106,7 @@ void RefreshActiveIdentity(app::AppContext& c) {
   } catch (const files::InvalidFileFormat&) {
     return; // a damaged download changes nothing
   }
-  if (version.Version <= c.DataVersion.Version || c.MainDataReadOnly)
+  if (version.Version <= c.DataVersion.Version || c.MainDataReadOnly || NamesAnotherIdentity(identity, code))
     return;
   try {
     if (config) {
@@ -122,7 +124,7 @@ void RefreshActiveIdentity(app::AppContext& c) {
 }
 
 void RefreshOtherIdentities(app::AppContext& c) {
-  for (const std::string& key : files::ListIdentities(c.MainDataFile, c.MainDataReadOnly)) {
+  for (const std::string& key : files::ListIdentityCodes(c.MainDataFile, c.MainDataReadOnly)) {
     if (key == c.ActiveIdentityCode)
       continue;
     const auto local = IdentityDownloadPath(c, key);
@@ -135,7 +137,8 @@ void RefreshOtherIdentities(app::AppContext& c) {
     } catch (const files::InvalidFileFormat&) {
       continue;
     }
-    MergeIdentity(c, identity, key);
+    if (!NamesAnotherIdentity(identity, key))
+      MergeIdentity(c, identity, key);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/files/DataFile.h"
+#include "core/files/IdentityCode.h"
 #include "core/files/Settings.h"
 #include "core/net/FtpTransfer.h"
 #include "core/net/SafeName.h"
@@ -50,7 +51,7 @@ bool DownloadWithProgress(const app::AppContext& c, const std::string& remoteNam
 void DownloadIdentityList(const app::AppContext& c, int index, const std::vector<std::string>& identities,
                           const UpdateHooks& hooks) {
   for (const std::string& code : identities) {
-    if (!IsPlainFileName(code))
+    if (!files::IsIdentityCode(code))
       continue;
     const fs::path local = files::PriceListPath(c.IdentityFolder, code, index);
     std::error_code ec;
@@ -128,7 +129,7 @@ UpdateOffer TakeUpdateOffer(const app::AppContext& c) {
 UpdateOutcome ApplyUpdates(app::AppContext& c, const UpdateOffer& offer, const UpdateHooks& hooks) {
   std::vector<std::string> identities;
   if (offer.AnyIdentityList())
-    identities = files::ListIdentities(c.MainDataFile, c.MainDataReadOnly);
+    identities = files::ListIdentityCodes(c.MainDataFile, c.MainDataReadOnly);
   std::error_code ec;
   fs::create_directories(c.IdentityFolder, ec);
 

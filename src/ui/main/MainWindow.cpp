@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/customer/ProofOnDemand.h"
 #include "core/db/Tdm_Main.h"
+#include "core/files/IdentityCode.h"
 #include "core/files/Settings.h"
 #include "core/net/FtpClient.h"
 #include "ui/app/MsgBox.h"
@@ -58,7 +59,7 @@ TForm_Main::TForm_Main(app::AppContext& context, db::Tdm_Main& dm, QWidget* pare
   const auto& file = Context_.MainDataFile;
   const bool readOnly = Context_.MainDataReadOnly;
   Context_.ServerConfig = files::ReadConfig(file, readOnly).value_or(files::Config{});
-  Context_.Identities = files::ListIdentities(file, readOnly);
+  Context_.Identities = files::ListIdentityCodes(file, readOnly);
   LoadIdentity();
   Context_.PriceListsOk = files::ReadPriceListsOk(file, readOnly);
   OpenDatabase();

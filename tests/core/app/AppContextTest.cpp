@@ -1,5 +1,6 @@
 #include "core/app/AppContext.h"
 #include "core/files/DataFile.h"
+#include "core/files/IdentityCode.h"
 
 #include "support/TempDir.h"
 
@@ -71,6 +72,34 @@ TEST(AppContext, MainDataFileWithoutCodeAndReadOnlyFlag) {
   EXPECT_TRUE(c.Identities);
   // root may write anything; the flag follows what access() says for this user.
   EXPECT_EQ(c.MainDataReadOnly, ::access(dat.c_str(), W_OK) != 0);
+}
+
+TEST(AppContext, AStoredCodeThatIsNotAnIdentityCodeIsNoIdentity) {
+  TempDir dir;
+  const auto dat = dir / "quorvi.dat";
+  for (const char* code : {"../../fuori", "ABC/5678901", "ABC1234567", "ABC123456789", "ABC 2345678", "ABC\\4567890"}) {
+    SCOPED_TRACE(code);
+    files::WriteCode(dat, code);
+    app::AppContext c;
+    app::InitContext(c, dir.Path(), {});
+    EXPECT_TRUE(c.ActiveIdentityCode.empty());
+    EXPECT_TRUE(c.DatabaseFile.empty());
+    EXPECT_TRUE(c.Identities) << "the settings file is there: the first-run dialog shows the customer's data";
+  }
+}
+
+TEST(IdentityCodes, OnlyKeysThatAreCodesAreListed) {
+  TempDir dir;
+  const auto dat = dir / "quorvi.dat";
+  {
+    files::TDataFile data(dat);
+    for (const char* key : {"SCUOLAVERDI", "../../fuori", "corta", "STUDIOLUMEN", "SCUOLA.VERD"})
+      data.Write("IDENTITA", key, files::IdentityRecord{}.ToBytes());
+  }
+  EXPECT_EQ(files::ListIdentityCodes(dat), (std::vector<std::string>{"SCUOLAVERDI", "STUDIOLUMEN"}));
+  EXPECT_EQ(files::ReadIdentityCode(dat), "");
+  files::WriteCode(dat, "STUDIOLUMEN");
+  EXPECT_EQ(files::ReadIdentityCode(dat), "STUDIOLUMEN");
 }
 
 TEST(AppContext, ServerHostFromIniFile) {

@@ -81,37 +81,37 @@ std::string ReadAll(const std::filesystem::path& file) {
 class MigrationTest : public DbFixture {
 protected:
   void SetUp() override {
-    SetUpContext({"IDENTITA00V0", "IDENTITA00V1", "IDENTITANODB", "IDENTITA00V2", "IDENTITA0NEW"});
+    SetUpContext({"IDENTITAV00", "IDENTITAV01", "IDENTITNODB", "IDENTITAV02", "IDENTITANEW"});
   }
 };
 
 } // namespace
 
 TEST_F(MigrationTest, EveryIdentityReachesVersionTwoAndMissingDatabasesStayMissing) {
-  BuildVersion0(DatabaseOf("IDENTITA00V0"));
-  BuildVersion1(DatabaseOf("IDENTITA00V1"));
+  BuildVersion0(DatabaseOf("IDENTITAV00"));
+  BuildVersion1(DatabaseOf("IDENTITAV01"));
   {
     db::Tdm_Main other(ctx);
-    ctx.DatabaseFile = DatabaseOf("IDENTITA00V2");
+    ctx.DatabaseFile = DatabaseOf("IDENTITAV02");
     other.OpenDatabase();
   }
   {
-    SQLite::Database newer(DatabaseOf("IDENTITA0NEW").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    SQLite::Database newer(DatabaseOf("IDENTITANEW").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     newer.exec("CREATE TABLE FUTURE (X INTEGER); pragma user_version=3;");
   }
-  const std::string currentBytes = ReadAll(DatabaseOf("IDENTITA00V2"));
-  const std::string newerBytes = ReadAll(DatabaseOf("IDENTITA0NEW"));
-  const Columns fresh = ColumnsOf(DatabaseOf("IDENTITA00V2"));
+  const std::string currentBytes = ReadAll(DatabaseOf("IDENTITAV02"));
+  const std::string newerBytes = ReadAll(DatabaseOf("IDENTITANEW"));
+  const Columns fresh = ColumnsOf(DatabaseOf("IDENTITAV02"));
 
-  ctx.DatabaseFile = DatabaseOf("IDENTITA00V0");
+  ctx.DatabaseFile = DatabaseOf("IDENTITAV00");
   Module(); // opens version 0, which upgrades every identity
   EXPECT_EQ(ctx.DatabaseVersionAtStart, 2);
   EXPECT_TRUE(Module().SQLite3Con().IsOpen());
-  EXPECT_EQ(Module().SQLite3Con().FileName(), DatabaseOf("IDENTITA00V0"));
+  EXPECT_EQ(Module().SQLite3Con().FileName(), DatabaseOf("IDENTITAV00"));
 
   Columns expected = fresh;
   std::erase(expected["PREFERITE"], "VIDEOIN"); // never added by the upgrade; nothing reads it
-  for (const char* code : {"IDENTITA00V0", "IDENTITA00V1"}) {
+  for (const char* code : {"IDENTITAV00", "IDENTITAV01"}) {
     SCOPED_TRACE(code);
     EXPECT_EQ(VersionOf(DatabaseOf(code)), 2);
     EXPECT_EQ(ColumnsOf(DatabaseOf(code)), expected);
@@ -119,9 +119,9 @@ TEST_F(MigrationTest, EveryIdentityReachesVersionTwoAndMissingDatabasesStayMissi
     EXPECT_EQ(CountOf(DatabaseOf(code), "index"), 7);
     EXPECT_EQ(CountOf(DatabaseOf(code), "trigger"), 12);
   }
-  EXPECT_FALSE(std::filesystem::exists(DatabaseOf("IDENTITANODB")));
-  EXPECT_EQ(ReadAll(DatabaseOf("IDENTITA00V2")), currentBytes);
-  EXPECT_EQ(ReadAll(DatabaseOf("IDENTITA0NEW")), newerBytes);
+  EXPECT_FALSE(std::filesystem::exists(DatabaseOf("IDENTITNODB")));
+  EXPECT_EQ(ReadAll(DatabaseOf("IDENTITAV02")), currentBytes);
+  EXPECT_EQ(ReadAll(DatabaseOf("IDENTITANEW")), newerBytes);
 
   // The old rows are kept and the new trigger works on them.
   EXPECT_EQ(Scalar("SELECT NUMORDINE FROM ORDINI").AsString(), "OLD0000001");
@@ -132,24 +132,24 @@ TEST_F(MigrationTest, EveryIdentityReachesVersionTwoAndMissingDatabasesStayMissi
 }
 
 TEST_F(MigrationTest, VersionOneGetsOnlyTheSecondStep) {
-  BuildVersion1(DatabaseOf("IDENTITA00V0"));
+  BuildVersion1(DatabaseOf("IDENTITAV00"));
   {
-    SQLite::Database db(DatabaseOf("IDENTITA00V0").string(), SQLite::OPEN_READWRITE);
+    SQLite::Database db(DatabaseOf("IDENTITAV00").string(), SQLite::OPEN_READWRITE);
     // Present only in version 1 (a version 0 run would add it again and fail).
     db.exec("INSERT INTO NORDMAIL (NUMORDINE, INVIATO) VALUES ('N1', 1);");
   }
   Module();
-  EXPECT_EQ(VersionOf(DatabaseOf("IDENTITA00V0")), 2);
+  EXPECT_EQ(VersionOf(DatabaseOf("IDENTITAV00")), 2);
   EXPECT_EQ(Scalar("SELECT NUMORDINE FROM NORDMAIL").AsString(), "N1");
 }
 
 TEST_F(MigrationTest, ForeignFileStopsTheRunAndTheOpenDatabaseStaysUsable) {
-  Module(); // IDENTITA00V0 created at version 2
-  BuildVersion0(DatabaseOf("IDENTITA00V2"));
-  { std::ofstream(DatabaseOf("IDENTITA00V1"), std::ios::binary) << "garbage"; }
+  Module(); // IDENTITAV00 created at version 2
+  BuildVersion0(DatabaseOf("IDENTITAV02"));
+  { std::ofstream(DatabaseOf("IDENTITAV01"), std::ios::binary) << "garbage"; }
   EXPECT_THROW(Module().MigrateDatabases(), db::DatabaseError);
-  EXPECT_EQ(ReadAll(DatabaseOf("IDENTITA00V1")), "garbage");
-  EXPECT_EQ(VersionOf(DatabaseOf("IDENTITA00V2")), 0); // listed after the foreign file
+  EXPECT_EQ(ReadAll(DatabaseOf("IDENTITAV01")), "garbage");
+  EXPECT_EQ(VersionOf(DatabaseOf("IDENTITAV02")), 0); // listed after the foreign file
   ASSERT_TRUE(Module().SQLite3Con().IsOpen());
   Module().AddFavourite({}, "00001");
 }

@@ -152,6 +152,49 @@ TEST_F(StartupTest, EqualVersionDamagedFileOrDeadServerChangeNothing) {
   EXPECT_FALSE(app::IsUpdateCheckDone(Context));
 }
 
+// The studio's file for one identity holding a record that names another one.
+void WriteForeignRecord(const fs::path& file, const std::string& key, const files::IdentityRecord& record) {
+  files::TDataFile(file).Write("IDENTITA", key, record.ToBytes());
+}
+
+TEST_F(StartupTest, ARefreshWritesOnlyTheIdentityItAskedFor) {
+  MakeDataFolder();
+  const std::string before = ReadFile(Context.MainDataFile);
+  files::WriteVerInfo(Shared("QVACTIVE001.dat"), Version(2));
+  files::WriteConfig(Shared("QVACTIVE001.dat"), Config("nuovo.example"));
+  WriteForeignRecord(Shared("QVACTIVE001.dat"), kActive, Identity("QVOTHER0002", "Sovrascritta", 99));
+  net::RefreshActiveIdentity(Context);
+  EXPECT_EQ(ReadFile(Context.MainDataFile), before) << "the whole file is refused";
+  EXPECT_EQ(Context.DataVersion.Version, 1);
+  EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+
+  files::WriteIdentity(Shared("QVACTIVE001.dat"), Identity(kActive, "Attiva nuova", 2));
+  WriteForeignRecord(Shared("QVOTHER0002.dat"), "QVOTHER0002", Identity("QVTHIRD0003", "Sovrascritta", 99));
+  files::WriteIdentity(Shared("QVTHIRD0003.dat"), Identity("QVTHIRD0003", "Terza nuova", 4));
+  net::RefreshActiveIdentity(Context);
+  const fs::path main = Context.MainDataFile;
+  EXPECT_EQ(files::ReadIdentity(kActive, main)->Title, "Attiva nuova");
+  EXPECT_EQ(files::ReadIdentity("QVOTHER0002", main)->Title, "Altra vecchia");
+  EXPECT_EQ(files::ReadIdentity("QVTHIRD0003", main)->Title, "Terza nuova");
+  EXPECT_EQ(files::ListIdentities(main).size(), 3u);
+  EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+}
+
+TEST_F(StartupTest, KeysThatAreNotIdentityCodesAreNeitherFetchedNorWritten) {
+  MakeDataFolder();
+  const fs::path outside = Data.Path().parent_path() / "fuori000001.dat";
+  for (const char* key : {"../fuori000001", "QVSHORT", "QV OTHER 02"})
+    WriteForeignRecord(Context.MainDataFile, key, Identity(key, "Chiave estranea", 1));
+  files::WriteVerInfo(Shared("QVACTIVE001.dat"), Version(2));
+  files::WriteIdentity(Tree / "fuori000001.dat", Identity("../fuori000001", "Da fuori", 9));
+  files::WriteIdentity(Shared("QVSHORT.dat"), Identity("QVSHORT", "Corta", 9));
+  net::RefreshActiveIdentity(Context);
+  EXPECT_EQ(Context.DataVersion.Version, 2);
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_EQ(files::ReadIdentity("QVSHORT", Context.MainDataFile)->Title, "Chiave estranea");
+  EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+}
+
 TEST_F(StartupTest, CheckForUpdates) {
   struct Case {
     const char* name;
