@@ -121,6 +121,16 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   codeLabel->setBuddy(Edit6_);
   for (QPushButton* button : {btnAttiva_, btnImpostaFtp_})
     button->setAutoDefault(false);
+  // A click on "Attiva" leaves the focus in the code field, for a retry.
+  btnAttiva_->setFocusPolicy(Qt::TabFocus);
+  // The error line, the settings button and the bar keep their room while hidden, so
+  // nothing moves under the pointer when they come and go.
+  for (QWidget* sometimes : {static_cast<QWidget*>(Label14_), static_cast<QWidget*>(btnImpostaFtp_),
+                             static_cast<QWidget*>(ProgressBar1_)}) {
+    QSizePolicy policy = sometimes->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    sometimes->setSizePolicy(policy);
+  }
   auto* activationGrid = new QGridLayout(activation);
   activationGrid->setContentsMargins(0, 0, 0, 0);
   activationGrid->addWidget(codeLabel, 0, 0);
@@ -153,6 +163,7 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   connect(RadioButton1_, &QRadioButton::toggled, this, &TForm_RichiestaCode::Edit1Change);
   connect(Edit6_, &QLineEdit::textChanged, this, &TForm_RichiestaCode::Edit6Change);
   connect(btnAttiva_, &QPushButton::clicked, this, &TForm_RichiestaCode::btnAttivaClick);
+  connect(Edit6_, &QLineEdit::returnPressed, this, &TForm_RichiestaCode::btnAttivaClick);
   connect(btnImpostaFtp_, &QPushButton::clicked, this, &TForm_RichiestaCode::btnImpostaFtpClick);
   connect(PhxLabel1_, &QLabel::linkActivated, this, [this] { ShowInformativa(this, Context_.Settings); });
   return page;
@@ -252,6 +263,8 @@ void TForm_RichiestaCode::btnAttivaClick() {
   }
   Label14_->show();
   btnImpostaFtp_->show();
+  Edit6_->setFocus();
+  Edit6_->selectAll();
 }
 
 void TForm_RichiestaCode::btnImpostaFtpClick() {

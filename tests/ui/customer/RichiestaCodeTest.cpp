@@ -9,6 +9,7 @@
 #include "../Screenshot.h"
 #include "CustomerWindows.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,6 +210,43 @@ TEST_F(RichiestaCodeTest, AfterARequestOnlyElevenCharactersActivateAndAWrongCode
   EXPECT_EQ(form.result(), 1);
   EXPECT_EQ(files::ReadCode(Context.MainDataFile), "STUDIOLUMEN");
   EXPECT_EQ(files::ReadConfig(Context.MainDataFile)->Passive, 0);
+}
+
+TEST_F(RichiestaCodeTest, AWrongCodeKeepsTheFocusInTheCodeFieldNothingMovesAndEnterActivates) {
+  files::WriteUserReference(Context.MainDataFile, Customer());
+  TForm_RichiestaCode form(Context);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QLineEdit* code = form.CodeEdit();
+  const auto attivaAt = [&] { return form.AttivaButton()->mapTo(&form, QPoint(0, 0)); };
+  const QPoint attiva = attivaAt();
+  const QSize size = form.size();
+
+  code->setFocus();
+  QTest::keyClicks(code, "NONESISTE01");
+  QTest::keyClick(code, Qt::Key_Return);
+  EXPECT_TRUE(form.ErrorLabel()->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), code);
+  EXPECT_EQ(code->selectedText(), "NONESISTE01");
+  EXPECT_EQ(attivaAt(), attiva);
+
+  // Typing replaces the wrong code, never the name; the error line goes, nothing moves.
+  QTest::keyClicks(code, "NONESISTE02");
+  EXPECT_EQ(code->text(), "NONESISTE02");
+  EXPECT_EQ(form.Fields()->Edit("Edit1")->text(), "Anna");
+  EXPECT_FALSE(form.ErrorLabel()->isVisible());
+  EXPECT_EQ(attivaAt(), attiva);
+  QTest::mouseClick(form.AttivaButton(), Qt::LeftButton);
+  EXPECT_TRUE(form.ErrorLabel()->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), code);
+  EXPECT_EQ(attivaAt(), attiva);
+  EXPECT_EQ(form.size(), size);
+
+  QTest::keyClicks(code, "SCUOLAVERDI");
+  QTest::keyClick(code, Qt::Key_Enter);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.result(), 1);
+  EXPECT_EQ(files::ReadCode(Context.MainDataFile), "SCUOLAVERDI");
 }
 
 TEST_F(RichiestaCodeTest, AGoodCodeWritesTheSettingsFileWithIdentityAndPriceListsAndGivesOk) {
