@@ -1,5 +1,6 @@
 #include "core/app/AppContext.h"
 
+#include "core/app/PrivateFiles.h"
 #include "core/app/Version.h"
 #include "core/files/DataFile.h"
 #include "core/files/IdentityCode.h"
@@ -44,8 +45,12 @@ void InitContext(AppContext& c, const Path& dataFolder, StudioSettings settings)
   c.ProofsFolder = dataFolder / kSubfolders[0];
   c.IdentityFolder = dataFolder / kSubfolders[1];
   c.OrdersFolder = dataFolder / kSubfolders[2];
-  for (const Path& folder : {c.ProofsFolder, c.IdentityFolder, c.OrdersFolder})
-    fs::create_directories(folder);
+  TightenDataFolder(dataFolder);
+  for (const Path& folder : {c.ProofsFolder, c.IdentityFolder, c.OrdersFolder}) {
+    std::error_code error;
+    if (!MakePrivateFolder(folder, error))
+      throw fs::filesystem_error("cannot create folder", folder, error);
+  }
 
   c.ProgramVersion = ProgramVersionText();
   c.ServerHost = ReadServerHost(dataFolder, c.Settings.DefaultServerHost);

@@ -57,7 +57,8 @@ struct AppContext {
 // The program's version, four numbers joined by dots.
 const char* ProgramVersionText();
 
-// Fills the context from the data folder. The subfolders are created when missing.
+// Fills the context from the data folder. The subfolders are created when missing, for
+// the user alone; what an older run left readable by others is tightened.
 void InitContext(AppContext& context, const Path& dataFolder, StudioSettings settings);
 void ReleaseContext(AppContext& context);
 

@@ -1,6 +1,7 @@
 #include "core/customer/IdentityActivation.h"
 
 #include "core/app/AppContext.h"
+#include "core/app/PrivateFiles.h"
 #include "core/customer/LocalNames.h"
 #include "core/files/DataFile.h"
 #include "core/files/IdentityCode.h"
@@ -140,7 +141,7 @@ bool ActivateFirstIdentity(app::AppContext& c, const std::string& code, const fi
   ReloadIdentityContext(c);
 
   std::error_code ec;
-  fs::create_directories(c.IdentityFolder, ec);
+  app::MakePrivateFolder(c.IdentityFolder, ec);
   net::FtpGet(net::ServiceEndpoint(c, c.ServerHost, passive), std::string("quorvi/") + files::kSharedPriceListName,
               c.IdentityFolder / files::kSharedPriceListName, net::FtpOptionsFrom(c.Settings));
   DownloadIdentityPriceLists(c, code, passive, hooks);
@@ -167,7 +168,7 @@ bool ActivateIdentity(app::AppContext& c, const std::string& code, const Transfe
   files::WriteIdentity(c.MainDataFile, identity);
   c.Identities->push_back(identity.Code);
   std::error_code ec;
-  fs::create_directories(c.IdentityFolder, ec);
+  app::MakePrivateFolder(c.IdentityFolder, ec);
   DownloadIdentityPriceLists(c, identity.Code, passive, hooks);
   return true;
 }

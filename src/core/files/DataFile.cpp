@@ -212,8 +212,9 @@ void TDataFile::SetKey(std::string key) {
 void TDataFile::Open() {
   const int flags = (ReadOnly_ ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   Fd_ = ::open(FileName_.c_str(), flags);
+  // The settings file holds the server password and the customer's data: the user's alone.
   if (Fd_ < 0 && errno == ENOENT)
-    Fd_ = ::open(FileName_.c_str(), flags | O_CREAT, 0644);
+    Fd_ = ::open(FileName_.c_str(), flags | O_CREAT, 0600);
   if (Fd_ < 0)
     ThrowErrno("Cannot open " + FileName_.string());
   ResetIndex();

@@ -1,6 +1,7 @@
 #include "ui/main/ProgramEntry.h"
 
 #include "core/app/AppContext.h"
+#include "core/app/PrivateFiles.h"
 #include "core/app/StudioSettings.h"
 #include "core/db/Tdm_Main.h"
 #include "core/net/Startup.h"
@@ -33,10 +34,13 @@ int ReportStartFailure(const std::exception& error) {
 } // namespace
 
 int RunProgram(const QString& dataFolder) {
+  app::KeepNewFilesPrivate();
   app::AppContext context;
   try {
     const std::filesystem::path folder = dataFolder.toStdString();
-    std::filesystem::create_directories(folder);
+    std::error_code error;
+    if (!app::MakePrivateFolder(folder, error))
+      throw std::filesystem::filesystem_error("cannot create the data folder", folder, error);
     QDir::setCurrent(dataFolder);
     app::InitContext(context, folder, app::LoadStudioSettings(folder, app::ExecutableFolder()));
     const auto exitNow = net::RunStartupChecks(
