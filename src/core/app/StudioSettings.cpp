@@ -2,6 +2,8 @@
 
 #include <ini.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -10,7 +12,8 @@
 namespace quorvi::app {
 namespace {
 
-using Field = std::variant<std::string StudioSettings::*, bool StudioSettings::*, int StudioSettings::*>;
+using Field = std::variant<std::string StudioSettings::*, bool StudioSettings::*, int StudioSettings::*,
+                           double StudioSettings::*>;
 
 const std::map<std::string, Field, std::less<>>& Fields() {
   static const std::map<std::string, Field, std::less<>> fields = {
@@ -44,6 +47,7 @@ const std::map<std::string, Field, std::less<>>& Fields() {
       {"studio.phone", &StudioSettings::StudioPhone},
       {"studio.email", &StudioSettings::StudioEmail},
       {"studio.payment_gateway", &StudioSettings::PaymentGateway},
+      {"studio.cash_on_delivery_fee", &StudioSettings::CashOnDeliveryFee},
       {"studio.bank_details", &StudioSettings::BankDetails},
       {"studio.receipt_thanks", &StudioSettings::ReceiptThanks},
       {"studio.receipt_announcement", &StudioSettings::ReceiptAnnouncement},
@@ -60,6 +64,14 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+// A number with "." as decimal separator whatever the locale; anything else keeps the
+// current value.
+double ParseNumber(const std::string& text, double current) {
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) ? value : current;
+}
+
 int Handler(void* user, const char* section, const char* name, const char* value) {
   auto* settings = static_cast<StudioSettings*>(user);
   const auto it = Fields().find(Lower(section) + "." + Lower(name));
@@ -71,6 +83,8 @@ int Handler(void* user, const char* section, const char* name, const char* value
         using T = std::remove_reference_t<decltype(settings->*member)>;
         if constexpr (std::is_same_v<T, std::string>)
           settings->*member = v;
+        else if constexpr (std::is_same_v<T, double>)
+          settings->*member = ParseNumber(v, settings->*member);
         else if constexpr (std::is_same_v<T, bool>)
           settings->*member = v == "1" || Lower(v) == "true" || Lower(v) == "yes" || Lower(v) == "on";
         else

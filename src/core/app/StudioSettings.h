@@ -48,6 +48,7 @@ struct StudioSettings {
   std::string StudioPhone = "06 0000000";
   std::string StudioEmail = "info@quorvi.example";
   std::string PaymentGateway = "https://pay.quorvi.example/gateway/?k=";
+  double CashOnDeliveryFee = 5.00; // euro, added to cash-on-delivery orders
   // Texts of the customer's order receipt page.
   std::string BankDetails = "Studio Fotografico Quorvi - IBAN IT60 X054 2811 1010 0000 0123 456";
   std::string ReceiptThanks = "La ringraziamo per l'ordine effettuato con Quorvi.";

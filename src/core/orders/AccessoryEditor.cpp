@@ -1,0 +1,57 @@
+#include "core/orders/AccessoryEditor.h"
+
+#include "core/db/Refresh.h"
+#include "core/orders/ItemRows.h"
+#include "core/orders/PriceList.h"
+
+namespace quorvi::orders {
+namespace {
+
+constexpr int kAccessoryKind = 5;
+constexpr int kMaxCopies = 1000;
+
+} // namespace
+
+AccessoryEditor::AccessoryEditor(OrderSession& session) : Session_(session) {
+  db::RowSetEvents& events = Session_.Accessori().Events;
+  events.BeforeEdit = [this](db::RowSet&) { return Session_.GuardOpenOrder(); };
+  events.BeforeInsert = events.BeforeEdit;
+  events.AfterPost = [this](db::RowSet&) {
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), kAccessoryKind, Session_.OrderCode());
+    Session_.Commit();
+    db::RefreshKeepPosition(Session_.Accessori());
+  };
+  events.AfterDelete = [this](db::RowSet&) {
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), kAccessoryKind, Session_.OrderCode());
+    Session_.Commit();
+  };
+}
+
+void AccessoryEditor::FillTable() {
+  FillPriceTable(Table_, Session_.Context(), kAccessoryListIndex);
+}
+
+bool AccessoryEditor::AddHighlighted() {
+  if (Table_.IsEmpty() || !Session_.GuardOpenOrder())
+    return false;
+  db::DataSet& rows = Session_.Accessori();
+  if (!rows.Append())
+    return false;
+  rows.Set("CODORDINE", Session_.OrderCode());
+  rows.Set("CODACCESSORIO", Table_.Get("CODFORMATO"));
+  rows.Set("DESCRIZIONE", Table_.Get("FORMATO"));
+  rows.Set("NUMEROCOPIE", 1);
+  rows.Set("PREZZO", Table_.Get("PREZZO").AsFloat());
+  return rows.Post();
+}
+
+bool AccessoryEditor::Remove() {
+  db::DataSet& rows = Session_.Accessori();
+  return Session_.GuardOpenOrder() && !rows.IsEmpty() && rows.Delete();
+}
+
+bool AccessoryEditor::StepCopies(int delta) {
+  return Session_.GuardOpenOrder() && orders::StepCopies(Session_.Accessori(), delta, 1, kMaxCopies, true);
+}
+
+} // namespace quorvi::orders

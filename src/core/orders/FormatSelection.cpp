@@ -1,0 +1,116 @@
+#include "core/orders/FormatSelection.h"
+
+#include "core/db/Sql.h"
+#include "core/files/OrderNumber.h"
+#include "core/orders/OrderTexts.h"
+#include "core/orders/PriceList.h"
+
+#include <stdexcept>
+
+namespace quorvi::orders {
+namespace {
+
+struct Header {
+  std::string Title, Subtitle;
+};
+
+const Header& HeaderOf(SelectionMode mode) {
+  static const Header headers[] = {
+      {"Formati di stampa", "Scegli il formato di stampa dall'elenco in basso e clicca su Seleziona"},
+      {"Formato di stampa speciale", "Scegli il formato di stampa dall'elenco in basso e clicca su Seleziona"},
+      {"Foto Libri", "Scegli il foto libro dall'elenco in basso e clicca su Seleziona"},
+  };
+  return headers[static_cast<int>(mode)];
+}
+
+} // namespace
+
+FormatSelection::FormatSelection(db::Tdm_Main& module, const app::AppContext& context, SelectionRequest request)
+    : Module_(module), Request_(std::move(request)) {
+  const int list = static_cast<int>(Request_.Mode);
+  ListPath_ = context.PriceListPath(list);
+  FillPriceTable(Table_, ListPath_, list);
+  if (Request_.Mode == SelectionMode::PhotoBooks)
+    BookCode_ = Request_.StartValue;
+  if (Request_.StartValue != -1 && !Table_.IsEmpty())
+    Table_.Locate("CODFORMATO", db::Value(Request_.StartCode));
+}
+
+const std::string& FormatSelection::Title() const {
+  return HeaderOf(Request_.Mode).Title;
+}
+
+const std::string& FormatSelection::Subtitle() const {
+  return HeaderOf(Request_.Mode).Subtitle;
+}
+
+bool FormatSelection::SelectEnabled() const {
+  if (Table_.IsEmpty())
+    return false;
+  if (Request_.Mode != SelectionMode::PhotoBooks && Request_.StartValue == 1)
+    return Table_.Get("CODFORMATO").AsString() != Request_.StartCode;
+  return true;
+}
+
+SelectOutcome FormatSelection::Seleziona() {
+  if (!SelectEnabled())
+    return {};
+  return Request_.Mode == SelectionMode::PhotoBooks ? SelectModel() : SelectFormat();
+}
+
+SelectOutcome FormatSelection::SelectFormat() {
+  if (!Request_.Target)
+    throw std::logic_error("FormatSelection: no target row");
+  const std::string code = Table_.Get("CODFORMATO").AsString();
+  if (Request_.Mode == SelectionMode::Prints) {
+    const bool duplicate =
+        db::QueryValue(Module_.Db(),
+                       "Select CHIAVE, CODFORMATO From STAMPE Where CHIAVE = :CHIAVE AND CODFORMATO = :CODFORMATO AND "
+                       "CODORDINE = :CODORDINE;",
+                       {{"CHIAVE", Request_.PhotoKey}, {"CODFORMATO", code}, {"CODORDINE", Request_.OrderCode}},
+                       "CHIAVE")
+            .has_value();
+    if (duplicate) {
+      const std::string& key = Request_.PhotoKey;
+      const std::string photo = key.size() >= 5 ? key.substr(key.size() - 5) : key;
+      return {false, texts::FormatText(texts::kFormatAlreadyInOrder, {photo, key.substr(0, 5)})};
+    }
+  }
+  db::DataSet& target = *Request_.Target;
+  if (!target.Editing() && !target.Edit())
+    return {};
+  target.Set("CODFORMATO", code);
+  target.Set("FORMATO", Table_.Get("FORMATO"));
+  target.Set("PREZZO", Table_.Get("PREZZO").AsFloat());
+  return {true, {}};
+}
+
+SelectOutcome FormatSelection::SelectModel() {
+  const db::Params model{{"MODNUMBER", Table_.Get("CODFORMATO")},
+                         {"MODELLO", Table_.Get("FORMATO")},
+                         {"NUMEROPAGINE", Table_.Get("PAGINE")},
+                         {"NUMEROFOTO", Table_.Get("FOTO")},
+                         {"PREZZO", Table_.Get("PREZZO").AsFloat()}};
+  db::Params params = model;
+  if (BookCode_ == -1) {
+    params.emplace_back("CODORDINE", Request_.OrderCode);
+    params.emplace_back("CODICEFOTOLIBRO", "FL" + files::NewOrderNumber());
+    params.emplace_back("NUMEROCOPIE", 1);
+    db::Execute(Module_.Db(),
+                "INSERT INTO FOTOLIBRI (CODORDINE, CODICEFOTOLIBRO, MODNUMBER, MODELLO, NUMEROPAGINE, NUMEROFOTO, "
+                "PREZZO, NUMEROCOPIE) VALUES (:CODORDINE, :CODICEFOTOLIBRO, :MODNUMBER, :MODELLO, :NUMEROPAGINE, "
+                ":NUMEROFOTO, :PREZZO, :NUMEROCOPIE);",
+                params);
+    BookCode_ = Module_.Db().getLastInsertRowid();
+  } else {
+    params.emplace_back("OLDCODICE", BookCode_);
+    db::Execute(Module_.Db(),
+                "UPDATE FOTOLIBRI SET MODNUMBER = :MODNUMBER, MODELLO = :MODELLO, NUMEROPAGINE = :NUMEROPAGINE,"
+                "NUMEROFOTO = :NUMEROFOTO, PREZZO = :PREZZO WHERE CODICE = :OLDCODICE;",
+                params);
+  }
+  Module_.CommitRetaining();
+  return {true, {}};
+}
+
+} // namespace quorvi::orders

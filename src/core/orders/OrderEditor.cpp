@@ -1,0 +1,29 @@
+#include "core/orders/OrderEditor.h"
+
+namespace quorvi::orders {
+
+OrderEditor::OrderEditor(db::Tdm_Main& module, const app::AppContext& context, IOrderPrompts& prompts)
+    : Session_(module, context, prompts), Prints_(Session_), Book_(Session_), Lists_(Session_), Videos_(Session_),
+      Accessories_(Session_), Summary_(Session_) {
+  Videos_.FillTable();
+  Accessories_.FillTable();
+}
+
+void OrderEditor::OpenOrder(int64_t code) {
+  Session_.OpenOrder(code);
+  const int mode = Session_.State().FormOrderMode;
+  if (mode > 0 && !Session_.Closed()) {
+    Summary_.ChooseMode(mode);
+    Summary_.ApplyCardThreshold();
+  }
+}
+
+std::optional<std::string> OrderEditor::OpenPaymentPage(const UrlOpener& opener) {
+  db::DataSet& order = Session_.Ordini();
+  db::DataSet& customer = Session_.Anagrafica();
+  return orders::OpenPaymentPage(Session_.Context().Settings, customer.Get("NOME").AsString(),
+                                 customer.Get("COGNOME").AsString(), order.Get("TOTALESPESE").AsFloat(),
+                                 order.Get("NUMORDINE").AsString(), opener);
+}
+
+} // namespace quorvi::orders

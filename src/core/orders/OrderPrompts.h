@@ -1,0 +1,24 @@
+#pragma once
+// What the order editor asks of the user. The order window implements it with its
+// message box and the format selection window; tests script it. Every call is made on
+// the editor's thread and returns the user's answer; the editor shows no window itself.
+#include <string>
+
+namespace quorvi::orders {
+
+class FormatSelection;
+
+class IOrderPrompts {
+public:
+  virtual ~IOrderPrompts() = default;
+  // An OK box (caption "Quorvi").
+  virtual void ShowMessage(const std::string& text) = 0;
+  // A Yes/No box; true for Yes.
+  virtual bool AskYesNo(const std::string& text) = 0;
+  // Shows the selection's price table until the user closes it. "Seleziona" calls
+  // selection.Seleziona() and closes only when it succeeds (otherwise it shows the
+  // message it returns); true when the window closed that way, false for "Annulla".
+  virtual bool SelectFormat(FormatSelection& selection) = 0;
+};
+
+} // namespace quorvi::orders

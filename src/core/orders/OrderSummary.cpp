@@ -1,0 +1,138 @@
+#include "core/orders/OrderSummary.h"
+
+#include "core/orders/Money.h"
+#include "core/orders/OrderTexts.h"
+
+namespace quorvi::orders {
+namespace {
+
+Readiness CountReady(const db::RowSet& order, const char* column, const char* notReady) {
+  if (order.Get(column).AsInteger() > 0)
+    return {true, texts::kReady};
+  return {false, notReady};
+}
+
+constexpr const char* kShipping = "Spedizione tramite corriere o servizio postale";
+constexpr const char* kShop = "Ritiro in negozio";
+constexpr const char* kTransfer = "Bonifico anticipato";
+constexpr const char* kCard = "Carta di credito";
+
+const DeliveryMode kModes[] = {
+    {"", "", "", "", false, false, false},
+    {"Ritiro in negozio e pagamento con Bonifico",
+     "Scegli questo per ritirare presso il negozio e risparmiare le spese di spedizione.\nPagamento anticipato "
+     "tramite bonifico bancario.",
+     kShop, kTransfer, false, false, false},
+    {"Spedizione e pagamento Contrassegno",
+     "Spedizione tramite corriere o servizio postale. Costo della spedizione %s\nIl pagamento sarà effettuato al "
+     "corriere all'atto della consegna. Costo Contrassegno: %s",
+     kShipping, "Contrassegno", true, true, false},
+    {"Spedizione e pagamento con Bonifico",
+     "Spedizione tramite corriere o servizio postale. Costo della spedizione %s\nPagamento anticipato tramite "
+     "bonifico bancario.",
+     kShipping, kTransfer, true, false, false},
+    {"Ritiro in negozio e pagamento con Carta di Credito",
+     "Scegli questo per ritirare presso il negozio e risparmiare le spese di spedizione.\nPagamento anticipato "
+     "tramite Carta di Credito.",
+     kShop, kCard, false, false, true},
+    {"Spedizione e pagamento con Carta di Credito",
+     "Spedizione tramite corriere o servizio postale. Costo della spedizione %s\nPagamento anticipato tramite Carta "
+     "di Credito.",
+     kShipping, kCard, true, false, true},
+};
+
+} // namespace
+
+Readiness PrintsReadiness(const db::RowSet& order) {
+  return CountReady(order, "TOTSTAMPE", texts::kNoPhotoSelected);
+}
+
+Readiness SpecialReadiness(const db::RowSet& order) {
+  return CountReady(order, "TOTSPECIALI", texts::kNoPhotoSelected);
+}
+
+Readiness VideoReadiness(const db::RowSet& order) {
+  return CountReady(order, "TOTVIDEO", texts::kNoVideo);
+}
+
+Readiness AccessoryReadiness(const db::RowSet& order) {
+  return CountReady(order, "TOTACCESSORI", texts::kNoAccessory);
+}
+
+Readiness PhotoListReadiness(const db::RowSet& order, int photoListCount) {
+  const int64_t listed = order.Get("TOTLISTA").AsInteger();
+  if (listed >= photoListCount)
+    return {true, texts::kReady};
+  return {false, "Mancano " + std::to_string(photoListCount - listed) + " foto"};
+}
+
+Readiness PhotoBookReadiness(int photos, int required, bool hasCover) {
+  if (photos == required && photos >= 1 && hasCover)
+    return {true, texts::kReady};
+  std::string text;
+  if (photos + required == 0)
+    text = texts::kNoBook;
+  if (photos < required)
+    text += "Foto libro composto di " + std::to_string(required) + " foto" + "\n" + "Mancano ancora " +
+            std::to_string(required - photos);
+  if (!hasCover) {
+    if (!text.empty())
+      text += "\n";
+    text += texts::kNoCover;
+  }
+  return {false, text};
+}
+
+const DeliveryMode& ModeInfo(int mode) {
+  return kModes[mode >= 1 && mode <= 5 ? mode : 0];
+}
+
+std::string ModeDescription(int mode, double shipCost, double cashOnDeliveryFee) {
+  return texts::FormatText(ModeInfo(mode).Description, {FormatEuro(shipCost), FormatEuro(cashOnDeliveryFee)});
+}
+
+bool CardModesAvailable(double goodsTotal) {
+  return Cents(goodsTotal) >= kCardThresholdCents;
+}
+
+OrderSummary::OrderSummary(OrderSession& session) : Session_(session) {
+  Session_.Ordini().Events.AfterPost = [this](db::RowSet&) { ApplyCardThreshold(); };
+}
+
+void OrderSummary::ChooseMode(int mode) {
+  OrderState& state = Session_.State();
+  state.FormOrderMode = mode;
+  db::DataSet& order = Session_.Ordini();
+  if (Session_.Closed() || order.IsEmpty() || !order.Edit())
+    return;
+  const DeliveryMode& info = ModeInfo(mode);
+  order.Set("ORDERMODE", mode);
+  order.Set("SHIPPINGCOST", info.Ships ? state.ShipCost : 0.0);
+  order.Set("PAYCASH", info.CashOnDelivery ? state.CashOnDeliveryFee : 0.0);
+  order.Post();
+  Session_.Commit();
+}
+
+bool OrderSummary::CardModesEnabled() const {
+  return CardModesAvailable(Session_.Ordini().Get("IMPORTOTOTALE").AsFloat());
+}
+
+bool OrderSummary::ApplyCardThreshold() {
+  if (CardModesEnabled() || !IsCardMode(Session_.State().FormOrderMode) || Session_.Closed())
+    return false;
+  ChooseMode(1);
+  return true;
+}
+
+bool OrderSummary::DeliveryAddressShown() const {
+  return ModeInfo(Session_.State().FormOrderMode).Ships;
+}
+
+std::string OrderSummary::MailNoticeLine() const {
+  return IsCardMode(Session_.State().FormOrderMode)
+             ? "una mail di conferma e sarà reindirizzato sulla pagina web per il pagamento su Server Sicuro di "
+               "Banca Sella."
+             : "una mail di conferma con le indicazione per effettuare il pagamento.";
+}
+
+} // namespace quorvi::orders

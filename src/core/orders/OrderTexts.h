@@ -1,0 +1,56 @@
+#pragma once
+// The order window's messages, as the customer reads them. Texts with "%s" are filled
+// by FormatText.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace quorvi::orders::texts {
+
+inline constexpr const char* kOrderClosed = "Ordine chiuso!\n\nImpossibile effettuare modifiche!";
+inline constexpr const char* kPhotoAlreadyInOrder =
+    "La foto %s del servizio %s è gia stata inserita nell'ordine!\n\n1) Se si desidera aggiungere una copia, "
+    "selezionare la foto\n\n   nell'ordine e aumentare il numero di copie\n\n2) Se si desidera un formato diverso "
+    "della foto, clicca su\n\n   Aggiungi nuovo formato\n";
+inline constexpr const char* kFormatAlreadyInOrder =
+    "La foto %s del servizio %s è già presente nell'ordine con il formato scelto!\n\n  1) Scegliere un nuovo "
+    "formato e cliccare su Seleziona\n\n  2) Se si desidera aggiungere una o più copie, cliccare su \"Annulla\"\n  "
+    "   e incrementare il numero di copie\n";
+inline constexpr const char* kFormatNeeded = "Indicare il formato e il numero di copie prima di salvare!";
+inline constexpr const char* kCancelAllQuestion =
+    "E' necessario indicare un formato per poter proseguire!\nSi desidera annullare l'inserimento di tutte le foto "
+    "nell'ordine?";
+inline constexpr const char* kPhotoAlreadyInBook = "La foto %s del servizio %s è gia stata inserita nel foto libro!";
+inline constexpr const char* kRemoveBookQuestion =
+    "Si è sicuri di voler eliminare il fotolibro?\n\nTutti i dati inseriti saranno persi!";
+inline constexpr const char* kBookModelNeeded =
+    "Indicare un modello di foto libro e il servizio fotografico prima di salvare!";
+inline constexpr const char* kPhotoAlreadyInList = "La foto %s del servizio %s è gia stata inserita nella lista!";
+inline constexpr const char* kVideoAlreadyInOrder = "Il Video del servizio: %s, è gia stato inserito nell'ordine";
+inline constexpr const char* kUnsafeGateway =
+    "L'indirizzo della pagina di pagamento non è sicuro (deve iniziare con https://).\n\nImpossibile aprire la "
+    "pagina di pagamento.";
+
+inline constexpr const char* kReady = "Pronto";
+inline constexpr const char* kNoPhotoSelected = "Nessuna foto selezionata";
+inline constexpr const char* kNoVideo = "Nessun video in ordine";
+inline constexpr const char* kNoAccessory = "Nessun accessorio in ordine";
+inline constexpr const char* kNoBook = "Nessun fotolibro selezionato";
+inline constexpr const char* kNoCover = "Foto di copertina mancante";
+
+// Replaces each "%s" in turn with the next argument.
+inline std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+  std::string out;
+  auto next = args.begin();
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' && next != args.end()) {
+      out += *next++;
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
+} // namespace quorvi::orders::texts

@@ -1,0 +1,59 @@
+#include "core/orders/PaymentPage.h"
+
+#include "core/files/OrderNumber.h"
+#include "core/orders/Money.h"
+#include "core/orders/OrderTexts.h"
+
+#include <cctype>
+
+namespace quorvi::orders {
+namespace {
+
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+} // namespace
+
+std::string PaymentQuery(const std::string& firstName, const std::string& lastName, double amount,
+                         const std::string& orderNumber) {
+  return texts::FormatText("nome=%s&&cognome=%s&&importo=%s&&id=%s",
+                           {firstName, lastName, PaymentAmountText(amount), orderNumber});
+}
+
+std::string EncodePaymentQuery(std::string_view query, const std::function<int(int)>& randomBelow) {
+  std::string encoded;
+  encoded.reserve(query.size() * 4);
+  for (const char c : query) {
+    encoded += std::to_string(static_cast<unsigned char>(c));
+    encoded += kLetters[static_cast<size_t>(randomBelow(static_cast<int>(kLetters.size()))) % kLetters.size()];
+  }
+  return encoded;
+}
+
+std::string EncodePaymentQuery(std::string_view query) {
+  return EncodePaymentQuery(query, files::RandomBelow);
+}
+
+bool IsSecureGateway(const std::string& address) {
+  constexpr std::string_view scheme = "https://";
+  if (address.size() <= scheme.size())
+    return false;
+  for (size_t i = 0; i < scheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i])
+      return false;
+  const char first = address[scheme.size()];
+  return first != '/' && first != '?' && first != '#' && !std::isspace(static_cast<unsigned char>(first));
+}
+
+std::optional<std::string> OpenPaymentPage(const app::StudioSettings& settings, const std::string& firstName,
+                                           const std::string& lastName, double amount, const std::string& orderNumber,
+                                           const UrlOpener& opener) {
+  if (!IsSecureGateway(settings.PaymentGateway))
+    return texts::kUnsafeGateway;
+  const std::string address =
+      settings.PaymentGateway + EncodePaymentQuery(PaymentQuery(firstName, lastName, amount, orderNumber));
+  if (opener)
+    opener(address);
+  return std::nullopt;
+}
+
+} // namespace quorvi::orders

@@ -1,0 +1,196 @@
+#include "core/orders/PhotoBookEditor.h"
+
+#include "core/db/Refresh.h"
+#include "core/db/Sql.h"
+#include "core/orders/FormatSelection.h"
+#include "core/orders/ItemRows.h"
+#include "core/orders/OrderTexts.h"
+
+namespace quorvi::orders {
+namespace {
+
+constexpr int kBookKind = 1;
+constexpr int kMaxCopies = 1000;
+
+} // namespace
+
+PhotoBookEditor::PhotoBookEditor(OrderSession& session) : Session_(session) {
+  db::RowSetEvents& book = Session_.FotoLibri().Events;
+  book.BeforeEdit = [this](db::RowSet&) { return Session_.GuardOpenOrder(); };
+  book.BeforeInsert = book.BeforeEdit;
+  book.BeforePost = [this](db::RowSet& rows) {
+    if (!rows.Get("MODELLO").IsNull())
+      return true;
+    Session_.Prompts().ShowMessage(texts::kBookModelNeeded);
+    return false;
+  };
+  book.AfterPost = [this](db::RowSet&) { AfterBookPost(); };
+  db::RowSetEvents& photos = Session_.FotoL().Events;
+  photos.BeforeEdit = book.BeforeEdit;
+  photos.BeforeInsert = book.BeforeEdit;
+}
+
+int64_t PhotoBookEditor::BookCode() {
+  return HasBook() ? Session_.FotoLibri().Get("CODICE").AsInteger() : -1;
+}
+
+int PhotoBookEditor::RequiredPhotos() {
+  return static_cast<int>(Session_.FotoLibri().Get("NUMEROFOTO").AsInteger());
+}
+
+bool PhotoBookEditor::HasCover() {
+  return HasBook() && !Session_.FotoLibri().Get("FOTOCOPERTINA").IsNull();
+}
+
+void PhotoBookEditor::AfterBookPost() {
+  Session_.Module().RecalcKindTotals(Session_.Ordini(), kBookKind, Session_.OrderCode());
+  Session_.Commit();
+  Session_.RefreshOrder();
+  db::RefreshKeepPosition(Session_.FotoLibri());
+}
+
+void PhotoBookEditor::RefreshBook() {
+  db::RefreshKeepPosition(Session_.FotoLibri());
+  db::DataSet& photos = Session_.FotoL();
+  photos.SetParam("CODFOTOLIBRO", BookCode());
+  db::RefreshKeepPosition(photos);
+}
+
+bool PhotoBookEditor::ChooseModel() {
+  if (!Session_.GuardOpenOrder())
+    return false;
+  db::DataSet& book = Session_.FotoLibri();
+  if (!book.CheckBrowseMode())
+    return false;
+  const int64_t code = BookCode();
+  FormatSelection selection(Session_.Module(), Session_.Context(),
+                            {SelectionMode::PhotoBooks,
+                             Session_.OrderCode(),
+                             code,
+                             code == -1 ? std::string() : book.Get("MODNUMBER").AsString(),
+                             {},
+                             nullptr});
+  if (!Session_.Prompts().SelectFormat(selection))
+    return false;
+  book.Refresh();
+  book.Locate("CODICE", selection.PhotoBookCode());
+  RefreshBook();
+  Session_.Module().RecalcKindTotals(Session_.Ordini(), kBookKind, Session_.OrderCode());
+  Session_.Commit();
+  Session_.RefreshOrder();
+  return true;
+}
+
+bool PhotoBookEditor::RemoveBook() {
+  if (!Session_.GuardOpenOrder() || !HasBook() || !Session_.Prompts().AskYesNo(texts::kRemoveBookQuestion))
+    return false;
+  db::DataSet& book = Session_.FotoLibri();
+  book.Cancel();
+  const int64_t code = BookCode();
+  SQLite::Database& db = Session_.Module().Db();
+  db::Execute(db, "delete FROM FOTOL where CODFOTOLIBRO = :CODFOTOLIBRO", {{"CODFOTOLIBRO", code}});
+  db::Execute(db, "DELETE FROM FOTOLIBRI WHERE CODICE = :CODICE;", {{"CODICE", code}});
+  db::Execute(db, "Update PREFERITE Set FOTOLIBROIN = 0;");
+  Session_.Module().RecalcKindTotals(Session_.Ordini(), kBookKind, Session_.OrderCode());
+  Session_.Commit();
+  Session_.RefreshOrder();
+  book.Refresh();
+  RefreshBook();
+  Session_.RefreshFavourites();
+  return true;
+}
+
+bool PhotoBookEditor::CanAddPhoto() {
+  return HasBook() && PhotoCount() < RequiredPhotos();
+}
+
+bool PhotoBookEditor::AddCurrentFavourite() {
+  db::DataSet& favourites = Session_.Foto();
+  if (!Session_.GuardOpenOrder() || favourites.IsEmpty() || !CanAddPhoto())
+    return false;
+  db::DataSet& photos = Session_.FotoL();
+  const std::string key = favourites.Get("CHIAVE").AsString();
+  if (OrderHas(photos, "CHIAVE", key)) {
+    photos.Locate("CHIAVE", key);
+    Session_.Prompts().ShowMessage(texts::FormatText(
+        texts::kPhotoAlreadyInBook, {favourites.Get("FOTO").AsString(), favourites.Get("SERVIZIO").AsString()}));
+    return false;
+  }
+  const int64_t code = BookCode();
+  if (!photos.Append())
+    return false;
+  photos.Set("CODFOTOLIBRO", code);
+  photos.Set("CHIAVE", key);
+  photos.Set("FOTO", favourites.Get("FOTO"));
+  photos.Set("COPERTINA", false);
+  if (!photos.Post())
+    return false;
+  Session_.Module().UpdateBookFlag(key, code);
+  Session_.Commit();
+  Session_.RefreshFavourites();
+  db::RefreshAndLocate(photos, "CHIAVE");
+  return true;
+}
+
+bool PhotoBookEditor::RemovePhoto() {
+  db::DataSet& photos = Session_.FotoL();
+  if (!Session_.GuardOpenOrder() || photos.IsEmpty())
+    return false;
+  OrderState& state = Session_.State();
+  state.DeletedKey = photos.Get("CHIAVE").AsString();
+  const bool wasCover = photos.Get("COPERTINA").AsBoolean();
+  if (!photos.Delete())
+    return false;
+  SQLite::Database& db = Session_.Module().Db();
+  db::Execute(db, "Update PREFERITE Set FOTOLIBROIN = 0 Where CHIAVE = :CHIAVE;", {{"CHIAVE", state.DeletedKey}});
+  if (wasCover) {
+    db::Execute(db, "UPDATE FOTOLIBRI SET FOTOCOPERTINA = NULL WHERE CODICE = :CODICE;", {{"CODICE", BookCode()}});
+    db::RefreshKeepPosition(Session_.FotoLibri());
+  }
+  Session_.Commit();
+  state.DeletedKey.clear();
+  Session_.RefreshFavourites();
+  return true;
+}
+
+bool PhotoBookEditor::SetCover() {
+  db::DataSet& photos = Session_.FotoL();
+  if (!Session_.GuardOpenOrder() || photos.IsEmpty() || photos.Get("COPERTINA").AsBoolean())
+    return false;
+  SQLite::Database& db = Session_.Module().Db();
+  const int64_t code = BookCode();
+  db::Execute(db, "UPDATE FOTOL SET COPERTINA = 0 WHERE CODFOTOLIBRO = :CODFOTOLIBRO;", {{"CODFOTOLIBRO", code}});
+  db::Execute(db, "UPDATE FOTOL SET COPERTINA = 1 WHERE CODICE = :CODICE;", {{"CODICE", photos.Get("CODICE")}});
+  db::Execute(db, "UPDATE FOTOLIBRI SET FOTOCOPERTINA = :FOTO, CHIAVE = :CHIAVE WHERE CODICE = :CODICE;",
+              {{"FOTO", photos.Get("FOTO")}, {"CHIAVE", photos.Get("CHIAVE")}, {"CODICE", code}});
+  Session_.Commit();
+  RefreshBook();
+  return true;
+}
+
+bool PhotoBookEditor::RemoveCover() {
+  if (!Session_.GuardOpenOrder() || !HasCover())
+    return false;
+  SQLite::Database& db = Session_.Module().Db();
+  const int64_t code = BookCode();
+  db::Execute(db, "UPDATE FOTOL SET COPERTINA = 0 WHERE CODFOTOLIBRO = :CODFOTOLIBRO;", {{"CODFOTOLIBRO", code}});
+  db::Execute(db, "UPDATE FOTOLIBRI SET FOTOCOPERTINA = NULL, CHIAVE = NULL WHERE CODICE = :CODICE;",
+              {{"CODICE", code}});
+  Session_.Commit();
+  RefreshBook();
+  return true;
+}
+
+bool PhotoBookEditor::StepCopies(int delta) {
+  return Session_.GuardOpenOrder() && HasBook() && orders::StepCopies(Session_.FotoLibri(), delta, 1, kMaxCopies, true);
+}
+
+Readiness PhotoBookEditor::Status() {
+  return PhotoBookReadiness(PhotoCount(), HasBook() ? RequiredPhotos() : 0, HasCover());
+}
+
+std::string PhotoBookEditor::Footer() {
+  return std::to_string(PhotoCount()) + " di " + std::to_string(HasBook() ? RequiredPhotos() : 0);
+}
+
+} // namespace quorvi::orders

@@ -1,0 +1,274 @@
+#include "core/orders/PrintsEditor.h"
+
+#include "core/db/Refresh.h"
+#include "core/orders/FormatSelection.h"
+#include "core/orders/ItemRows.h"
+#include "core/orders/OrderTexts.h"
+
+#include <unordered_set>
+
+namespace quorvi::orders {
+namespace {
+
+constexpr int kMaxCopies = 1000;
+
+int TotalsKind(PrintKind kind) {
+  return kind == PrintKind::Prints ? 0 : 3;
+}
+
+} // namespace
+
+PrintsEditor::PrintsEditor(OrderSession& session) : Session_(session) {
+  HookEvents(PrintKind::Prints);
+  HookEvents(PrintKind::Special);
+}
+
+db::DataSet& PrintsEditor::Rows(PrintKind kind) {
+  return kind == PrintKind::Prints ? Session_.Stampe() : Session_.Special();
+}
+
+bool& PrintsEditor::Inserting(PrintKind kind) {
+  OrderState& state = Session_.State();
+  return kind == PrintKind::Prints ? state.InsertingPrint : state.InsertingSpecial;
+}
+
+void PrintsEditor::HookEvents(PrintKind kind) {
+  db::RowSetEvents& events = Rows(kind).Events;
+  events.BeforeEdit = [this](db::RowSet&) { return Session_.GuardOpenOrder(); };
+  events.BeforeInsert = events.BeforeEdit;
+  events.OnNewRecord = [](db::RowSet& rows) { rows.Set("NUMEROCOPIE", 1); };
+  events.BeforePost = [this](db::RowSet& rows) {
+    if (!rows.Get("FORMATO").IsNull() && !rows.Get("NUMEROCOPIE").IsNull())
+      return true;
+    Session_.Prompts().ShowMessage(texts::kFormatNeeded);
+    return false;
+  };
+  events.AfterInsert = [this, kind](db::RowSet&) { Inserting(kind) = true; };
+  events.AfterCancel = [this, kind](db::RowSet&) { Inserting(kind) = false; };
+  events.AfterPost = [this, kind](db::RowSet&) { AfterPost(kind); };
+  events.BeforeDelete = [this](db::RowSet& rows) {
+    Session_.State().DeletedKey = rows.Get("CHIAVE").AsString();
+    return true;
+  };
+  events.AfterDelete = [this, kind](db::RowSet&) { AfterDelete(kind); };
+}
+
+void PrintsEditor::UpdateFlag(PrintKind kind, const std::string& key) {
+  if (kind == PrintKind::Prints)
+    Session_.Module().UpdatePrintFlag(key, Session_.OrderCode());
+  else
+    Session_.Module().UpdateSpecialFlag(key, Session_.OrderCode());
+}
+
+void PrintsEditor::AfterPost(PrintKind kind) {
+  db::DataSet& rows = Rows(kind);
+  const bool inserted = Inserting(kind);
+  if (inserted)
+    UpdateFlag(kind, rows.Get("CHIAVE").AsString());
+  Session_.Module().RecalcKindTotals(Session_.Ordini(), TotalsKind(kind), Session_.OrderCode());
+  Session_.Commit();
+  Inserting(kind) = false;
+  if (Bulk_)
+    return;
+  Session_.RefreshFavourites();
+  if (inserted)
+    db::RefreshAndLocate(rows, "CHIAVE");
+  else
+    db::RefreshKeepPosition(rows);
+}
+
+void PrintsEditor::AfterDelete(PrintKind kind) {
+  OrderState& state = Session_.State();
+  Session_.Module().RecalcKindTotals(Session_.Ordini(), TotalsKind(kind), Session_.OrderCode());
+  UpdateFlag(kind, state.DeletedKey);
+  Session_.Commit();
+  state.DeletedKey.clear();
+  Session_.RefreshFavourites();
+}
+
+bool PrintsEditor::AppendRow(PrintKind kind, const std::string& key, const std::string& service,
+                             const std::string& photo) {
+  db::DataSet& rows = Rows(kind);
+  if (!rows.Append())
+    return false;
+  rows.Set("CODORDINE", Session_.OrderCode());
+  rows.Set("CHIAVE", key);
+  rows.Set("SERVIZIO", service);
+  rows.Set("FOTO", photo);
+  return true;
+}
+
+bool PrintsEditor::AskPrintFormat(int startValue, const std::string& startCode, const std::string& key) {
+  FormatSelection selection(
+      Session_.Module(), Session_.Context(),
+      {SelectionMode::Prints, Session_.OrderCode(), startValue, startCode, key, &Session_.Stampe()});
+  return Session_.Prompts().SelectFormat(selection);
+}
+
+void PrintsEditor::RememberFormat() {
+  db::DataSet& rows = Session_.Stampe();
+  OrderState& state = Session_.State();
+  state.LastPrintFormat = rows.Get("CODFORMATO").AsString();
+  state.LastPrintFormatName = rows.Get("FORMATO").AsString();
+  state.LastPrintPrice = rows.Get("PREZZO").AsFloat();
+}
+
+bool PrintsEditor::TakeLastFormat() {
+  const OrderState& state = Session_.State();
+  if (state.LastPrintFormat.empty())
+    return false;
+  db::DataSet& rows = Session_.Stampe();
+  rows.Set("CODFORMATO", state.LastPrintFormat);
+  rows.Set("FORMATO", state.LastPrintFormatName);
+  rows.Set("PREZZO", state.LastPrintPrice);
+  return true;
+}
+
+bool PrintsEditor::AddCurrentFavourite(PrintKind kind) {
+  db::DataSet& favourites = Session_.Foto();
+  db::DataSet& rows = Rows(kind);
+  if (!Session_.GuardOpenOrder() || favourites.IsEmpty() || !rows.CheckBrowseMode())
+    return false;
+  const std::string key = favourites.Get("CHIAVE").AsString();
+  const std::string service = favourites.Get("SERVIZIO").AsString();
+  const std::string photo = favourites.Get("FOTO").AsString();
+  if (OrderHas(rows, "CHIAVE", key)) {
+    Session_.Prompts().ShowMessage(texts::FormatText(texts::kPhotoAlreadyInOrder, {photo, service}));
+    return false;
+  }
+  if (!AppendRow(kind, key, service, photo))
+    return false;
+  if (kind == PrintKind::Special)
+    return true;
+  TakeLastFormat();
+  if (AskPrintFormat(0, Session_.State().LastPrintFormat, key)) {
+    RememberFormat();
+    return true;
+  }
+  rows.Cancel();
+  return false;
+}
+
+int PrintsEditor::AddAllFavourites() {
+  db::DataSet& favourites = Session_.Foto();
+  db::DataSet& rows = Session_.Stampe();
+  if (!Session_.GuardOpenOrder() || favourites.IsEmpty() || !rows.CheckBrowseMode())
+    return 0;
+  const db::Value current = rows.Get("CODICE");
+  std::unordered_set<std::string> printed;
+  const int keyColumn = rows.FieldIndex("CHIAVE");
+  for (int row = 0; row < rows.RecordCount(); ++row)
+    printed.insert(rows.At(row, keyColumn).AsString());
+
+  const auto finish = [&] {
+    Bulk_ = false;
+    Session_.RefreshFavourites();
+    rows.Refresh();
+    if (!current.IsNull())
+      rows.Locate("CODICE", current);
+    rows.EnableControls();
+    favourites.EnableControls();
+  };
+  Bulk_ = true;
+  rows.DisableControls();
+  favourites.DisableControls();
+  int added = 0;
+  try {
+    const int favKey = favourites.FieldIndex("CHIAVE");
+    const int favService = favourites.FieldIndex("SERVIZIO");
+    const int favPhoto = favourites.FieldIndex("FOTO");
+    for (int row = 0; row < favourites.RecordCount(); ++row) {
+      const std::string key = favourites.At(row, favKey).AsString();
+      if (printed.contains(key))
+        continue;
+      if (!AppendRow(PrintKind::Prints, key, favourites.At(row, favService).AsString(),
+                     favourites.At(row, favPhoto).AsString()))
+        break;
+      bool stop = false;
+      while (!TakeLastFormat()) {
+        if (AskPrintFormat(0, rows.Get("CODFORMATO").AsString(), key)) {
+          RememberFormat();
+        } else if (Session_.Prompts().AskYesNo(texts::kCancelAllQuestion)) {
+          rows.Cancel();
+          stop = true;
+          break;
+        }
+      }
+      if (stop || !rows.Post())
+        break;
+      printed.insert(key);
+      ++added;
+    }
+  } catch (...) {
+    rows.Cancel();
+    finish();
+    throw;
+  }
+  finish();
+  return added;
+}
+
+bool PrintsEditor::AddFurtherFormat(PrintKind kind) {
+  db::DataSet& rows = Rows(kind);
+  if (!Session_.GuardOpenOrder() || rows.IsEmpty() || !rows.CheckBrowseMode())
+    return false;
+  const std::string service = rows.Get("SERVIZIO").AsString();
+  const std::string photo = rows.Get("FOTO").AsString();
+  const std::string code = rows.Get("CODFORMATO").AsString();
+  const std::string key = service + photo;
+  if (!AppendRow(kind, key, service, photo))
+    return false;
+  if (kind == PrintKind::Special)
+    return true;
+  if (AskPrintFormat(1, code, key)) {
+    RememberFormat();
+    return true;
+  }
+  rows.Cancel();
+  return false;
+}
+
+bool PrintsEditor::ChooseFormat(PrintKind kind) {
+  db::DataSet& rows = Rows(kind);
+  if (!Session_.GuardOpenOrder() || rows.IsEmpty())
+    return false;
+  if (kind == PrintKind::Prints) {
+    if (!AskPrintFormat(0, rows.Get("CODFORMATO").AsString(), rows.Get("CHIAVE").AsString()))
+      return false;
+    RememberFormat();
+    return true;
+  }
+  FormatSelection selection(
+      Session_.Module(), Session_.Context(),
+      {SelectionMode::Special, Session_.OrderCode(), 0, rows.Get("CODFORMATO").AsString(), {}, &rows});
+  return Session_.Prompts().SelectFormat(selection);
+}
+
+bool PrintsEditor::StepCopies(PrintKind kind, int delta) {
+  return Session_.GuardOpenOrder() && orders::StepCopies(Rows(kind), delta, 0, kMaxCopies, false);
+}
+
+bool PrintsEditor::SetCopies(PrintKind kind, int copies) {
+  db::DataSet& rows = Rows(kind);
+  if (copies < 0 || !Session_.GuardOpenOrder() || rows.IsEmpty() || !rows.Edit())
+    return false;
+  rows.Set("NUMEROCOPIE", copies);
+  return true;
+}
+
+bool PrintsEditor::Save(PrintKind kind) {
+  return Rows(kind).Post();
+}
+
+void PrintsEditor::CancelEdit(PrintKind kind) {
+  Rows(kind).Cancel();
+}
+
+bool PrintsEditor::Remove(PrintKind kind) {
+  db::DataSet& rows = Rows(kind);
+  if (!Session_.GuardOpenOrder() || rows.IsEmpty())
+    return false;
+  return rows.Delete();
+}
+
+} // namespace quorvi::orders

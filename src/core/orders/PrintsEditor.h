@@ -1,0 +1,52 @@
+#pragma once
+// Prints and special products: adding favourites (one, all, a further format), choosing
+// formats, copies, save, cancel, remove, and the row events that keep the favourites'
+// membership flags and the order's totals in step with the rows.
+#include "core/orders/OrderSession.h"
+
+namespace quorvi::orders {
+
+enum class PrintKind { Prints, Special };
+
+class PrintsEditor {
+public:
+  // Hooks the row events of the session's STAMPE and SPECIAL data sets.
+  explicit PrintsEditor(OrderSession& session);
+
+  // "Aggiungi foto": the current favourite as a new row; for prints the format is
+  // asked at once (pre-filled with the last one chosen). False when nothing was added.
+  bool AddCurrentFavourite(PrintKind kind);
+  // "Aggiungi tutte": every checked favourite not yet printed, in the last chosen format
+  // (asked for once when none was chosen). Returns the number of rows added.
+  int AddAllFavourites();
+  // "Aggiungi altro formato": a new row for the current row's photo.
+  bool AddFurtherFormat(PrintKind kind);
+  // "Seleziona formato" for the current row.
+  bool ChooseFormat(PrintKind kind);
+  // "Decrementa" (-1, down to 0) / "Incrementa" (+1, up to 1000); the row is not posted.
+  bool StepCopies(PrintKind kind, int delta);
+  // A number typed into "Copie:"; the row is not posted. Negative numbers are refused.
+  bool SetCopies(PrintKind kind, int copies);
+  bool Save(PrintKind kind);
+  void CancelEdit(PrintKind kind);
+  bool Remove(PrintKind kind);
+
+  db::DataSet& Rows(PrintKind kind);
+
+private:
+  void HookEvents(PrintKind kind);
+  void AfterPost(PrintKind kind);
+  void AfterDelete(PrintKind kind);
+  bool& Inserting(PrintKind kind);
+  void UpdateFlag(PrintKind kind, const std::string& key);
+  // Appends a row for the photo; false when the guard or a pending row refused.
+  bool AppendRow(PrintKind kind, const std::string& key, const std::string& service, const std::string& photo);
+  bool AskPrintFormat(int startValue, const std::string& startCode, const std::string& key);
+  void RememberFormat();
+  bool TakeLastFormat();
+
+  OrderSession& Session_;
+  bool Bulk_ = false; // "Aggiungi tutte" refreshes the lists once, at the end
+};
+
+} // namespace quorvi::orders

@@ -1,0 +1,96 @@
+#include "core/orders/VideoEditor.h"
+
+#include "core/db/Refresh.h"
+#include "core/orders/ItemRows.h"
+#include "core/orders/OrderTexts.h"
+
+namespace quorvi::orders {
+namespace {
+
+constexpr int kVideoKind = 4;
+constexpr int kMaxCopies = 1000;
+
+} // namespace
+
+void FillVideoTable(db::MemTable& table, const files::ServiceList& services) {
+  table.DisableControls();
+  table.DefineFields({{"SERVIZIO"}, {"DESCRIZIONE"}, {"PREZZO", db::FieldKind::Float}});
+  table.Open();
+  for (const auto& [key, service] : services) {
+    if (!service.Videos)
+      continue;
+    table.Append();
+    table.Set("SERVIZIO", service.Number);
+    table.Set("DESCRIZIONE", service.Description);
+    table.Set("PREZZO", service.VideoPrice);
+    table.Post();
+  }
+  table.SortOnFields({"SERVIZIO"});
+  table.EnableControls();
+}
+
+VideoEditor::VideoEditor(OrderSession& session) : Session_(session) {
+  db::RowSetEvents& events = Session_.Video().Events;
+  events.BeforeEdit = [this](db::RowSet&) { return Session_.GuardOpenOrder(); };
+  events.BeforeInsert = events.BeforeEdit;
+  events.AfterPost = [this](db::RowSet&) {
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), kVideoKind, Session_.OrderCode());
+    Session_.Commit();
+    db::RefreshAndLocate(Session_.Video(), "SERVIZIO");
+  };
+  events.AfterDelete = [this](db::RowSet&) {
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), kVideoKind, Session_.OrderCode());
+    Session_.Commit();
+  };
+}
+
+void VideoEditor::FillTable() {
+  FillVideoTable(Table_, Session_.Context().Services.value_or(files::ServiceList{}));
+}
+
+bool VideoEditor::AddHighlighted() {
+  if (Table_.IsEmpty() || !Session_.GuardOpenOrder())
+    return false;
+  db::DataSet& rows = Session_.Video();
+  if (!rows.CheckBrowseMode())
+    return false;
+  const std::string service = Table_.Get("SERVIZIO").AsString();
+  if (OrderHas(rows, "SERVIZIO", service)) {
+    Session_.Prompts().ShowMessage(texts::FormatText(texts::kVideoAlreadyInOrder, {service}));
+    return false;
+  }
+  if (!rows.Append())
+    return false;
+  rows.Set("CODORDINE", Session_.OrderCode());
+  rows.Set("SERVIZIO", service);
+  rows.Set("PREZZO", Table_.Get("PREZZO").AsFloat());
+  rows.Set("NUMEROCOPIE", 1);
+  return rows.Post();
+}
+
+bool VideoEditor::Remove() {
+  db::DataSet& rows = Session_.Video();
+  return Session_.GuardOpenOrder() && !rows.IsEmpty() && rows.Delete();
+}
+
+bool VideoEditor::StepCopies(int delta) {
+  return Session_.GuardOpenOrder() && orders::StepCopies(Session_.Video(), delta, 1, kMaxCopies, true);
+}
+
+bool VideoEditor::SetNote(const std::string& note) {
+  db::DataSet& rows = Session_.Video();
+  if (rows.IsEmpty() || !rows.Edit())
+    return false;
+  rows.Set("NOTE", CutCharacters(note, kMaxVideoNoteLength));
+  return true;
+}
+
+bool VideoEditor::SaveNote() {
+  return Session_.Video().Post();
+}
+
+void VideoEditor::CancelNote() {
+  Session_.Video().Cancel();
+}
+
+} // namespace quorvi::orders

@@ -1,0 +1,76 @@
+#include "core/orders/PaymentPage.h"
+#include "core/orders/OrderTexts.h"
+
+#include "OrderFixture.h"
+
+#include <cctype>
+
+namespace quorvi::test {
+namespace {
+
+// The gateway's side: digits give a byte, a letter ends it.
+std::string DecodePaymentQuery(const std::string& encoded) {
+  std::string text;
+  int value = -1;
+  for (const char c : encoded) {
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      value = (value < 0 ? 0 : value * 10) + (c - '0');
+    } else {
+      EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(c))) << encoded;
+      EXPECT_GE(value, 0) << encoded;
+      text += static_cast<char>(value);
+      value = -1;
+    }
+  }
+  EXPECT_EQ(value, -1) << "the code ends without a letter";
+  return text;
+}
+
+TEST(PaymentPageTest, QueryAndEncoding) {
+  EXPECT_EQ(orders::PaymentQuery("Mario", "Rossi", 1234.5, "AB123XYZ45"),
+            "nome=Mario&&cognome=Rossi&&importo=1234.50&&id=AB123XYZ45");
+  int draws = 0;
+  const auto fixed = [&](int bound) {
+    EXPECT_EQ(bound, 52);
+    return draws++ == 0 ? 0 : 51;
+  };
+  EXPECT_EQ(orders::EncodePaymentQuery("id", fixed), "105a100Z");
+  // Bytes of UTF-8 names go as their values.
+  EXPECT_EQ(DecodePaymentQuery(orders::EncodePaymentQuery("Nicolò")), "Nicolò");
+}
+
+TEST(PaymentPageTest, OnlyHttpsGatewaysAreOpened) {
+  app::StudioSettings settings;
+  for (const char* address :
+       {"http://pay.example/gateway/?k=", "ftp://pay.example/", "https://", "https:///x", "javascript:alert(1)", ""}) {
+    settings.PaymentGateway = address;
+    int opened = 0;
+    const auto message = orders::OpenPaymentPage(settings, "A", "B", 1.0, "N", [&](const std::string&) { ++opened; });
+    ASSERT_TRUE(message.has_value()) << address;
+    EXPECT_EQ(*message, orders::texts::kUnsafeGateway);
+    EXPECT_EQ(opened, 0);
+  }
+  settings.PaymentGateway = "HTTPS://pay.example/gateway/?k=";
+  EXPECT_FALSE(orders::OpenPaymentPage(settings, "A", "B", 1.0, "N", {}).has_value());
+}
+
+TEST_F(OrderFixture, PaymentPageOfAKnownOrderDecodesToItsQuery) {
+  Run("INSERT INTO ANAGRAFICA (NOME, COGNOME) VALUES ('Anna', 'Bianchi');");
+  AddFavourites(1);
+  ctx.Settings.PaymentGateway = "https://pay.studio.example/gateway/?k=";
+  orders::OrderEditor& order = Open();
+  prompts.Selections = {{"P20"}};
+  ASSERT_TRUE(order.Prints().AddCurrentFavourite(orders::PrintKind::Prints));
+  ASSERT_TRUE(order.Prints().Save(orders::PrintKind::Prints));
+  order.Summary().ChooseMode(3);
+  const std::string number = order.Session().Ordini().Get("NUMORDINE").AsString();
+
+  std::string opened;
+  ASSERT_FALSE(order.OpenPaymentPage([&](const std::string& url) { opened = url; }).has_value());
+  ASSERT_TRUE(opened.starts_with(ctx.Settings.PaymentGateway));
+  EXPECT_EQ(DecodePaymentQuery(opened.substr(ctx.Settings.PaymentGateway.size())),
+            "nome=Anna&&cognome=Bianchi&&importo=13.00&&id=" + number);
+}
+
+} // namespace
+} // namespace quorvi::test

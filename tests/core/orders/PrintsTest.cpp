@@ -1,0 +1,199 @@
+// Prints and special products through the editor.
+#include "core/orders/OrderTexts.h"
+
+#include "OrderFixture.h"
+
+namespace quorvi::test {
+namespace {
+
+using orders::PrintKind;
+namespace texts = orders::texts;
+
+TEST_F(OrderFixture, TwoPrintsWithShippingAndCashOnDelivery) {
+  AddFavourites(2);
+  orders::OrderEditor& order = Open();
+  orders::PrintsEditor& prints = order.Prints();
+  prompts.Selections = {{"P10"}, {"P13"}};
+  SelectFavourite(1);
+  ASSERT_TRUE(prints.AddCurrentFavourite(PrintKind::Prints));
+  EXPECT_EQ(prompts.OpenedOn.back(), "P10") << "no format yet: the list opens on its first row (by name)";
+  ASSERT_TRUE(prints.SetCopies(PrintKind::Prints, 3));
+  ASSERT_TRUE(prints.Save(PrintKind::Prints));
+  SelectFavourite(2);
+  ASSERT_TRUE(prints.AddCurrentFavourite(PrintKind::Prints));
+  EXPECT_EQ(prompts.OpenedOn.back(), "P10") << "opened on the last format chosen";
+  ASSERT_TRUE(prints.Save(PrintKind::Prints));
+
+  EXPECT_EQ(Count("TOTSTAMPE"), 4);
+  EXPECT_DOUBLE_EQ(Money("IMPORTOSTAMPE"), 8.50);
+  order.Summary().ChooseMode(2);
+  EXPECT_DOUBLE_EQ(Money("SHIPPINGCOST"), 9.00);
+  EXPECT_DOUBLE_EQ(Money("PAYCASH"), 5.00);
+  EXPECT_DOUBLE_EQ(Money("TOTALESPESE"), 22.50);
+  EXPECT_DOUBLE_EQ(order.Session().Ordini().Get("TOTALESPESE").AsFloat(), 22.50) << "the page sees it at once";
+  order.Summary().ChooseMode(1);
+  EXPECT_DOUBLE_EQ(Money("SHIPPINGCOST"), 0.0);
+  EXPECT_DOUBLE_EQ(Money("PAYCASH"), 0.0);
+  EXPECT_DOUBLE_EQ(Money("TOTALESPESE"), 8.50);
+  EXPECT_TRUE(prompts.Messages.empty());
+}
+
+TEST_F(OrderFixture, RememberedFormatIsPrefilledAndCancelRemovesTheRow) {
+  AddFavourites(2);
+  orders::PrintsEditor& prints = Open().Prints();
+  prompts.Selections = {{"P13"}};
+  SelectFavourite(1);
+  ASSERT_TRUE(prints.AddCurrentFavourite(PrintKind::Prints));
+  ASSERT_TRUE(prints.Save(PrintKind::Prints));
+  SelectFavourite(2);
+  prompts.Chooser = [](orders::FormatSelection& selection) {
+    EXPECT_EQ(selection.Table().Get("CODFORMATO").AsString(), "P13");
+    return false;
+  };
+  EXPECT_FALSE(prints.AddCurrentFavourite(PrintKind::Prints));
+  EXPECT_EQ(editor->Session().Stampe().RecordCount(), 1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM STAMPE").AsInteger(), 1);
+  EXPECT_EQ(Scalar("SELECT STAMPAIN FROM PREFERITE WHERE FOTO = '00002'").AsInteger(), 0);
+}
+
+TEST_F(OrderFixture, AddAllAsksForAFormatOnceAndSkipsPrintedPhotos) {
+  AddFavourites(5);
+  Open();
+  Run("INSERT INTO STAMPE (CODORDINE, CHIAVE, SERVIZIO, FOTO, CODFORMATO, FORMATO, NUMEROCOPIE, PREZZO) VALUES (" +
+      std::to_string(editor->OrderCode()) + ", '0004200003', '00042', '00003', 'P20', '20x30', 2, 4.0)");
+  Open(editor->OrderCode());
+  prompts.Selections = {{}, {"P13"}};
+  prompts.Answers = {false};
+  EXPECT_EQ(editor->Prints().AddAllFavourites(), 4);
+  EXPECT_EQ(prompts.Questions, std::vector<std::string>{texts::kCancelAllQuestion});
+  EXPECT_EQ(prompts.OpenedOn.size(), 2u) << "asked again after No, then never";
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM STAMPE WHERE CODFORMATO = 'P13'").AsInteger(), 4);
+  EXPECT_EQ(Scalar("SELECT NUMEROCOPIE FROM STAMPE WHERE FOTO = '00003'").AsInteger(), 2) << "left alone";
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PREFERITE WHERE STAMPAIN = 1").AsInteger(), 4)
+      << "the skipped photo's flag is its own business";
+  EXPECT_EQ(Count("TOTSTAMPE"), 6);
+  EXPECT_DOUBLE_EQ(Money("IMPORTOSTAMPE"), 12.0);
+  EXPECT_EQ(editor->Session().Stampe().RecordCount(), 5);
+
+  // With a format remembered nothing is asked.
+  AddFavourites(2, 10);
+  editor->Session().Foto().Refresh();
+  EXPECT_EQ(editor->Prints().AddAllFavourites(), 2);
+  EXPECT_EQ(prompts.OpenedOn.size(), 2u);
+}
+
+TEST_F(OrderFixture, AddAllYesCancelsEverything) {
+  AddFavourites(3);
+  Open();
+  prompts.Selections = {{}};
+  prompts.Answers = {true};
+  EXPECT_EQ(editor->Prints().AddAllFavourites(), 0);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM STAMPE").AsInteger(), 0);
+  EXPECT_TRUE(editor->Session().Stampe().IsEmpty());
+  EXPECT_FALSE(editor->Session().Stampe().Editing());
+  EXPECT_EQ(Count("TOTSTAMPE"), 0);
+}
+
+TEST_F(OrderFixture, DuplicatesAreRefusedWithTheirMessages) {
+  AddFavourites(1);
+  orders::PrintsEditor& prints = Open().Prints();
+  prompts.Selections = {{"P10"}};
+  ASSERT_TRUE(prints.AddCurrentFavourite(PrintKind::Prints));
+  ASSERT_TRUE(prints.Save(PrintKind::Prints));
+
+  EXPECT_FALSE(prints.AddCurrentFavourite(PrintKind::Prints));
+  const std::string inOrder =
+      "La foto 00001 del servizio 00042 è gia stata inserita nell'ordine!\n\n1) Se si desidera aggiungere una copia, "
+      "selezionare la foto\n\n   nell'ordine e aumentare il numero di copie\n\n2) Se si desidera un formato diverso "
+      "della foto, clicca su\n\n   Aggiungi nuovo formato\n";
+  EXPECT_EQ(prompts.Messages, std::vector<std::string>{inOrder});
+
+  // The row's own format again: refused, the window stays open; then "Annulla".
+  prompts.Messages.clear();
+  prompts.Selections = {{"P10"}};
+  EXPECT_FALSE(prints.ChooseFormat(PrintKind::Prints));
+  const std::string withFormat =
+      "La foto 00001 del servizio 00042 è già presente nell'ordine con il formato scelto!\n\n  1) Scegliere un "
+      "nuovo formato e cliccare su Seleziona\n\n  2) Se si desidera aggiungere una o più copie, cliccare su "
+      "\"Annulla\"\n     e incrementare il numero di copie\n";
+  EXPECT_EQ(prompts.Messages, std::vector<std::string>{withFormat});
+
+  // A further format: the start format cannot be selected, another one can.
+  prompts.Messages.clear();
+  prompts.Chooser = [](orders::FormatSelection& selection) {
+    EXPECT_EQ(selection.Table().Get("CODFORMATO").AsString(), "P10");
+    EXPECT_FALSE(selection.SelectEnabled());
+    EXPECT_FALSE(selection.Seleziona().Closed);
+    selection.Table().Locate("CODFORMATO", db::Value("P13"));
+    EXPECT_TRUE(selection.SelectEnabled());
+    return selection.Seleziona().Closed;
+  };
+  ASSERT_TRUE(prints.AddFurtherFormat(PrintKind::Prints));
+  ASSERT_TRUE(prints.Save(PrintKind::Prints));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM STAMPE WHERE CHIAVE = '0004200001'").AsInteger(), 2);
+  EXPECT_EQ(editor->Session().State().LastPrintFormat, "P13");
+
+  // Special products: the photo once, but the same format twice is fine.
+  prompts.Chooser = nullptr;
+  ASSERT_TRUE(prints.AddCurrentFavourite(PrintKind::Special));
+  prompts.Selections = {{"S01"}, {"S01"}};
+  ASSERT_TRUE(prints.ChooseFormat(PrintKind::Special));
+  ASSERT_TRUE(prints.Save(PrintKind::Special));
+  EXPECT_FALSE(prints.AddCurrentFavourite(PrintKind::Special));
+  EXPECT_EQ(prompts.Messages, std::vector<std::string>{inOrder});
+  ASSERT_TRUE(prints.AddFurtherFormat(PrintKind::Special));
+  ASSERT_TRUE(prints.ChooseFormat(PrintKind::Special));
+  ASSERT_TRUE(prints.Save(PrintKind::Special));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM SPECIAL WHERE CODFORMATO = 'S01'").AsInteger(), 2);
+  EXPECT_EQ(Count("TOTSPECIALI"), 2);
+  EXPECT_DOUBLE_EQ(Money("IMPORTOSPECIALI"), 24.0);
+}
+
+TEST_F(OrderFixture, CopiesStayBetweenZeroAndAThousand) {
+  AddFavourites(1);
+  orders::PrintsEditor& prints = Open().Prints();
+  prompts.Selections = {{"P10"}};
+  ASSERT_TRUE(prints.AddCurrentFavourite(PrintKind::Prints));
+  ASSERT_TRUE(prints.Save(PrintKind::Prints));
+  db::DataSet& rows = editor->Session().Stampe();
+  EXPECT_TRUE(prints.StepCopies(PrintKind::Prints, -1));
+  EXPECT_FALSE(prints.StepCopies(PrintKind::Prints, -1));
+  EXPECT_EQ(rows.Get("NUMEROCOPIE").AsInteger(), 0);
+  EXPECT_TRUE(rows.Editing()) << "not posted until saved";
+  EXPECT_EQ(Count("TOTSTAMPE"), 1);
+  ASSERT_TRUE(prints.SetCopies(PrintKind::Prints, 999));
+  EXPECT_TRUE(prints.StepCopies(PrintKind::Prints, 1));
+  EXPECT_FALSE(prints.StepCopies(PrintKind::Prints, 1));
+  EXPECT_FALSE(prints.SetCopies(PrintKind::Prints, -2));
+  ASSERT_TRUE(prints.Save(PrintKind::Prints));
+  EXPECT_EQ(Count("TOTSTAMPE"), 1000);
+  EXPECT_DOUBLE_EQ(Money("IMPORTOSTAMPE"), 2500.0);
+  ASSERT_TRUE(prints.StepCopies(PrintKind::Prints, 1) == false);
+  prints.CancelEdit(PrintKind::Prints);
+  ASSERT_TRUE(prints.SetCopies(PrintKind::Prints, 4));
+  prints.CancelEdit(PrintKind::Prints);
+  EXPECT_EQ(rows.Get("NUMEROCOPIE").AsInteger(), 1000);
+}
+
+TEST_F(OrderFixture, RemovingTheLastPrintOfAPhotoClearsItsFlagAndTotals) {
+  AddFavourites(1);
+  orders::PrintsEditor& prints = Open().Prints();
+  prompts.Selections = {{"P10"}, {"P13"}};
+  ASSERT_TRUE(prints.AddCurrentFavourite(PrintKind::Prints));
+  ASSERT_TRUE(prints.Save(PrintKind::Prints));
+  ASSERT_TRUE(prints.AddFurtherFormat(PrintKind::Prints));
+  ASSERT_TRUE(prints.Save(PrintKind::Prints));
+  EXPECT_EQ(editor->Session().Foto().Get("STAMPAIN").AsInteger(), 1);
+  ASSERT_TRUE(prints.Remove(PrintKind::Prints));
+  EXPECT_EQ(editor->Session().Foto().Get("STAMPAIN").AsInteger(), 1) << "one format left";
+  ASSERT_TRUE(prints.Remove(PrintKind::Prints));
+  EXPECT_FALSE(prints.Remove(PrintKind::Prints));
+  EXPECT_EQ(editor->Session().Foto().Get("STAMPAIN").AsInteger(), 0);
+  EXPECT_FALSE(Scalar("SELECT TOTSTAMPE FROM ORDINI").IsNull());
+  EXPECT_EQ(Count("TOTSTAMPE"), 0);
+  EXPECT_DOUBLE_EQ(Money("IMPORTOSTAMPE"), 0.0);
+  EXPECT_TRUE(editor->Session().State().DeletedKey.empty());
+}
+
+} // namespace
+} // namespace quorvi::test
