@@ -43,6 +43,10 @@ QString DeletionQuestion(const QString& name) {
          "\n\n" + "Si vuole comunque procedere?";
 }
 
+const QString kIdentityCodeRefused =
+    QStringLiteral("Il codice dell'identità non è valido oppure il server non è raggiungibile: controlla il codice "
+                   "e la connessione a internet.");
+
 const QString kNoIdentityText = QStringLiteral(
     "Nessuna identità attiva! \n\nPer poter utilizzare il programma è necessario attivare un'identità!\n\n"
     "Il programma verrà ora terminato!");
@@ -220,14 +224,23 @@ void TForm_SelectIdentita::btnAttivaIdentitaClick() {
   if (Busy_)
     return;
   const std::string code = Edit1_->text().toStdString();
+  const auto& known = Context_.Identities;
+  const bool listed =
+      known && std::any_of(known->begin(), known->end(), [&code](const std::string& k) {
+        return QString::fromStdString(k).compare(QString::fromStdString(code), Qt::CaseInsensitive) == 0;
+      });
+  bool activated = false;
   SetBusy(true);
   try {
-    customer::ActivateIdentity(Context_, code, ProgressBarHooks(ProgressBar1_));
+    activated = customer::ActivateIdentity(Context_, code, ProgressBarHooks(ProgressBar1_));
   } catch (const std::exception&) {
-    // Activation here reports nothing; the list shows what is on file.
+    activated = false;
   }
   SetBusy(false);
   FillIdentityGrid();
+  // A code already listed is left alone; any other failure needs a word.
+  if (!activated && !listed)
+    MsgBox("Quorvi", kIdentityCodeRefused, 2, mrOk, 120, 400, false, true, false, false, false);
 }
 
 void TForm_SelectIdentita::btnEliminaClick() {

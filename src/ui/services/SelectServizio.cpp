@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvi::ui {
 
 namespace {
@@ -37,6 +39,9 @@ QString RedownloadQuestion(const QString& serviceFolder) {
 
 const char* const kRestartNotice =
     "A T T E N Z I O N E! \n\nE' necessario riavviare il Quorvi per rendere effettive le modifiche!";
+
+const char* const kServiceCodeRefused = "Il codice del servizio non è valido oppure il server non è raggiungibile: "
+                                        "controlla il codice e la connessione a internet.";
 
 QTableWidgetItem* Cell(const QString& text) {
   auto* item = new QTableWidgetItem(text);
@@ -248,8 +253,14 @@ void TForm_SelectServizio::btnSelectServizioClick() {
 }
 
 void TForm_SelectServizio::btnScaricaServizioClick() {
-  const customer::Outcome outcome = customer::ActivateService(Context_, Edit1_->text().toStdString());
-  ShowError(outcome.Error);
+  const QString code = Edit1_->text();
+  const bool listed = Context_.Services &&
+                      std::any_of(Context_.Services->begin(), Context_.Services->end(), [&code](const auto& entry) {
+                        return code.compare(QString::fromStdString(entry.first), Qt::CaseInsensitive) == 0;
+                      });
+  const customer::Outcome outcome = customer::ActivateService(Context_, code.toStdString());
+  // A code already listed is left alone; any other failure needs a word.
+  ShowError(outcome || listed || !outcome.Error.empty() ? outcome.Error : kServiceCodeRefused);
   FillGrid();
 }
 

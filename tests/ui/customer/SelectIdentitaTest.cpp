@@ -153,12 +153,38 @@ TEST_F(SelectIdentitaTest, AnIdentityAlreadyListedContactsNoServer) {
   EXPECT_FALSE(server.waitForNewConnection(200));
   EXPECT_EQ(form.StringGrid()->rowCount(), 1);
 
-  // The same server is reached for a code not yet listed; it never answers.
+  // The same server is reached for a code not yet listed; it never answers, and the
+  // customer is told.
+  QString told;
+  test::AnswerMsgBox([&told](TForm_MsgBox* box) {
+    told = test::MsgBoxText(box);
+    QTest::mouseClick(box->DefaultButton(), Qt::LeftButton);
+  });
   TypeCode(form, "STUDIOLUMEN");
   QTest::mouseClick(form.AttivaButton(), Qt::LeftButton);
-  EXPECT_TRUE(server.waitForNewConnection(200));
+  // The message box's event loop may have taken the connection in already.
+  EXPECT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(200));
   EXPECT_EQ(form.StringGrid()->rowCount(), 1);
   EXPECT_EQ(files::ListIdentities(Context.MainDataFile).size(), 1u);
+  EXPECT_EQ(told, "Il codice dell'identità non è valido oppure il server non è raggiungibile: controlla il codice e "
+                  "la connessione a internet.");
+}
+
+TEST_F(SelectIdentitaTest, ACodeTheStudioDoesNotKnowIsTold) {
+  ActivateFirst("SCUOLAVERDI");
+  TForm_SelectIdentita form(Context, {});
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QString told;
+  test::AnswerMsgBox([&told](TForm_MsgBox* box) {
+    told = test::MsgBoxText(box);
+    QTest::mouseClick(box->DefaultButton(), Qt::LeftButton);
+  });
+  TypeCode(form, "NONESISTE01");
+  QTest::mouseClick(form.AttivaButton(), Qt::LeftButton);
+  EXPECT_TRUE(told.startsWith("Il codice dell'identità non è valido")) << told.toStdString();
+  EXPECT_EQ(form.StringGrid()->rowCount(), 1);
+  EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(SelectIdentitaTest, ErasingTheActiveIdentityMakesAnnullaChooseAnother) {

@@ -202,6 +202,15 @@ TEST_F(ServiceWindowTest, AttivaServizioAddsAServiceDrawnAsNotDownloaded) {
   ASSERT_EQ(Watcher.Messages.size(), 1u);
   EXPECT_TRUE(Watcher.Messages[0].contains("8 lettere")) << Watcher.Messages[0].toStdString();
   EXPECT_EQ(grid.rowCount(), 2);
+
+  // A well-formed code the studio does not know is told too.
+  form.Edit1()->clear();
+  QTest::keyClicks(form.Edit1(), "NOCODE99");
+  QTest::mouseClick(form.ActivateButton(), Qt::LeftButton);
+  ASSERT_EQ(Watcher.Messages.size(), 2u);
+  EXPECT_EQ(Watcher.Messages[1], "Il codice del servizio non è valido oppure il server non è raggiungibile: controlla "
+                                 "il codice e la connessione a internet.");
+  EXPECT_EQ(grid.rowCount(), 2);
 }
 
 TEST_F(ServiceWindowTest, RiscaricaSwapsAClosedServiceAndAsksARestartForTheOpenOne) {
