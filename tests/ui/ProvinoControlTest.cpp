@@ -96,6 +96,12 @@ TEST_F(ProvinoView, AStepWhileTheOwnerHandlesOneIsIgnored) {
   EXPECT_EQ(View.Manager().CurrentIndex(), 1);
 }
 
+TEST_F(ProvinoView, EscapeAsksToCancelTheFetchOfTheProof) {
+  QSignalSpy cancel(&View, &TProvinoControl::CancelRequested);
+  QTest::keyClick(&View, Qt::Key_Escape);
+  EXPECT_EQ(cancel.count(), 1);
+}
+
 TEST(ProvinoControl, PackageWithoutDescriptors) {
   quorvi::test::TempDir dir;
   const auto path = dir / "00001Provini.qrv";

@@ -62,7 +62,7 @@ std::optional<std::string> ProofImageError(std::span<const uint8_t> jpeg, const 
 ProofFetch FetchProofImage(net::TServizioFTP& client, const app::AppContext& c, const files::ProofDescriptor& proof,
                            const net::FtpStatusHook& progress) {
   bool connected = client.IsLoggedIn() && client.NoOp();
-  for (int attempt = 0; !connected && attempt < kConnectAttempts; ++attempt)
+  for (int attempt = 0; !connected && !client.WasCancelled() && attempt < kConnectAttempts; ++attempt)
     connected = ConnectServer(client, c).LoggedIn;
   if (!connected)
     return {};

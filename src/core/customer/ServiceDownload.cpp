@@ -114,6 +114,7 @@ Outcome DownloadPreview(const app::AppContext& c, const std::string& remotePath,
   net::DownloadProgress progress(hooks.OnProgress);
   net::TServizioFTP client(net::FtpOptionsFrom(c.Settings));
   client.SetEndpoint(IdentityEndpoint(c, c.ServerConfig.Passive != 0));
+  client.SetCancelCheck(hooks.CancelRequested);
   if (!client.Login())
     return {};
   client.ChangeWorkingDir(c.ActiveIdentity.ServerFolder);
@@ -175,7 +176,7 @@ std::vector<files::ProofDescriptor> ProofDescriptorsFromListing(const std::vecto
   return descriptors;
 }
 
-bool BuildProofPackage(const app::AppContext& c, int serviceIndex) {
+bool BuildProofPackage(const app::AppContext& c, int serviceIndex, const TransferHooks& hooks) {
   if (!ValidIndex(c, serviceIndex))
     return false;
   const files::ServiceRecord& service = (*c.Services)[static_cast<size_t>(serviceIndex)].second;
@@ -184,6 +185,7 @@ bool BuildProofPackage(const app::AppContext& c, int serviceIndex) {
     return false;
   net::TServizioFTP client(net::FtpOptionsFrom(c.Settings));
   client.SetEndpoint(IdentityEndpoint(c, c.ServerConfig.Passive != 0));
+  client.SetCancelCheck(hooks.CancelRequested);
   if (!client.Login())
     return false;
   client.ChangeWorkingDir(c.ActiveIdentity.ServerFolder);
@@ -214,7 +216,7 @@ SelectOutcome SelectService(app::AppContext& c, int serviceIndex, const Transfer
     return {kServiceUnchanged, download.Error};
   service.PreviewDownloaded = 1;
   files::WriteService(ServicesFileOf(c), service.Key, service);
-  BuildProofPackage(c, serviceIndex);
+  BuildProofPackage(c, serviceIndex, hooks);
   return {kServiceChosen, {}};
 }
 
@@ -239,7 +241,7 @@ SelectOutcome RedownloadService(app::AppContext& c, int serviceIndex,
   ReplacedIndexScope replaced(c, serviceIndex);
   RemoveTemporaryPackages(c);
   const Outcome download = DownloadPreview(c, service.ServerFolder + "/" + kPreviewRemoteName, kPreviewTempName, hooks);
-  if (!download || !BuildProofPackage(c, serviceIndex)) {
+  if (!download || !BuildProofPackage(c, serviceIndex, hooks)) {
     RemoveTemporaryPackages(c);
     return {kServiceUnchanged, download.Error};
   }

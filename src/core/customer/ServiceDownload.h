@@ -49,8 +49,8 @@ std::vector<files::ProofDescriptor> ProofDescriptorsFromListing(const std::vecto
 
 // Writes the descriptors of the service's server folder into its proof package (into
 // "ProviniTemp.qrv" while a re-download runs). False, with nothing written, when the
-// login fails or the listing is empty.
-bool BuildProofPackage(const app::AppContext& context, int serviceIndex);
+// login fails, the listing is empty or the user cancels it.
+bool BuildProofPackage(const app::AppContext& context, int serviceIndex, const TransferHooks& hooks = {});
 
 // "Seleziona": a service already downloaded is chosen at once (1); otherwise its
 // preview package is downloaded, the service marked as downloaded and its proof

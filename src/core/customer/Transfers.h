@@ -17,6 +17,9 @@ struct TransferHooks {
   std::function<void(bool visible)> OnProgressShown;
   // 0..1000 and "Stato: %sK di %sK"; the window also lets pending events run here.
   std::function<void(int permille, const std::string& status)> OnProgress;
+  // Asked while a transfer runs, also while the server is silent (the window lets
+  // pending events run here too); true cancels it.
+  net::FtpCancelCheck CancelRequested;
 };
 
 struct Outcome {

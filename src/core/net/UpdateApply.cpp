@@ -31,6 +31,7 @@ bool DownloadWithProgress(const app::AppContext& c, const std::string& remoteNam
   TServizioFTP client(FtpOptionsFrom(c.Settings));
   client.SetEndpoint(ServiceEndpoint(c, c.ServerHost, c.ServerConfig.Passive != 0));
   client.SetStatusHook(progress.Hook());
+  client.SetCancelCheck(hooks.CancelRequested);
   bool ok = false;
   if (client.Login()) {
     ok = client.ChangeWorkingDir("quorvi");

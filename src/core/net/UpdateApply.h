@@ -44,6 +44,8 @@ struct UpdateHooks {
   std::function<void(size_t row, int state)> OnRowState; // 1 downloading, 2 done
   std::function<void(bool visible)> OnProgressShown;
   std::function<void(int permille, const std::string& status)> OnProgress;
+  // Asked while a download runs, also while the server is silent; true cancels it.
+  std::function<bool()> CancelRequested;
 };
 
 struct UpdateOutcome {

@@ -47,11 +47,21 @@ void TForm_Main::ViewProvinoSelectItem(viewer::TInfoProvino* proof) {
     bar->setFormat(QStringLiteral("0%"));
     bar->show();
     ReceivedBytes_ = 0;
+    // Escape in the single view gives up the fetch; asked also while the server is silent.
+    bool cancelled = false;
+    const auto escape =
+        connect(ProofPage_->ViewProvino(), &TProvinoControl::CancelRequested, this, [&cancelled] { cancelled = true; });
+    FtpClient_->SetCancelCheck([&cancelled] {
+      QApplication::processEvents();
+      return cancelled;
+    });
     const customer::Outcome fetched = customer::FetchCurrentProof(
         *FtpClient_, Context_, manager, [this](net::FtpStatus reason, const std::string& value) {
           if (reason == net::FtpStatus::ReadCount)
             OnProofBytes(std::stod(value));
         });
+    FtpClient_->SetCancelCheck({});
+    disconnect(escape);
     bar->hide();
     if (!fetched.Error.empty())
       MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(fetched.Error), 2, mrOk, 120, 300, false, true, false,

@@ -41,8 +41,8 @@ void ShowError(const QString& text) {
 
 TForm_Update::TForm_Update(app::AppContext& context, QWidget* parent)
     : TLocalizedForm(parent), Context_(context), StringGrid_(new QTableWidget(this)),
-      btnAggiorna_(new QPushButton("Aggiorna", this)), lblStato_(new QLabel(this)),
-      ProgressBar_(new QProgressBar(this)) {
+      btnAggiorna_(new QPushButton("Aggiorna", this)), btnAnnulla_(new QPushButton("Annulla", this)),
+      lblStato_(new QLabel(this)), ProgressBar_(new QProgressBar(this)) {
   setObjectName("TForm_Update");
   setWindowTitle("Quorvi ");
   auto* header = new TWizardHeader("Aggiornamenti disponibili", QString::fromUtf8(kNote), this);
@@ -72,9 +72,15 @@ TForm_Update::TForm_Update(app::AppContext& context, QWidget* parent)
   btnAggiorna_->setAutoDefault(false);
   btnAggiorna_->setMinimumWidth(90);
   connect(btnAggiorna_, &QPushButton::clicked, this, &TForm_Update::btnAggiornaClick);
+  btnAnnulla_->setObjectName("btnAnnulla");
+  btnAnnulla_->setAutoDefault(false);
+  btnAnnulla_->setMinimumWidth(90);
+  btnAnnulla_->hide();
+  connect(btnAnnulla_, &QPushButton::clicked, this, &TForm_Update::CancelDownloads);
 
   auto* buttonRow = new QHBoxLayout;
   buttonRow->addStretch();
+  buttonRow->addWidget(btnAnnulla_);
   buttonRow->addWidget(btnAggiorna_);
   auto* body = new QVBoxLayout;
   body->setContentsMargins(14, 10, 14, 12);
@@ -129,12 +135,18 @@ void TForm_Update::ShowProgress(int permille, const std::string& status) {
 void TForm_Update::btnAggiornaClick() {
   Running_ = true;
   btnAggiorna_->setEnabled(false);
+  btnAnnulla_->show();
   net::UpdateHooks hooks;
   hooks.OnRowState = [this](size_t row, int state) { SetRowState(row, state); };
   hooks.OnProgressShown = [this](bool visible) { ShowProgressBar(visible); };
   hooks.OnProgress = [this](int permille, const std::string& status) { ShowProgress(permille, status); };
+  hooks.CancelRequested = [this] {
+    QCoreApplication::processEvents();
+    return CancelRequested_;
+  };
   const net::UpdateOutcome outcome = net::ApplyUpdates(Context_, Offer_, hooks);
   Running_ = false;
+  btnAnnulla_->hide();
   if (!outcome.SetupRefused.empty())
     ShowError(QString::fromStdString(outcome.SetupRefused));
   const bool started = outcome.Result == net::kUpdateStartSetup && StartSetup(outcome.Setup);
@@ -150,6 +162,13 @@ bool TForm_Update::StartSetup(const std::filesystem::path& setup) {
   ShowError(QString::fromUtf8("Non è stato possibile avviare il programma di installazione ") +
             QString::fromStdString(setup.filename().string()) + ".");
   return false;
+}
+
+void TForm_Update::CancelDownloads() {
+  if (!Running_)
+    return;
+  CancelRequested_ = true;
+  btnAnnulla_->setEnabled(false);
 }
 
 void TForm_Update::reject() {

@@ -3,7 +3,8 @@
 // download on "Aggiorna", and the start of a setup program whose signature verified.
 //
 // Threading: GUI thread only. Downloads block; their progress hook lets pending events
-// run so that the grid and the bar repaint. The window cannot be closed while they run.
+// run so that the grid and the bar repaint. The window cannot be closed while they run;
+// "Annulla" cancels them.
 #include "core/net/UpdateApply.h"
 #include "ui/app/LocalizedForms.h"
 
@@ -28,6 +29,7 @@ public:
 
   QTableWidget* StringGrid() const { return StringGrid_; }
   QPushButton* AggiornaButton() const { return btnAggiorna_; }
+  QPushButton* AnnullaButton() const { return btnAnnulla_; }
   QLabel* StatusLabel() const { return lblStato_; }
   QProgressBar* ProgressBar() const { return ProgressBar_; }
   bool Running() const { return Running_; }
@@ -40,6 +42,7 @@ protected:
 private:
   void FormCreate();
   void btnAggiornaClick();
+  void CancelDownloads();
   void SetRowState(size_t row, int state);
   void ShowProgress(int permille, const std::string& status);
   void ShowProgressBar(bool visible);
@@ -49,9 +52,11 @@ private:
   net::UpdateOffer Offer_;
   QTableWidget* StringGrid_;
   QPushButton* btnAggiorna_;
+  QPushButton* btnAnnulla_;
   QLabel* lblStato_;
   QProgressBar* ProgressBar_;
   bool Running_ = false;
+  bool CancelRequested_ = false;
 };
 
 // Shows the update window modally. 6: a verified setup program was started and the

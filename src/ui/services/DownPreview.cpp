@@ -4,9 +4,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -14,7 +16,8 @@ namespace quorvi::ui {
 
 TForm_DownPreview::TForm_DownPreview(TServiceDownload download, QWidget* parent)
     : TLocalizedForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      Download_(std::move(download)), ProgressBar_(new QProgressBar(this)), Label2_(new QLabel(this)) {
+      Download_(std::move(download)), ProgressBar_(new QProgressBar(this)), Label2_(new QLabel(this)),
+      btnAnnulla_(new QPushButton("Annulla", this)) {
   setObjectName("TForm_DownPreview");
   setWindowTitle("Quorvi");
   auto* header = new TWizardHeader(
@@ -25,19 +28,27 @@ TForm_DownPreview::TForm_DownPreview(TServiceDownload download, QWidget* parent)
   ProgressBar_->setValue(0);
   ProgressBar_->setTextVisible(false);
   Label2_->setObjectName("Label2");
+  btnAnnulla_->setObjectName("btnAnnulla");
+  btnAnnulla_->setAutoDefault(false);
+  btnAnnulla_->setEnabled(false);
+  connect(btnAnnulla_, &QPushButton::clicked, this, &TForm_DownPreview::CancelDownload);
+  auto* buttonRow = new QHBoxLayout;
+  buttonRow->addStretch();
+  buttonRow->addWidget(btnAnnulla_);
 
   auto* body = new QVBoxLayout;
   body->setContentsMargins(16, 14, 16, 16);
   body->setSpacing(8);
   body->addWidget(ProgressBar_);
   body->addWidget(Label2_);
+  body->addLayout(buttonRow);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(header);
   column->addLayout(body);
   column->addStretch();
-  setFixedSize(440, 150);
+  setFixedSize(440, 190);
 }
 
 void TForm_DownPreview::showEvent(QShowEvent* event) {
@@ -53,11 +64,17 @@ void TForm_DownPreview::FormActivate() {
   if (!isVisible())
     return;
   Running_ = true;
+  btnAnnulla_->setEnabled(true);
   ShowProgress(0, {});
   customer::TransferHooks hooks;
   hooks.OnProgress = [this](int permille, const std::string& status) { ShowProgress(permille, status); };
+  hooks.CancelRequested = [this] {
+    QCoreApplication::processEvents();
+    return CancelRequested_;
+  };
   const bool ok = Download_ && Download_(hooks);
   Running_ = false;
+  btnAnnulla_->setEnabled(false);
   done(ok ? kDownloadSucceeded : kDownloadFailed);
 }
 
@@ -65,6 +82,13 @@ void TForm_DownPreview::ShowProgress(int permille, const std::string& status) {
   Label2_->setText(QString::fromStdString(status));
   ProgressBar_->setValue(qBound(0, permille, kProgressMax));
   QCoreApplication::processEvents();
+}
+
+void TForm_DownPreview::CancelDownload() {
+  if (!Running_)
+    return;
+  CancelRequested_ = true;
+  btnAnnulla_->setEnabled(false);
 }
 
 void TForm_DownPreview::reject() {
@@ -80,7 +104,7 @@ void TForm_DownPreview::closeEvent(QCloseEvent* event) {
 }
 
 void TForm_DownPreview::keyPressEvent(QKeyEvent* event) {
-  // The window closes itself when the download ends; no key ends it sooner.
+  // The window closes itself when the download ends; only "Annulla" ends it sooner.
   if (event->key() == Qt::Key_Escape)
     return;
   TLocalizedForm::keyPressEvent(event);

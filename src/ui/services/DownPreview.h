@@ -5,7 +5,7 @@
 //
 // Threading: GUI thread only. The download blocks the GUI thread; its progress hook
 // lets pending events run so that the window repaints. The window cannot be closed
-// while the download runs.
+// while the download runs; "Annulla" cancels it (the download then fails).
 #include "core/customer/Transfers.h"
 #include "ui/app/LocalizedForms.h"
 
@@ -13,6 +13,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace quorvi::ui {
 
@@ -30,6 +31,7 @@ public:
 
   QProgressBar* ProgressBar() const { return ProgressBar_; }
   QLabel* Label2() const { return Label2_; }
+  QPushButton* AnnullaButton() const { return btnAnnulla_; }
   bool Running() const { return Running_; }
 
   void reject() override;
@@ -42,12 +44,15 @@ protected:
 private:
   void FormActivate();
   void ShowProgress(int permille, const std::string& status);
+  void CancelDownload();
 
   TServiceDownload Download_;
   QProgressBar* ProgressBar_;
   QLabel* Label2_;
+  QPushButton* btnAnnulla_;
   bool FirstActivation_ = true;
   bool Running_ = false;
+  bool CancelRequested_ = false;
 };
 
 // Shows the download window modally around `download`; true when it succeeded.

@@ -123,6 +123,10 @@ void TProvinoControl::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
   case Qt::Key_Right: Next(); break;
   case Qt::Key_Left: Prior(); break;
+  case Qt::Key_Escape:
+    emit CancelRequested();
+    QWidget::keyPressEvent(event);
+    break;
   default: QWidget::keyPressEvent(event);
   }
 }

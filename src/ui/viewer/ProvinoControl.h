@@ -44,6 +44,8 @@ public:
 signals:
   void OnSelectItem(viewer::TInfoProvino* item);
   void OnDblClick();
+  // Escape: the user gives up waiting for the proof being fetched.
+  void CancelRequested();
 
 protected:
   void paintEvent(QPaintEvent* event) override;
