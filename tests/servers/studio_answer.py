@@ -16,6 +16,7 @@ import json
 import os
 import re
 import sys
+import textwrap
 import time
 import unicodedata
 
@@ -185,16 +186,17 @@ def answer_text(result):
             label = " " * len(label)
         lines.append("")
     if result["kind"] == "service":
-        lines.append('In "Seleziona servizio" scrivi il codice nel campo "Codice servizio:" e premi '
-                     '"Attiva servizio"; poi scegli il servizio e premi "Seleziona".')
+        steps = ('In "Seleziona servizio" scrivi il codice nel campo "Codice servizio:" e premi '
+                 '"Attiva servizio"; poi scegli il servizio e premi "Seleziona".')
     elif result["active_identity"]:
-        lines.append('In "Cambia identità" scrivi il codice identità e premi "Attiva"; scegli '
-                     "l'identità e premi \"Seleziona\". Nella finestra dei servizi scrivi un codice "
-                     'servizio e premi "Attiva servizio".')
+        steps = ('In "Cambia identità" scrivi il codice identità e premi "Attiva"; scegli '
+                 "l'identità e premi \"Seleziona\". Nella finestra dei servizi scrivi un codice "
+                 'servizio e premi "Attiva servizio".')
     else:
-        lines.append('Riavvia Quorvi, scrivi il codice identità nel campo del codice e premi "Attiva". '
-                     'Poi, in "Seleziona servizio", scrivi un codice servizio nel campo "Codice servizio:", '
-                     'premi "Attiva servizio" e poi "Seleziona".')
+        steps = ('Riavvia Quorvi, scrivi il codice identità nel campo del codice e premi "Attiva". '
+                 'Poi, in "Seleziona servizio", scrivi un codice servizio nel campo "Codice servizio:", '
+                 'premi "Attiva servizio" e poi "Seleziona".')
+    lines.append(textwrap.fill(steps, width=78))
     return "\n".join(lines) + "\n"
 
 
