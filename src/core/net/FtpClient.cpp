@@ -234,7 +234,7 @@ size_t TServizioFTP::WriteCallback(char* data, size_t size, size_t count, void* 
   }
   if (sink.Report && !sink.Connected) {
     sink.Connected = true;
-    sink.Client->Report(FtpStatus::Connected, "");
+    sink.Client->Report(FtpStatus::Connected, sink.Client->ExpectedSize());
   }
   if (sink.Memory) {
     if (static_cast<int64_t>(sink.Memory->size() + bytes) > sink.Limit)
@@ -267,6 +267,14 @@ void TServizioFTP::SetStatusHook(FtpStatusHook hook) {
     Hook_ = std::move(hook);
 }
 
+// libcurl asks SIZE before it retrieves a file.
+std::string TServizioFTP::ExpectedSize() const {
+  curl_off_t size = -1;
+  if (curl_easy_getinfo(Curl_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) != CURLE_OK || size < 0)
+    return {};
+  return std::to_string(size);
+}
+
 void TServizioFTP::SetCancelCheck(FtpCancelCheck check) {
   if (!RefusedWhileBusy())
     CancelCheck_ = std::move(check);
@@ -291,7 +299,7 @@ bool TServizioFTP::Transfer(const std::string& url, Sink& sink, bool deadline) {
     curl_easy_setopt(Curl_.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.Limit));
   const bool ok = !url.empty() && Perform(deadline ? "listing" : "retrieve");
   if (ok && sink.Report && !sink.Connected)
-    Report(FtpStatus::Connected, "");
+    Report(FtpStatus::Connected, ExpectedSize());
   if (!ok) {
     if (url.empty())
       LastError_ = "invalid host, port or name";

@@ -2,7 +2,9 @@
 // The FTP client of the program (TServizioFTP): one control connection kept between
 // operations, passive or active data connections, optional TLS with the certificate
 // verified. Progress of data transfers reaches one hook with the reason codes 5
-// (connected), 10 (bytes read, the value being the count) and 13 (error).
+// (connected, the value being the file's size as the server's SIZE answer gave it, or
+// empty: a listing's size of a symbolic link is the link's own), 10 (bytes read, the
+// value being the count) and 13 (error).
 //
 // Threading: an object is used by one thread. The hook runs on that thread, inside the
 // operation, and may process pending GUI events. A call that such events make while an
@@ -120,6 +122,7 @@ private:
   bool Perform(const char* what);
   bool Transfer(const std::string& path, Sink& sink, bool deadline);
   void Report(FtpStatus reason, const std::string& value);
+  std::string ExpectedSize() const;
 
   FtpOptions Options_;
   FtpEndpoint Endpoint_;

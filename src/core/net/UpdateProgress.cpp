@@ -30,6 +30,8 @@ FtpStatusHook DownloadProgress::Hook() {
   return [this](FtpStatus reason, const std::string& value) {
     if (reason == FtpStatus::Connected) {
       Bytes_ = 0;
+      if (!value.empty())
+        Size_ = std::stoll(value); // the server's answer to SIZE, also for a linked file
     } else if (reason == FtpStatus::ReadCount) {
       Bytes_ += std::stoll(value);
     } else {

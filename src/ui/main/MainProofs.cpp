@@ -57,6 +57,9 @@ void TForm_Main::ViewProvinoSelectItem(viewer::TInfoProvino* proof) {
     });
     const customer::Outcome fetched = customer::FetchCurrentProof(
         *FtpClient_, Context_, manager, [this](net::FtpStatus reason, const std::string& value) {
+          // The server's SIZE when the transfer starts: a listed link gave its own length.
+          if (reason == net::FtpStatus::Connected && !value.empty())
+            Toolbar_->Progress()->setMaximum(static_cast<int>(std::clamp<int64_t>(std::stoll(value), 1, INT32_MAX)));
           if (reason == net::FtpStatus::ReadCount)
             OnProofBytes(std::stod(value));
         });
