@@ -1,6 +1,7 @@
 #include "core/orders/PrintsEditor.h"
 
 #include "core/db/Refresh.h"
+#include "core/db/Sql.h"
 #include "core/orders/FormatSelection.h"
 #include "core/orders/ItemRows.h"
 #include "core/orders/OrderTexts.h"
@@ -63,13 +64,13 @@ void PrintsEditor::UpdateFlag(PrintKind kind, const std::string& key) {
 void PrintsEditor::AfterPost(PrintKind kind) {
   db::DataSet& rows = Rows(kind);
   const bool inserted = Inserting(kind);
+  Inserting(kind) = false;
+  if (Bulk_)
+    return; // "Aggiungi tutte" sets the flags and totals and commits once, at its end
   if (inserted)
     UpdateFlag(kind, rows.Get("CHIAVE").AsString());
   Session_.Module().RecalcKindTotals(Session_.Ordini(), TotalsKind(kind), Session_.OrderCode());
   Session_.Commit();
-  Inserting(kind) = false;
-  if (Bulk_)
-    return;
   Session_.RefreshFavourites();
   if (inserted)
     db::RefreshAndLocate(rows, "CHIAVE");
@@ -160,8 +161,18 @@ int PrintsEditor::AddAllFavourites() {
   for (int row = 0; row < rows.RecordCount(); ++row)
     printed.insert(rows.At(row, keyColumn).AsString());
 
+  int added = 0;
   const auto finish = [&] {
     Bulk_ = false;
+    if (added > 0) {
+      // Every row just added is in the order, so its favourite is in the prints.
+      db::Execute(Session_.Module().Db(),
+                  "Update PREFERITE Set STAMPAIN = 1 Where CHIAVE IN (Select CHIAVE From STAMPE Where CODORDINE = "
+                  ":CODORDINE);",
+                  {{"CODORDINE", Session_.OrderCode()}});
+      Session_.Module().RecalcKindTotals(Session_.Ordini(), 0, Session_.OrderCode());
+      Session_.Commit();
+    }
     Session_.RefreshFavourites();
     rows.Refresh();
     if (!current.IsNull())
@@ -172,7 +183,6 @@ int PrintsEditor::AddAllFavourites() {
   Bulk_ = true;
   rows.DisableControls();
   favourites.DisableControls();
-  int added = 0;
   try {
     const int favKey = favourites.FieldIndex("CHIAVE");
     const int favService = favourites.FieldIndex("SERVIZIO");

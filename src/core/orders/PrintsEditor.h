@@ -46,7 +46,7 @@ private:
   bool TakeLastFormat();
 
   OrderSession& Session_;
-  bool Bulk_ = false; // "Aggiungi tutte" refreshes the lists once, at the end
+  bool Bulk_ = false; // "Aggiungi tutte": flags, totals, commit and refreshes once, at its end
 };
 
 } // namespace quorvi::orders

@@ -69,8 +69,8 @@ TEST_F(OrderFixture, AddAllAsksForAFormatOnceAndSkipsPrintedPhotos) {
   EXPECT_EQ(prompts.OpenedOn.size(), 2u) << "asked again after No, then never";
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM STAMPE WHERE CODFORMATO = 'P13'").AsInteger(), 4);
   EXPECT_EQ(Scalar("SELECT NUMEROCOPIE FROM STAMPE WHERE FOTO = '00003'").AsInteger(), 2) << "left alone";
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PREFERITE WHERE STAMPAIN = 1").AsInteger(), 4)
-      << "the skipped photo's flag is its own business";
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PREFERITE WHERE STAMPAIN = 1").AsInteger(), 5)
+      << "every photo in the prints is flagged";
   EXPECT_EQ(Count("TOTSTAMPE"), 6);
   EXPECT_DOUBLE_EQ(Money("IMPORTOSTAMPE"), 12.0);
   EXPECT_EQ(editor->Session().Stampe().RecordCount(), 5);
