@@ -135,6 +135,13 @@ void TForm_Main::btnDelTuttoPreferiteClick() {
 }
 
 void TForm_Main::btnCheckUnCheckClick() {
+  const db::DataSet& data = Dm_.SQLPreferite();
+  // An empty list writes no file: say so before a file name is asked for.
+  if (!data.Active() || data.IsEmpty()) {
+    MsgBox(QStringLiteral("Quorvi"), QStringLiteral("Non ci sono foto preferite da esportare."), 0, mrOk, 120, 300,
+           false, true, false, false, false);
+    return;
+  }
   QFileDialog dialog(this, QStringLiteral("Esporta"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -143,7 +150,6 @@ void TForm_Main::btnCheckUnCheckClick() {
   dialog.selectFile(QString::fromStdString(customer::DefaultExportName(Context_.ActiveIdentityCode)));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
-  const db::DataSet& data = Dm_.SQLPreferite();
   std::vector<customer::FavouriteLine> lines;
   const int checked = data.FieldIndex("CHECKED"), servizio = data.FieldIndex("SERVIZIO"), foto = data.FieldIndex("FOTO");
   for (int row = 0; data.Active() && row < data.RecordCount(); ++row)

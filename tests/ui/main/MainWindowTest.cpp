@@ -29,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <fstream>
@@ -168,14 +169,16 @@ TEST_F(MainWindowTest, RemovingEmptyingAndExportingFavourites) {
   EXPECT_FALSE(panel->ViewButton()->isEnabled());
   EXPECT_FALSE(panel->RemoveButton()->isEnabled());
 
-  const fs::path csv = Data / "vuota.csv";
-  test::WhenShown<QFileDialog>(Watcher, [&csv](QFileDialog& dialog) {
-    EXPECT_TRUE(dialog.selectedFiles().value(0).endsWith(QStringLiteral("SCUOLAVERDI_ListaFoto.csv")));
-    dialog.selectFile(QString::fromStdString(csv.string()));
-    QMetaObject::invokeMethod(&dialog, "accept");
+  // Nothing to export: told at once, no file name asked for.
+  bool asked = false;
+  Watcher.On<QFileDialog>([&asked](QFileDialog& dialog) {
+    asked = true;
+    QTimer::singleShot(0, &dialog, &QDialog::reject);
   });
+  Watcher.Messages.clear();
   Click(panel->ExportButton());
-  EXPECT_FALSE(fs::exists(csv));
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(Watcher.Messages, std::vector<QString>{QStringLiteral("Non ci sono foto preferite da esportare.")});
 }
 
 TEST_F(MainWindowTest, TheServerMessagesDropAndRenewTheConnection) {
