@@ -2,6 +2,7 @@
 #include "core/app/AppContext.h"
 #include "ui/app/CommandLine.h"
 #include "ui/app/ImageLists.h"
+#include "ui/app/QtTranslations.h"
 #include "ui/main/ProgramEntry.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(QString::fromLatin1(quorvi::app::ProgramVersionText()));
   QApplication::setDesktopFileName("quorvi");
   QApplication::setWindowIcon(quorvi::ui::ProgramIcon());
+  quorvi::ui::LoadQtTranslations(application);
   quorvi::ui::CommandLine options;
   int exitCode = 0;
   if (!quorvi::ui::ParseCommandLine(QApplication::arguments(), options, exitCode))

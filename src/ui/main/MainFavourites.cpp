@@ -7,6 +7,7 @@
 #include "core/db/Tdm_Main.h"
 #include "core/viewer/InfoProvino.h"
 #include "core/viewer/ProofImage.h"
+#include "ui/app/FileDialog.h"
 #include "ui/app/MsgBox.h"
 #include "ui/main/FavouritesPanel.h"
 #include "ui/main/MainTitleBar.h"
@@ -143,7 +144,7 @@ void TForm_Main::btnCheckUnCheckClick() {
     return;
   }
   QFileDialog dialog(this, QStringLiteral("Esporta"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  FitFileDialog(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("csv"));
   dialog.setNameFilter(QStringLiteral("CSV (delimitato dal separatore di elenco) (*.csv)"));
