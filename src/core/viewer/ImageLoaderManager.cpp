@@ -77,12 +77,13 @@ int TImageLoaderManager::ItemAtPos(TPoint point) const {
 
 void TImageLoaderManager::LoadVisible(const TRect& view) {
   Queue_.clear();
+  const TRect keep{view.Left - KeepMargin, view.Top - KeepMargin, view.Right + KeepMargin, view.Bottom + KeepMargin};
   if (MultiThreaded_) {
     for (const auto& item : Items_) {
       if (item->CellRect().Intersects(view)) {
         if (std::find(Queue_.begin(), Queue_.end(), item.get()) == Queue_.end())
           Queue_.push_back(item.get());
-      } else if (FreeInvisibleImages) {
+      } else if (FreeInvisibleImages && !item->CellRect().Intersects(keep)) {
         item->FreeImage();
       }
     }
@@ -98,7 +99,7 @@ void TImageLoaderManager::LoadVisible(const TRect& view) {
         if (!firstError)
           firstError = std::current_exception();
       }
-    } else if (FreeInvisibleImages) {
+    } else if (FreeInvisibleImages && !item->CellRect().Intersects(keep)) {
       item->FreeImage();
     }
   }
@@ -132,15 +133,18 @@ void TImageLoaderManager::StartLoad(TThreadedImage& item) {
   }
   TThreadedImage* target = &item;
   Pool_->Submit([this, target, post = Post_, life = std::weak_ptr<char>(Life_), generation = Generation_] {
+    bool failed = false;
     try {
       target->RunLoadStep();
     } catch (...) {
-      // A step that fails leaves no picture; the item is tried again when next in view.
+      // A step that fails leaves no picture, and the item is not tried again.
       target->DiscardDecoded();
+      failed = true;
     }
-    post([this, target, life, generation] {
+    post([this, target, life, generation, failed] {
       if (life.expired() || generation != Generation_)
         return;
+      target->Failed_ = failed;
       target->LoadDone();
     });
     const std::lock_guard lock(RunningLock_);

@@ -40,6 +40,9 @@ public:
   // std::logic_error.
   void SetMultiThreaded(bool value);
   bool FreeInvisibleImages = false;
+  // Pixels around the view within which FreeInvisibleImages still keeps the pictures, so
+  // scrolling a little back and forth does not decode them again.
+  int KeepMargin = 0;
   // Passed to every load: load items again even when they are loaded.
   bool Reload = false;
 
@@ -64,7 +67,7 @@ public:
   // point; -1 if none.
   int ItemAtPos(TPoint point) const;
   // Loads, or queues for the workers, the items whose cells meet the view; with
-  // FreeInvisibleImages the others lose their pictures. Single-threaded, an item whose
+  // FreeInvisibleImages those farther than KeepMargin lose their pictures. Single-threaded, an item whose
   // loading step raises does not keep the later ones from loading: the first error is
   // rethrown once all visible items were tried.
   void LoadVisible(const TRect& view);

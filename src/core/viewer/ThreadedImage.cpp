@@ -35,8 +35,9 @@ TThreadedImage::TThreadedImage(std::string url)
     : URL_(std::move(url)), Caption_(URL_.size() > kCaptionLength ? URL_.substr(URL_.size() - kCaptionLength) : URL_) {}
 
 bool TThreadedImage::Load(bool reload) {
-  if (URL_.empty() || Running_ || (State() != TLoadState::NotLoaded && !reload))
+  if (URL_.empty() || Running_ || (!reload && (State() != TLoadState::NotLoaded || Failed_)))
     return false;
+  Failed_ = false;
   SetState(TLoadState::Loading);
   Running_ = true;
   DiscardDecoded();
@@ -48,6 +49,7 @@ bool TThreadedImage::Load(bool reload) {
     RunLoadStep();
   } catch (...) {
     DiscardDecoded();
+    Failed_ = true;
     LoadDone();
     throw;
   }

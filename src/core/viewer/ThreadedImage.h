@@ -43,9 +43,13 @@ public:
   void SetState(TLoadState state) { State_.store(state); }
 
   // Starts (multithreaded) or performs a load. False when nothing was started: an empty
-  // URL, a load of this item still running, or an item not in NotLoaded without reload.
-  // A single-threaded load whose step raises returns the item to NotLoaded and rethrows.
+  // URL, a load of this item still running, or, without reload, an item not in NotLoaded
+  // or one whose last load failed. A single-threaded load whose step raises returns the
+  // item to NotLoaded and rethrows.
   bool Load(bool reload);
+  // The last loading step raised (a damaged preview): the item shows no picture and is
+  // not decoded again on every paint.
+  bool Failed() const { return Failed_; }
   // Back to NotLoaded, dropping the picture. An item whose load is running keeps its
   // state, so it is not loaded twice at once; its result arrives as usual.
   void FreeImage();
@@ -79,6 +83,7 @@ private:
   std::atomic<TLoadState> State_{TLoadState::NotLoaded};
   bool MultiThreaded_ = false;
   bool Running_ = false;
+  bool Failed_ = false;
 
   std::mutex ImageLock_;
   TRgbImage Decoded_;

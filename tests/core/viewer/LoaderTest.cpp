@@ -161,6 +161,28 @@ TEST(ImageLoaderManager, SingleThreadedFailureReachesTheCallerAfterTheRest) {
   EXPECT_EQ(m.Item(1)->State(), TLoadState::NotLoaded);
   EXPECT_EQ(m.Item(2)->State(), TLoadState::Loaded);
   EXPECT_EQ(m.Item(3)->State(), TLoadState::NotLoaded);
+
+  // The damaged item is not decoded again on every paint, only when reloading.
+  EXPECT_TRUE(m.Item(1)->Failed());
+  EXPECT_NO_THROW(m.LoadVisible({0, 0, 40, 10}));
+  m.Reload = true;
+  EXPECT_THROW(m.LoadVisible({0, 0, 40, 10}), std::runtime_error);
+}
+
+TEST(ImageLoaderManager, FreeingKeepsWhatIsNearTheView) {
+  TImageLoaderManager m;
+  m.OnLoadURL = [](TThreadedImage& i) { Picture(i); };
+  for (const char* url : {"a", "b", "c", "d", "e", "f"})
+    m.AddImage(url);
+  Row(m); // cells 10 pixels wide, side by side
+  m.FreeInvisibleImages = true;
+  m.KeepMargin = 10;
+  m.LoadVisible({0, 0, 60, 10});
+  m.LoadVisible({30, 0, 40, 10});
+  EXPECT_EQ(Loaded(m), 3); // d in view, c and e beside it
+  EXPECT_EQ(m.Item(0)->Bitmap(), nullptr);
+  EXPECT_NE(m.Item(2)->Bitmap(), nullptr);
+  EXPECT_NE(m.Item(4)->Bitmap(), nullptr);
 }
 
 TEST(ImageLoaderManager, ItemsActiveIndexHitTestAndSort) {
@@ -237,11 +259,12 @@ TEST(ImageLoaderManager, MultiThreadedQueueAndFreeSlots) {
   EXPECT_EQ(m.Item(3)->State(), TLoadState::NotLoaded);
   EXPECT_EQ(m.FreeThreadSlots(), TImageLoaderManager::kMaxThreadCount);
 
-  // Only the failed ones are tried again.
+  // The failed ones are not decoded again on every paint.
+  EXPECT_TRUE(m.Item(7)->Failed());
+  EXPECT_FALSE(m.Item(8)->Failed());
   m.LoadVisible({0, 0, 200, 10});
-  EXPECT_EQ(m.QueueCount(), 2);
-  ASSERT_TRUE(owner.PumpUntil([&] { return m.AllIdle(); }));
-  EXPECT_EQ(Loaded(m), 17);
+  EXPECT_EQ(m.QueueCount(), 0);
+  EXPECT_EQ(m.FreeThreadSlots(), TImageLoaderManager::kMaxThreadCount);
 }
 
 TEST(ImageLoaderManager, FewerThreadsLimitWhatRunsAtOnce) {
