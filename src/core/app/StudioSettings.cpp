@@ -27,6 +27,7 @@ const std::map<std::string, Field, std::less<>>& Fields() {
       {"download.max_package_mb", &StudioSettings::MaxPackageMegabytes},
       {"download.max_proof_mb", &StudioSettings::MaxProofMegabytes},
       {"server.metadata_timeout", &StudioSettings::MetadataTimeoutSeconds},
+      {"server.encoding", &StudioSettings::ServerEncoding},
       {"mail.host", &StudioSettings::SmtpHost},
       {"mail.port", &StudioSettings::SmtpPort},
       {"mail.main_user", &StudioSettings::MainUser},

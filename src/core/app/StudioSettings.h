@@ -24,6 +24,7 @@ struct StudioSettings {
   int MaxPackageMegabytes = 2048;
   int MaxProofMegabytes = 200;
   int MetadataTimeoutSeconds = 60; // whole login, listing or SIZE: a trickling server ends
+  std::string ServerEncoding = "UTF-8"; // of the FTP server's names; or "Windows-1252"
   // [mail]
   std::string SmtpHost = "smtp.quorvi.example";
   std::string SmtpPort = "465";

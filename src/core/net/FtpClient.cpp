@@ -1,7 +1,9 @@
 #include "core/net/FtpClient.h"
 
 #include "core/app/StudioSettings.h"
+#include "core/files/Win1252.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -126,6 +128,10 @@ FtpOptions FtpOptionsFrom(const app::StudioSettings& settings) {
   options.MetadataTimeoutSeconds = settings.MetadataTimeoutSeconds;
   options.Tls = settings.FtpTls;
   options.CaBundle = settings.CaBundle;
+  std::string encoding = settings.ServerEncoding;
+  for (char& ch : encoding)
+    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  options.Windows1252Names = encoding == "windows-1252" || encoding == "cp1252";
   return options;
 }
 
@@ -146,7 +152,7 @@ bool TServizioFTP::PassiveInUse() const {
 }
 
 std::string TServizioFTP::Url(const std::string& path, bool folder) const {
-  std::string escaped = EscapeUrlPath(path);
+  std::string escaped = EscapeUrlPath(Options_.Windows1252Names ? files::Utf8ToWin1252(path) : path);
   if (folder && !escaped.empty())
     escaped += '/';
   return ServerUrl("ftp", Endpoint_.Host, Endpoint_.Port, "/" + escaped);
@@ -463,7 +469,10 @@ std::optional<std::vector<FtpListItem>> TServizioFTP::List(const std::string& fo
   sink.Report = false;
   if (!Transfer(Url(JoinFolder(WorkingDir_, folder), true), sink, true))
     return std::nullopt;
-  return ParseFtpListing(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+  auto items = ParseFtpListing(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+  for (FtpListItem& item : items)
+    item.Name = ListedNameToUtf8(item.Name, Options_.Windows1252Names);
+  return items;
 }
 
 } // namespace quorvi::net

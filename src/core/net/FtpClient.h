@@ -50,6 +50,7 @@ struct FtpOptions {
   bool Tls = false;                // explicit TLS on control and data connections
   std::string CaBundle;            // empty: the system's certificate store
   int64_t MemoryLimit = 256 << 20; // largest file Retrieve() keeps in memory
+  bool Windows1252Names = false;   // the server's names are Windows-1252, not UTF-8
 };
 
 FtpOptions FtpOptionsFrom(const app::StudioSettings& settings);

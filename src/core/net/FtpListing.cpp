@@ -1,5 +1,7 @@
 #include "core/net/FtpListing.h"
 
+#include "core/files/Win1252.h"
+
 #include <charconv>
 #include <optional>
 
@@ -102,7 +104,50 @@ std::optional<FtpListItem> ParseUnix(std::string_view line) {
   return item;
 }
 
+// Strict: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t length = 0;
+    uint32_t code = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+      code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      code = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > s.size())
+      return false;
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(s[i + k]);
+      if ((next & 0xC0) != 0x80)
+        return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+        (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
 } // namespace
+
+std::string ListedNameToUtf8(std::string_view name, bool windows1252) {
+  if (!windows1252 && IsValidUtf8(name))
+    return std::string(name);
+  return files::Win1252ToUtf8(name);
+}
 
 std::vector<FtpListItem> ParseFtpListing(std::string_view text) {
   std::vector<FtpListItem> items;

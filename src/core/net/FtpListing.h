@@ -18,4 +18,8 @@ struct FtpListItem {
 // style are left out. Symbolic links are listed by their own name.
 std::vector<FtpListItem> ParseFtpListing(std::string_view text);
 
+// A name as the server sent it, in UTF-8: read as Windows-1252 when the server is set to
+// that code page, and also when it is not valid UTF-8 (a tree made on Windows).
+std::string ListedNameToUtf8(std::string_view name, bool windows1252);
+
 } // namespace quorvi::net

@@ -23,6 +23,10 @@ QToolButton* PageButton(QWidget* parent, int icon, const QString& hint, const QS
   button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::NoFocus);
+  // Light captions: the page is dark.
+  QPalette colours = button->palette();
+  colours.setColor(QPalette::ButtonText, QColor(230, 232, 238));
+  button->setPalette(colours);
   return button;
 }
 

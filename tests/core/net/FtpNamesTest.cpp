@@ -27,6 +27,9 @@ protected:
     fs::create_directories(area);
     std::ofstream(area / "00001.JPG", std::ios::binary) << std::string(100000, 'x');
     fs::create_symlink("00001.JPG", area / "00002.JPG");
+    // A tree copied from Windows: the names on disk are Windows-1252 bytes.
+    fs::create_directories(area / "id_citt\xe0");
+    std::ofstream(area / "id_citt\xe0" / "caff\xe8.JPG", std::ios::binary) << "espresso";
     Studio = new LocalStudio(*Tree / "studio", "names-secret");
   }
   static void TearDownTestSuite() {
@@ -34,8 +37,9 @@ protected:
     delete Tree;
   }
 
-  static std::unique_ptr<net::TServizioFTP> LoggedIn() {
+  static std::unique_ptr<net::TServizioFTP> LoggedIn(bool windows1252 = false) {
     net::FtpOptions options;
+    options.Windows1252Names = windows1252;
     options.ConnectTimeoutSeconds = 5;
     options.StallTimeoutSeconds = 5;
     auto ftp = std::make_unique<net::TServizioFTP>(options);
@@ -62,6 +66,7 @@ TEST_F(FtpNames, ALinkedProofReportsItsRealSizeWhenItArrives) {
     sizes[item.Name] = item.Size;
   EXPECT_EQ(sizes["00001.JPG"], 100000);
   EXPECT_EQ(sizes["00002.JPG"], 9) << "a listing gives the link's own length";
+  EXPECT_EQ(sizes.count("id_città"), 1u) << "a name that is not UTF-8 is read as Windows-1252";
 
   std::string connected = "none";
   std::vector<int> permille;
@@ -80,6 +85,36 @@ TEST_F(FtpNames, ALinkedProofReportsItsRealSizeWhenItArrives) {
   ASSERT_FALSE(permille.empty());
   EXPECT_EQ(permille.back(), 1000);
   EXPECT_LT(permille.front(), 1000) << "the bar grows with the real size, not the link's";
+}
+
+TEST_F(FtpNames, AWindows1252ServerIsAskedAndReadInItsCodePage) {
+  auto ftp = LoggedIn(true);
+  ASSERT_TRUE(ftp->ChangeWorkingDir("quorvi/id_città")) << ftp->LastError();
+  const auto listed = ftp->List();
+  ASSERT_TRUE(listed) << ftp->LastError();
+  ASSERT_EQ(listed->size(), 1u);
+  EXPECT_EQ(listed->front().Name, "caffè.JPG");
+  EXPECT_EQ(ftp->FileSize("caffè.JPG"), 8);
+  const auto data = ftp->Retrieve("caffè.JPG");
+  ASSERT_TRUE(data) << ftp->LastError();
+  EXPECT_EQ(std::string(data->begin(), data->end()), "espresso");
+
+  // The same tree asked in UTF-8 does not know the name.
+  auto utf8 = LoggedIn(false);
+  EXPECT_FALSE(utf8->ChangeWorkingDir("quorvi/id_città"));
+}
+
+TEST(FtpListedNames, UndecodableUtf8IsReadAsWindows1252) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"caff\xc3\xa8.JPG", "caffè.JPG"},      // UTF-8 stays
+      {"caff\xe8.JPG", "caffè.JPG"},          // a lone Windows-1252 byte
+      {"\xc0\xaf.JPG", "À¯.JPG"},             // an overlong slash is not UTF-8
+      {"\xed\xa0\x80.JPG", "í\xc2\xa0€.JPG"}, // nor is a surrogate
+      {"x\xe2\x82", "xâ‚"},                   // cut short
+  };
+  for (const auto& [raw, expected] : cases)
+    EXPECT_EQ(net::ListedNameToUtf8(raw, false), expected) << raw;
+  EXPECT_EQ(net::ListedNameToUtf8("caff\xc3\xa8", true), "caffÃ¨") << "a Windows-1252 server's bytes are taken as such";
 }
 
 } // namespace
