@@ -4,6 +4,8 @@
 // say what changed), calls the editors' actions from its buttons, and answers what they
 // ask through IOrderPrompts.
 //
+// Errors: a failing statement raises SQLite::Exception out of the action (the data set
+// stays as the error left it); the window catches it before it reaches the event loop.
 // Threading: the GUI thread only. The editor must not outlive the database module.
 #include "core/orders/AccessoryEditor.h"
 #include "core/orders/OrderSession.h"
