@@ -390,5 +390,3 @@ TEST_F(MainWindowTest, EveryCaptionReadsOnItsBackgroundInBothViews) {
   ExpectReadableCaptions(*Window, "grid");
   test::SaveScreenshot(*Window, "main-window-grid");
 }
-
-} // namespace
