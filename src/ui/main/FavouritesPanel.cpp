@@ -2,6 +2,7 @@
 
 #include "ui/app/ImageLists.h"
 #include "ui/viewer/FavouritesGrid.h"
+#include "ui/viewer/ProofPicture.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -53,6 +54,7 @@ TFavouritesPanel::TFavouritesPanel(db::DataSet& favourites, QWidget* parent)
   PreviewTitle_->setStyleSheet(QStringLiteral("color: rgb(255, 200, 60);"));
   Image1_->setFixedHeight(kPreviewHeight);
   Image1_->setAlignment(Qt::AlignCenter);
+  Image1_->setWordWrap(true); // for the note about a picture that cannot be read
   Image1_->setStyleSheet(QStringLiteral("background: black; border: 1px solid rgb(75, 75, 75);"));
   Image1_->setCursor(Qt::PointingHandCursor);
   Image1_->installEventFilter(this);
@@ -90,23 +92,32 @@ void TFavouritesPanel::Detach() {
 
 void TFavouritesPanel::SetPicture(const QImage& picture) {
   Picture_ = picture;
+  Note_.clear();
+  ShowPicture();
+}
+
+void TFavouritesPanel::ShowFavourite(const std::filesystem::path& proofsFolder, const std::string& proofKey) {
+  TProofPicture shown = LoadProofPicture(proofsFolder, proofKey);
+  Picture_ = std::move(shown.Picture);
+  Note_ = std::move(shown.Note);
   ShowPicture();
 }
 
 void TFavouritesPanel::ClearPreview() {
   Picture_ = {};
+  Note_.clear();
   Image1_->clear();
 }
 
 void TFavouritesPanel::ShowPicture() {
   if (Picture_.isNull()) {
     Image1_->clear();
+    Image1_->setText(Note_);
     return;
   }
   const QSize box = Image1_->contentsRect().size() - QSize(4, 4);
   const qreal ratio = Image1_->devicePixelRatioF();
-  QPixmap pixmap = QPixmap::fromImage(
-      Picture_.scaled(box * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  QPixmap pixmap = QPixmap::fromImage(Picture_.scaled(box * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   pixmap.setDevicePixelRatio(ratio);
   Image1_->setPixmap(pixmap);
 }
@@ -118,8 +129,7 @@ void TFavouritesPanel::ShowOrderState(bool orderOpen) {
 
 bool TFavouritesPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Image1_) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
       emit PreviewClicked();
       return true;
     }

@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <filesystem>
+#include <string>
+
 class QLabel;
 class QPushButton;
 
@@ -39,7 +42,12 @@ public:
   void Detach();
 
   const QImage& Picture() const { return Picture_; }
+  // Why there is no picture: the stored image could not be read; empty otherwise.
+  const QString& PictureNote() const { return Note_; }
   void SetPicture(const QImage& picture);
+  // The stored full image of a favourite, read with the bounded JPEG reader; never fetched
+  // or not readable: no picture (the latter with a note).
+  void ShowFavourite(const std::filesystem::path& proofsFolder, const std::string& proofKey);
   void ClearPreview();
   // "Crea Nuovo Ordine" or "Modifica Ordine" with their images.
   void ShowOrderState(bool orderOpen);
@@ -64,6 +72,7 @@ private:
   QPushButton* btnCheckUnCheck_;
   TFavouritesGrid* DBGrid1_;
   QImage Picture_;
+  QString Note_;
 };
 
 } // namespace quorvi::ui

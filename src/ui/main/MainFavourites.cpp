@@ -6,7 +6,6 @@
 #include "core/customer/FavouritesExport.h"
 #include "core/db/Tdm_Main.h"
 #include "core/viewer/InfoProvino.h"
-#include "core/viewer/ProofImage.h"
 #include "ui/app/FileDialog.h"
 #include "ui/app/MsgBox.h"
 #include "ui/main/FavouritesPanel.h"
@@ -22,7 +21,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include <exception>
 
 namespace quorvi::ui {
 
@@ -30,22 +28,6 @@ namespace {
 
 QString Field(const db::DataSet& data, std::string_view name) {
   return QString::fromStdString(data.Get(name).AsString());
-}
-
-// The full image of a favourite from its service's proof package; null when it was
-// never fetched or cannot be read.
-QImage FavouriteImage(const app::AppContext& context, const std::string& key) {
-  try {
-    const auto package = viewer::ProofPackagePath(context.ProofsFolder, key);
-    if (!package || key.size() < 5)
-      return {};
-    const auto jpeg = viewer::ReadProofJpeg(*package, std::string_view(key).substr(key.size() - 5));
-    if (!jpeg)
-      return {};
-    return QImage::fromData(jpeg->data(), static_cast<int>(jpeg->size()), "JPEG");
-  } catch (const std::exception&) {
-    return {};
-  }
 }
 
 bool AskYesNo(const QString& text) {
@@ -81,14 +63,15 @@ void TForm_Main::dsPreferiteDataChange() {
   panel->PreviewTitle()->setText(QStringLiteral("Servizio: ") + Field(data, "SERVIZIO") + QStringLiteral("    Foto: ") +
                                  Field(data, "FOTO"));
   panel->Status()->setText(QStringLiteral("Foto: %1 di %2").arg(data.RecNo()).arg(data.RecordCount()));
-  panel->SetPicture(FavouriteImage(Context_, data.Get("CHIAVE").AsString()));
+  panel->ShowFavourite(Context_.ProofsFolder, data.Get("CHIAVE").AsString());
 }
 
 void TForm_Main::Image1Click() {
   const db::DataSet& data = Dm_.SQLPreferite();
   if (!data.Active() || data.IsEmpty())
     return;
-  ShowPhotoZoom(this, Field(data, "SERVIZIO"), Field(data, "FOTO"), Favourites_->Picture());
+  ShowPhotoZoom(this, Field(data, "SERVIZIO"), Field(data, "FOTO"), Favourites_->Picture(),
+                Favourites_->PictureNote());
 }
 
 void TForm_Main::btnAddToPreferiteClick() {

@@ -5,9 +5,15 @@
 #include <QTimer>
 
 #include <cmath>
+#include <exception>
 #include <filesystem>
 
 namespace quorvi::ui {
+
+namespace {
+const QString kUnreadableProof = QString::fromUtf8("Impossibile leggere l'immagine della foto.");
+const QString kDamagedPackage = QString::fromUtf8("Il file dei provini del servizio è danneggiato.");
+} // namespace
 
 TProvinoFit FitProvino(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight) {
   const double rW = static_cast<double>(boxWidth) / pictureWidth;
@@ -53,15 +59,42 @@ void TProvinoControl::Reload() {
     update();
     return;
   }
-  Manager_.LoadFromFile(path);
+  try {
+    Manager_.LoadFromFile(path);
+  } catch (const std::exception& error) {
+    Manager_.Clear();
+    ShowProblem(kDamagedPackage, error.what());
+    return;
+  }
+  Note_.clear();
   Manager_.Sort();
   update();
+}
+
+void TProvinoControl::ShowProblem(const QString& note, const char* detail) {
+  qWarning("%s %s", qUtf8Printable(note), detail);
+  Picture_ = QImage();
+  Note_ = note;
+  update();
+}
+
+// The owner's fetch and the reading of the stored image: nothing they raise may leave
+// the control; a damaged image shows no picture and says so.
+template <typename Action> void TProvinoControl::Guarded(Action action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    ShowProblem(kUnreadableProof, error.what());
+  } catch (...) {
+    ShowProblem(kUnreadableProof, "");
+  }
 }
 
 void TProvinoControl::ShowCurrent() {
   viewer::TRgbImage image;
   if (!Manager_.ShowCurrent(image) || image.Empty())
     return; // a proof without a stored image leaves the previous picture
+  Note_.clear();
   const int width = image.Width(), height = image.Height();
   const auto stride = static_cast<qsizetype>(image.Stride());
   uint8_t* pixels = image.Release();
@@ -74,14 +107,11 @@ void TProvinoControl::Step(int delta) {
   Busy_ = true;
   const int before = Manager_.CurrentIndex();
   Manager_.SetCurrentIndex(before + delta);
-  try {
+  Guarded([&] {
     if (Manager_.CurrentIndex() != before)
       emit OnSelectItem(Manager_.Current());
     ShowCurrent();
-  } catch (...) {
-    Busy_ = false;
-    throw;
-  }
+  });
   update();
   Busy_ = false;
   QTimer::singleShot(0, this, [this] { setFocus(); });
@@ -99,9 +129,11 @@ bool TProvinoControl::GotoNumero(const QString& number) {
   const int index = Manager_.IndexOfNumero(number.toStdString());
   const int before = Manager_.CurrentIndex();
   Manager_.SetCurrentIndex(index);
-  if (Manager_.CurrentIndex() != before)
-    emit OnSelectItem(Manager_.Current());
-  ShowCurrent();
+  Guarded([&] {
+    if (Manager_.CurrentIndex() != before)
+      emit OnSelectItem(Manager_.Current());
+    ShowCurrent();
+  });
   update();
   return index >= 0;
 }
@@ -116,6 +148,9 @@ void TProvinoControl::paintEvent(QPaintEvent*) {
     const TProvinoFit fit = FitProvino(Picture_.width(), Picture_.height(), inner.width(), inner.height());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRect(fit.At, fit.Size), Picture_);
+  } else if (!Note_.isEmpty()) {
+    painter.setPen(QColor(220, 220, 220));
+    painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, Note_);
   }
 }
 

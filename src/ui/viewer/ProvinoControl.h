@@ -35,6 +35,8 @@ public:
   int CountProvini() const { return Manager_.Count(); }
   viewer::TProviniManager& Manager() { return Manager_; }
   const QImage& Picture() const { return Picture_; }
+  // What the control says in place of a picture it could not read; empty otherwise.
+  const QString& Note() const { return Note_; }
 
   // Makes the proof with that photo number current and shows it; false when there is none.
   bool GotoNumero(const QString& number);
@@ -58,11 +60,14 @@ private:
   void Reload();
   void Step(int delta);
   void ShowCurrent();
+  void ShowProblem(const QString& note, const char* detail);
+  template <typename Action> void Guarded(Action action);
 
   QString ProviniFile_ = QStringLiteral("none");
   viewer::TProviniManager Manager_;
   bool Busy_ = false;
   QImage Picture_;
+  QString Note_;
 };
 
 } // namespace quorvi::ui

@@ -2,6 +2,7 @@
 
 #include "core/viewer/ScaledJpegReader.h"
 #include "core/viewer/Thumbnail.h"
+#include "ui/app/MsgBox.h"
 #include "ui/viewer/FontFinder.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,9 @@ using viewer::TThreadedImage;
 namespace {
 
 const QString kUnknownCaption = QStringLiteral("Sconosciuto");
+const QString kDamagedPackage =
+    QString::fromUtf8("Le anteprime del servizio non si possono leggere: il file è danneggiato.\n\n"
+                      "Scaricare di nuovo il servizio con \"Riscarica\".");
 
 struct TFrameColours {
   QColor OuterLight, OuterDark, Middle, InnerLight, InnerDark, Band;
@@ -104,20 +108,31 @@ void TThumbControl::WaitUntilIdle() {
 
 void TThumbControl::Rescan() {
   const std::filesystem::path path = Directory_.toStdString();
-  if (Directory_ == "none" || !std::filesystem::is_regular_file(path)) {
-    Manager_.Clear();
-    for (int i = 0; i < 3; ++i)
-      Manager_.AddImage("");
-  } else {
-    Manager_.Clear(); // waits for loads still reading the old package
-    Preview_.reset();
-    Preview_ = std::make_shared<viewer::TPreviewFile>(path);
+  Manager_.Clear(); // waits for loads still reading the old package
+  Preview_.reset();
+  Damaged_ = false;
+  if (Directory_ != "none" && std::filesystem::is_regular_file(path)) {
+    try {
+      Preview_ = std::make_shared<viewer::TPreviewFile>(path);
+    } catch (const std::exception& error) {
+      qWarning("Anteprime non leggibili: %s", error.what());
+      Damaged_ = true;
+    }
+  }
+  if (Preview_) {
     for (int i = 0; i < Preview_->KeyCount(); ++i)
       Manager_.AddImage(Preview_->KeyAt(i));
     if (AutoSort_)
       Manager_.Sort();
+  } else if (!Damaged_) {
+    for (int i = 0; i < 3; ++i)
+      Manager_.AddImage("");
   }
   Arrange();
+  if (Damaged_) {
+    viewport()->update();
+    MsgBox(QStringLiteral("Quorvi"), kDamagedPackage, 2, mrOk, 150, 400, false, true, false, false, false);
+  }
 }
 
 void TThumbControl::SetThumbWidth(int value) {
@@ -292,6 +307,11 @@ void TThumbControl::paintEvent(QPaintEvent* event) {
                               cell.Bottom + Metrics_.Frame + kCaptionBand + Metrics_.CaptionExtra};
     if (drawn.Intersects(view))
       PaintItem(painter, item, &item == active);
+  }
+  if (Damaged_) {
+    painter.setPen(QColor(230, 230, 230));
+    painter.drawText(viewport()->rect().adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap,
+                     kDamagedPackage);
   }
 }
 

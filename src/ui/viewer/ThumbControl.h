@@ -33,8 +33,10 @@ public:
   // Path of the preview package shown; "none" or empty: no package.
   const QString& Directory() const { return Directory_; }
   void SetDirectory(const QString& value);
-  // Reads the package named by Directory again.
+  // Reads the package named by Directory again. A package that is not a keyed record
+  // file is told to the user; the grid then shows that note and no items.
   void Rescan();
+  bool PackageDamaged() const { return Damaged_; }
 
   int ThumbWidth() const { return Metrics_.ThumbWidth; }
   int ThumbHeight() const { return Metrics_.ThumbHeight; }
@@ -103,6 +105,7 @@ private:
   std::atomic<int> EffHeight_{256};
   int LastContentWidth_ = -1, LastContentHeight_ = -1, LastClientWidth_ = -1, LastClientHeight_ = -1;
   bool Arranging_ = false;
+  bool Damaged_ = false;
   QPixmap FrameNormal_, FrameActive_;
   std::shared_ptr<viewer::TPreviewFile> Preview_;
   viewer::TImageLoaderManager Manager_;

@@ -1,6 +1,7 @@
 #include "ui/viewer/ZoomFoto.h"
 
 #include "core/viewer/Thumbnail.h"
+#include "ui/viewer/FontFinder.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -24,8 +25,9 @@ TForm_ZoomFoto::TForm_ZoomFoto(QWidget* parent)
   connect(btnViewImage1_, &QToolButton::clicked, this, &QDialog::accept);
 }
 
-void TForm_ZoomFoto::SetPicture(const QImage& picture) {
+void TForm_ZoomFoto::SetPicture(const QImage& picture, const QString& note) {
   Picture_ = picture;
+  Note_ = note.isEmpty() ? QString::fromUtf8("Immagine non disponibile.") : note;
   update();
 }
 
@@ -43,6 +45,11 @@ void TForm_ZoomFoto::paintEvent(QPaintEvent*) {
   if (!Picture_.isNull()) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(PictureRect(), Picture_);
+  } else {
+    // The caller could not read the picture (or has none).
+    painter.setPen(QColor(170, 170, 170));
+    painter.setFont(FindFont("Tahoma,Arial,Liberation Sans", 13));
+    painter.drawText(rect().adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap, Note_);
   }
   // A thin decorative border around the client area.
   painter.setPen(QColor(93, 108, 122));
@@ -60,9 +67,9 @@ void TForm_ZoomFoto::showEvent(QShowEvent* event) {
   TLocalizedForm::showEvent(event);
 }
 
-int ShowZoomFoto(const QImage& picture, QWidget* parent) {
+int ShowZoomFoto(const QImage& picture, QWidget* parent, const QString& note) {
   TForm_ZoomFoto form(parent);
-  form.SetPicture(picture);
+  form.SetPicture(picture, note);
   return form.exec();
 }
 

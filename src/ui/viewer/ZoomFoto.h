@@ -16,7 +16,9 @@ class TForm_ZoomFoto : public TLocalizedForm {
 public:
   explicit TForm_ZoomFoto(QWidget* parent = nullptr);
 
-  void SetPicture(const QImage& picture);
+  // A null picture shows the note, or "Immagine non disponibile." without one.
+  void SetPicture(const QImage& picture, const QString& note = {});
+  const QString& Note() const { return Note_; }
   // Where the picture is drawn in the window.
   QRect PictureRect() const;
   QToolButton* CloseButton() const { return btnViewImage1_; }
@@ -27,9 +29,10 @@ protected:
 
 private:
   QImage Picture_;
+  QString Note_;
   QToolButton* btnViewImage1_;
 };
 
-int ShowZoomFoto(const QImage& picture, QWidget* parent = nullptr);
+int ShowZoomFoto(const QImage& picture, QWidget* parent = nullptr, const QString& note = {});
 
 } // namespace quorvi::ui

@@ -1,13 +1,13 @@
 #include "ui/viewer/ZoomPreferiti.h"
 
 #include "core/db/Tdm_Main.h"
-#include "core/viewer/ProofImage.h"
 #include "ui/app/ImageLists.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TitleStrip.h"
 #include "ui/viewer/FavouritesGrid.h"
 #include "ui/viewer/FontFinder.h"
 #include "ui/viewer/PictureBox.h"
+#include "ui/viewer/ProofPicture.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -158,7 +158,8 @@ void TForm_ZoomPreferiti::SetupFavourites(int width, int height, bool hasOpenOrd
   resize(width, height);
 }
 
-void TForm_ZoomPreferiti::SetupPhotoZoom(const QString& service, const QString& photo, const QImage& picture) {
+void TForm_ZoomPreferiti::SetupPhotoZoom(const QString& service, const QString& photo, const QImage& picture,
+                                         const QString& note) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     resize(kPhotoZoomSize.boundedTo(screen->availableGeometry().size()));
     QRect frame = frameGeometry();
@@ -166,6 +167,7 @@ void TForm_ZoomPreferiti::SetupPhotoZoom(const QString& service, const QString& 
     move(frame.topLeft());
   }
   SetLabel(QStringLiteral("Servizio: ") + service + QStringLiteral("    Foto: ") + photo);
+  Image1_->SetNote(note);
   Image1_->SetPicture(picture);
 }
 
@@ -191,23 +193,10 @@ void TForm_ZoomPreferiti::ShowFavouriteImage(const std::string& key) {
   if (key == ShownKey_)
     return;
   ShownKey_ = key;
-  Image1_->SetNote({});
-  viewer::TRgbImage image;
-  try {
-    if (!viewer::LoadProofImage(ProofsFolder_, key, image) || image.Empty()) {
-      Image1_->Clear(); // never fetched from the server
-      return;
-    }
-  } catch (const std::exception&) {
-    Image1_->Clear();
-    Image1_->SetNote(QString::fromUtf8("Impossibile leggere l'immagine della foto."));
-    return;
-  }
-  const int width = image.Width(), height = image.Height();
-  const auto stride = static_cast<qsizetype>(image.Stride());
-  uint8_t* pixels = image.Release();
-  Image1_->SetPicture(
-      QImage(pixels, width, height, stride, QImage::Format_RGB888, viewer::TRgbImage::FreePixels, pixels));
+  // A proof never fetched shows no picture; a damaged one no picture and a note.
+  const TProofPicture shown = LoadProofPicture(ProofsFolder_, key);
+  Image1_->SetNote(shown.Note);
+  Image1_->SetPicture(shown.Picture);
 }
 
 template <typename Change> void TForm_ZoomPreferiti::ChangeMarks(Change change) {
@@ -290,9 +279,10 @@ int ShowFavourites(QWidget* parent, db::Tdm_Main& dm, const std::filesystem::pat
   return form.exec();
 }
 
-int ShowPhotoZoom(QWidget* parent, const QString& service, const QString& photo, const QImage& picture) {
+int ShowPhotoZoom(QWidget* parent, const QString& service, const QString& photo, const QImage& picture,
+                  const QString& note) {
   TForm_ZoomPreferiti form(parent);
-  form.SetupPhotoZoom(service, photo, picture);
+  form.SetupPhotoZoom(service, photo, picture, note);
   return form.exec();
 }
 

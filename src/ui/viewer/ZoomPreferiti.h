@@ -38,8 +38,9 @@ public:
 
   // The favourites viewer at (2, 93) with the given size, on the first favourite.
   void SetupFavourites(int width, int height, bool hasOpenOrder);
-  // One picture, the window centred on the screen.
-  void SetupPhotoZoom(const QString& service, const QString& photo, const QImage& picture);
+  // One picture, the window centred on the screen; the note shows in place of a null
+  // picture (why it could not be read).
+  void SetupPhotoZoom(const QString& service, const QString& photo, const QImage& picture, const QString& note = {});
 
   bool FavouritesMode() const { return FavouritesMode_; }
   // The icon "Tutte" shows: 33 every favourite marked, 32 some unmarked.
@@ -97,7 +98,8 @@ private:
 // asked for the order window, else 2.
 int ShowFavourites(QWidget* parent, db::Tdm_Main& dm, const std::filesystem::path& proofsFolder, int width, int height,
                    bool hasOpenOrder);
-// One picture large with its service and photo numbers.
-int ShowPhotoZoom(QWidget* parent, const QString& service, const QString& photo, const QImage& picture);
+// One picture large with its service and photo numbers, or the note when there is none.
+int ShowPhotoZoom(QWidget* parent, const QString& service, const QString& photo, const QImage& picture,
+                  const QString& note = {});
 
 } // namespace quorvi::ui
