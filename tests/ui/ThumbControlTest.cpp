@@ -145,7 +145,8 @@ TEST_F(ThumbGrid, OpensSortedAndLoadsOnlyWhatIsInView) {
   grid.SetVertPosition(10000);
   grid.viewport()->repaint();
   EXPECT_EQ(grid.VertPosition(), 904 - 400);
-  EXPECT_EQ(grid.Loader().Item(0)->State(), TLoadState::NotLoaded); // freed when out of view
+  // Out of view but within one row of it: kept for scrolling back.
+  EXPECT_EQ(grid.Loader().Item(0)->State(), TLoadState::Loaded);
   EXPECT_EQ(grid.Loader().Item(6)->State(), TLoadState::Loaded);
 }
 

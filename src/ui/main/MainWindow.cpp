@@ -91,6 +91,8 @@ void TForm_Main::BuildLayout() {
   Notebook_ = new QStackedWidget(this);
   TC_ = new TThumbControl(Notebook_);
   TC_->SetThumbDistance(kThumbDistance);
+  // Thumbnails that left the screen are dropped: memory stays what a screen holds.
+  TC_->SetFreeInvisibleImages(true);
   TC_->setFont(FindFont("Arial,Liberation Sans", 13));
   QPalette gridColours = TC_->palette();
   gridColours.setColor(QPalette::WindowText, Qt::white);

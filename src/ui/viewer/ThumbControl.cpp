@@ -223,6 +223,9 @@ void TThumbControl::ArrangeFor(const QSize& client) {
   }
   if (ShowPictureFrame_)
     DrawFrames();
+  // Freeing what left the view keeps one more row or column on either side.
+  Manager_.KeepMargin = std::max(Arrangement_.CellWidth, Arrangement_.CellHeight) + 2 * Metrics_.Frame +
+                        Metrics_.Distance + kCaptionBand + Metrics_.CaptionExtra;
   for (int i = 0; i < Manager_.Count(); ++i) {
     const TCellPos& cell = Arrangement_.Cells[static_cast<size_t>(i)];
     Manager_.Item(i)->SetCell(cell.Left, cell.Top, Arrangement_.CellWidth, Arrangement_.CellHeight);
