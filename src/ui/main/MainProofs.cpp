@@ -42,10 +42,12 @@ void TForm_Main::ViewProvinoSelectItem(viewer::TInfoProvino* proof) {
   auto& manager = ProofPage_->ViewProvino()->Manager();
   if (!manager.CurrentImageStored()) {
     QProgressBar* bar = Toolbar_->Progress();
-    bar->setRange(0, static_cast<int>(std::clamp<int64_t>(proof->Size(), 1, INT32_MAX)));
+    // Without a size the bar only shows that bytes arrive.
+    bar->setRange(0, proof->Size() > 0 ? static_cast<int>(std::min<int64_t>(proof->Size(), INT32_MAX)) : 0);
     bar->setValue(0);
-    bar->setFormat(QStringLiteral("0%"));
+    bar->setFormat(ProofProgressText(0, bar->maximum()));
     bar->show();
+    ProofPage_->ShowFetching(QString::fromStdString(proof->Numero()), bar->format());
     ReceivedBytes_ = 0;
     // Escape in the single view gives up the fetch; asked also while the server is silent.
     bool cancelled = false;
@@ -66,6 +68,7 @@ void TForm_Main::ViewProvinoSelectItem(viewer::TInfoProvino* proof) {
     FtpClient_->SetCancelCheck({});
     disconnect(escape);
     bar->hide();
+    ProofPage_->ShowFetching({});
     if (!fetched.Error.empty())
       MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(fetched.Error), 2, mrOk, 120, 300, false, true, false,
              false, false);
@@ -77,7 +80,9 @@ void TForm_Main::OnProofBytes(double bytes) {
   ReceivedBytes_ += bytes;
   QProgressBar* bar = Toolbar_->Progress();
   bar->setValue(static_cast<int>(std::min<double>(ReceivedBytes_, bar->maximum())));
-  bar->setFormat(QString::number(static_cast<qint64>(ReceivedBytes_)) + QStringLiteral("%"));
+  bar->setFormat(ProofProgressText(static_cast<int64_t>(ReceivedBytes_), bar->maximum()));
+  if (const auto* proof = ProofPage_->ViewProvino()->Manager().Current())
+    ProofPage_->ShowFetching(QString::fromStdString(proof->Numero()), bar->format());
   QApplication::processEvents();
 }
 

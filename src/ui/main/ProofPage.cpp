@@ -3,10 +3,14 @@
 #include "ui/app/ImageLists.h"
 #include "ui/viewer/ProvinoControl.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorvi::ui {
 
@@ -32,19 +36,40 @@ QToolButton* PageButton(QWidget* parent, int icon, const QString& hint, const QS
 
 } // namespace
 
+QString ProofProgressText(int64_t received, int64_t size) {
+  if (size <= 0)
+    return QLocale(QLocale::Italian, QLocale::Italy).toString(static_cast<qlonglong>(received)) +
+           QStringLiteral(" byte");
+  const int64_t percent = std::clamp<int64_t>(received * 100 / size, 0, 100);
+  return QString::number(percent) + QStringLiteral("%");
+}
+
 TProofPage::TProofPage(QWidget* parent)
-    : QWidget(parent),
-      ViewProvino_(new TProvinoControl(this)),
+    : QWidget(parent), ViewProvino_(new TProvinoControl(this)),
       btnPrior_(PageButton(this, tiPrior, QStringLiteral("Visualizza la foto precedente"))),
       btnAddToPreferite_(PageButton(this, tiFavourite, QStringLiteral("Aggiungi la foto alle preferite"))),
       btnNext_(PageButton(this, tiNext, QStringLiteral("Visualizza la foto successiva"))),
       btnSearch_(PageButton(this, tiSearch, QStringLiteral("Trova"), QStringLiteral("Trova"))),
-      lblNumeratore_(new QLabel(QString::fromLatin1(kNoProofCounter), this)) {
+      lblNumeratore_(new QLabel(QString::fromLatin1(kNoProofCounter), this)), lblFetching_(new QLabel(ViewProvino_)) {
   QFont font = lblNumeratore_->font();
   font.setPixelSize(14);
   font.setBold(true);
   lblNumeratore_->setFont(font);
   lblNumeratore_->setStyleSheet(QStringLiteral("color: rgb(230, 232, 238);"));
+  QPalette black = ViewProvino_->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  ViewProvino_->setPalette(black);
+
+  lblFetching_->setObjectName("lblFetching");
+  lblFetching_->setAlignment(Qt::AlignCenter);
+  lblFetching_->setStyleSheet(QStringLiteral("color: white; background: rgba(20, 24, 36, 215); "
+                                             "border: 1px solid rgb(93, 130, 194); padding: 10px 18px;"));
+  QFont note = lblFetching_->font();
+  note.setPixelSize(15);
+  note.setBold(true);
+  lblFetching_->setFont(note);
+  lblFetching_->hide();
+  ViewProvino_->installEventFilter(this);
 
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(8, 4, 8, 4);
@@ -65,8 +90,32 @@ TProofPage::TProofPage(QWidget* parent)
   column->addLayout(buttons);
 }
 
+void TProofPage::ShowFetching(const QString& numero, const QString& progress) {
+  if (numero.isEmpty()) {
+    lblFetching_->hide();
+    return;
+  }
+  QString text = QStringLiteral("Scaricamento della foto %1 in corso...").arg(numero);
+  if (!progress.isEmpty())
+    text += QStringLiteral("  ") + progress;
+  lblFetching_->setText(text);
+  lblFetching_->adjustSize();
+  lblFetching_->move((ViewProvino_->width() - lblFetching_->width()) / 2,
+                     (ViewProvino_->height() - lblFetching_->height()) / 2);
+  lblFetching_->show();
+  lblFetching_->raise();
+}
+
+bool TProofPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ViewProvino_ && event->type() == QEvent::Resize && lblFetching_->isVisible())
+    lblFetching_->move((ViewProvino_->width() - lblFetching_->width()) / 2,
+                       (ViewProvino_->height() - lblFetching_->height()) / 2);
+  return QWidget::eventFilter(watched, event);
+}
+
 void TProofPage::ShowNoProof() {
   ViewProvino_->Clear();
+  lblFetching_->hide();
   lblNumeratore_->setText(QString::fromLatin1(kNoProofCounter));
 }
 

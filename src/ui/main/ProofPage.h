@@ -5,12 +5,18 @@
 // Threading: GUI thread only.
 #include <QWidget>
 
+#include <cstdint>
+
 class QLabel;
 class QToolButton;
 
 namespace quorvi::ui {
 
 class TProvinoControl;
+
+// How far a proof's download has come: the share of its size in percent, or the bytes
+// received when the server gave no size.
+QString ProofProgressText(int64_t received, int64_t size);
 
 class TProofPage : public QWidget {
   Q_OBJECT
@@ -27,6 +33,14 @@ public:
   // No package: the view empty, the counter at zero.
   void ShowNoProof();
 
+  // While a proof's full image downloads, a note over the view says which and how far;
+  // an empty number hides it.
+  void ShowFetching(const QString& numero, const QString& progress = {});
+  QLabel* FetchingNote() const { return lblFetching_; }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
   TProvinoControl* ViewProvino_;
   QToolButton* btnPrior_;
@@ -34,6 +48,7 @@ private:
   QToolButton* btnNext_;
   QToolButton* btnSearch_;
   QLabel* lblNumeratore_;
+  QLabel* lblFetching_;
 };
 
 } // namespace quorvi::ui

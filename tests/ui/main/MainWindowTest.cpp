@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -389,4 +390,40 @@ TEST_F(MainWindowTest, EveryCaptionReadsOnItsBackgroundInBothViews) {
   QTest::qWait(50);
   ExpectReadableCaptions(*Window, "grid");
   test::SaveScreenshot(*Window, "main-window-grid");
+}
+
+TEST(ProofProgressText, PercentOfAKnownSizeElseTheBytes) {
+  const struct {
+    int64_t Received, Size;
+    const char* Text;
+  } cases[] = {{0, 81536, "0%"},         {40768, 81536, "50%"},   {81536, 81536, "100%"},
+               {90000, 81536, "100%"},   {81536, 0, "81.536 byte"}, {512, -1, "512 byte"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ui::ProofProgressText(c.Received, c.Size), QString::fromUtf8(c.Text)) << c.Received << " " << c.Size;
+}
+
+TEST_F(MainWindowTest, TheSingleViewSaysWhichProofIsBeingFetchedAndHowFar) {
+  Click(Window->Toolbar()->ViewToggle());
+  QProgressBar* bar = Window->Toolbar()->Progress();
+  QLabel* note = Window->ProofPage()->FetchingNote();
+  QStringList formats, notes;
+  bool shot = false;
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+    if (value <= 0)
+      return;
+    formats << bar->format();
+    notes << (note->isVisible() ? note->text() : QString());
+    if (!shot) {
+      shot = true;
+      test::SaveScreenshot(*Window, "main-window-fetching-proof");
+    }
+  });
+  Click(Window->ProofPage()->NextButton());
+  ASSERT_FALSE(formats.isEmpty());
+  for (const QString& format : formats)
+    EXPECT_TRUE(QRegularExpression("^[0-9]{1,3}%$").match(format).hasMatch()) << format.toStdString();
+  EXPECT_EQ(bar->format(), "100%"); // the bar is told its value first, then its text
+  EXPECT_TRUE(notes.first().startsWith("Scaricamento della foto 00002 in corso...")) << notes.first().toStdString();
+  EXPECT_FALSE(note->isVisible());
+  EXPECT_EQ(Counter(), QStringLiteral("Foto: 00002  - (2 di 24)"));
 }
