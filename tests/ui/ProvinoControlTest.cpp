@@ -64,6 +64,24 @@ TEST_F(ProvinoView, GotoNumeroSelectsBeforeTheImageIsRead) {
   quorvi::test::SaveScreenshot(View, "provino");
 }
 
+// The owner's fetch lets events run: a search or a toggle reaching the view then must not
+// change the proof whose image it is about to store.
+TEST_F(ProvinoView, AGotoWhileTheOwnerHandlesAMoveIsRefused) {
+  ASSERT_TRUE(View.GotoNumero("00001"));
+  bool refused = false;
+  QObject::connect(&View, &TProvinoControl::OnSelectItem, [&](TInfoProvino* item) {
+    refused = !View.GotoNumero("00004");
+    EXPECT_EQ(View.Manager().Current(), item);
+  });
+  View.Next();
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(View.Manager().Current()->Numero(), "00002");
+  refused = false;
+  EXPECT_TRUE(View.GotoNumero("00003"));
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(View.Manager().Current()->Numero(), "00003");
+}
+
 TEST_F(ProvinoView, ArrowsStopAtTheEndsAndKeepThePictureOfProofsWithoutImage) {
   ASSERT_TRUE(View.GotoNumero("00002"));
   QSignalSpy selected(&View, &TProvinoControl::OnSelectItem);

@@ -9,8 +9,11 @@
 #include "ui/app/MsgBox.h"
 #include "ui/app/SearchProvino.h"
 #include "ui/app/WaitCursor.h"
+#include "ui/main/FavouritesPanel.h"
+#include "ui/main/MainTitleBar.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/main/ProofPage.h"
+#include "ui/main/TransferLock.h"
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ThumbControl.h"
 
@@ -21,6 +24,13 @@
 #include <QToolButton>
 
 namespace quorvi::ui {
+
+// The single view itself keeps the keyboard: Escape gives up a fetch.
+TTransferLock TForm_Main::LockForTransfer() {
+  return TTransferLock(TransfersRunning_,
+                       {TitleBar_, Toolbar_, Favourites_, ProofPage_->NextButton(), ProofPage_->PriorButton(),
+                        ProofPage_->SearchButton(), ProofPage_->AddToFavourites()});
+}
 
 void TForm_Main::btnViewImageClick() {
   TWaitCursor wait;
@@ -41,6 +51,7 @@ void TForm_Main::ViewProvinoSelectItem(viewer::TInfoProvino* proof) {
     return;
   auto& manager = ProofPage_->ViewProvino()->Manager();
   if (!manager.CurrentImageStored()) {
+    const TTransferLock lock = LockForTransfer();
     QProgressBar* bar = Toolbar_->Progress();
     // Without a size the bar only shows that bytes arrive.
     bar->setRange(0, proof->Size() > 0 ? static_cast<int>(std::min<int64_t>(proof->Size(), INT32_MAX)) : 0);
@@ -117,6 +128,7 @@ void TForm_Main::BulkDownload() {
   if (answer != mrOk)
     return;
   TWaitCursor wait;
+  const TTransferLock lock = LockForTransfer();
   auto& items = TC_->Loader();
   for (int i = 0; i < items.Count(); ++i) {
     items.SetActiveIndex(i);

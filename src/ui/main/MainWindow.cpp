@@ -225,6 +225,11 @@ void TForm_Main::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm_Main::closeEvent(QCloseEvent* event) {
+  // The running transfer's client and views must outlive it.
+  if (TransferRunning()) {
+    event->ignore();
+    return;
+  }
   FtpClient_->Logout();
   TLocalizedForm::closeEvent(event);
 }

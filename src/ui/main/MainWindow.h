@@ -36,6 +36,7 @@ class TMainTitleBar;
 class TMainToolbar;
 class TProofPage;
 class TThumbControl;
+class TTransferLock;
 
 class TForm_Main : public TLocalizedForm {
   Q_OBJECT
@@ -60,6 +61,9 @@ public:
   QStackedWidget* Pages() const { return Notebook_; }
   QLabel* FooterLabel() const { return Footer_; }
   int CurrentOrderId() const { return CurrentOrderId_; }
+  // True while a proof fetch or the whole-service download runs; what could start
+  // another transfer is disabled meanwhile, and the window does not close.
+  bool TransferRunning() const { return TransfersRunning_ > 0; }
 
   // The handlers the buttons run, for the program and its tests.
   void btnSelectServizioClick();
@@ -101,6 +105,7 @@ private:
   void ViewProvinoSelectItem(viewer::TInfoProvino* proof);
   void ShowProofCounter();
   void OnProofBytes(double bytes);
+  TTransferLock LockForTransfer();
   const files::ServiceRecord* CurrentService() const;
 
   app::AppContext& Context_;
@@ -110,6 +115,7 @@ private:
   bool ActivationQueued_ = false;
   int CurrentOrderId_ = -1;
   double ReceivedBytes_ = 0;
+  int TransfersRunning_ = 0;
 
   TMainTitleBar* TitleBar_ = nullptr;
   TMainToolbar* Toolbar_ = nullptr;

@@ -126,6 +126,9 @@ void TProvinoControl::Prior() {
 }
 
 bool TProvinoControl::GotoNumero(const QString& number) {
+  if (Busy_)
+    return false;
+  Busy_ = true;
   const int index = Manager_.IndexOfNumero(number.toStdString());
   const int before = Manager_.CurrentIndex();
   Manager_.SetCurrentIndex(index);
@@ -135,6 +138,7 @@ bool TProvinoControl::GotoNumero(const QString& number) {
     ShowCurrent();
   });
   update();
+  Busy_ = false;
   return index >= 0;
 }
 

@@ -4,8 +4,9 @@
 // proof changes it fires OnSelectItem first, so the owner can fetch and store the image
 // before the control reads it.
 //
-// Threading: GUI thread only. The busy flag keeps a step from starting while the owner's
-// OnSelectItem handler of the previous one still runs (it may pump events).
+// Threading: GUI thread only. The busy flag keeps a step or a GotoNumero from starting
+// while the owner's OnSelectItem handler of the previous one still runs (it may pump
+// events): the proof it fetches an image for stays the current one.
 #include "core/viewer/ProviniManager.h"
 
 #include <QImage>
@@ -38,7 +39,8 @@ public:
   // What the control says in place of a picture it could not read; empty otherwise.
   const QString& Note() const { return Note_; }
 
-  // Makes the proof with that photo number current and shows it; false when there is none.
+  // Makes the proof with that photo number current and shows it; false when there is
+  // none, or, changing nothing, while the owner's OnSelectItem of another move still runs.
   bool GotoNumero(const QString& number);
   void Next();
   void Prior();

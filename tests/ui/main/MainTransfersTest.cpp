@@ -1,0 +1,142 @@
+// The main window while its own FTP client transfers and lets events run: real clicks
+// on what would start another transfer, or change what the running one works on, do
+// nothing until it ends; then everything works again.
+#include "core/customer/IdentityActivation.h"
+#include "core/customer/ServiceDownload.h"
+#include "core/db/Tdm_Main.h"
+#include "core/viewer/InfoProvino.h"
+#include "ui/app/MsgBox.h"
+#include "ui/main/FavouritesPanel.h"
+#include "ui/main/MainTitleBar.h"
+#include "ui/main/MainToolbar.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/ProofPage.h"
+#include "ui/services/SelectServizio.h"
+#include "ui/viewer/ProvinoControl.h"
+#include "ui/viewer/ThumbControl.h"
+
+#include "core/customer/CustomerFixture.h"
+#include "ui/WindowWatcher.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace quorvi;
+
+namespace {
+
+class MainTransfersTest : public test::CustomerServers {
+protected:
+  void SetUp() override {
+    CustomerServers::SetUp();
+    ActivateAndOpen("SCUOLAVERDI");
+    ASSERT_TRUE(customer::ActivateService(Context, "RITRATTI").Ok);
+    ASSERT_EQ(customer::SelectService(Context, 0).Result, customer::kServiceChosen);
+    Dm = std::make_unique<db::Tdm_Main>(Context);
+    Window = std::make_unique<ui::TForm_Main>(Context, *Dm);
+    test::WhenShown<ui::TForm_SelectServizio>(Watcher, [](ui::TForm_SelectServizio& w) {
+      w.StringGrid()->selectRow(0);
+      QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
+    });
+    Window->resize(1200, 800);
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Grid()->Loader().Count() == 24; }, 30000));
+    Watcher.On<QDialog>([this](QDialog& dialog) {
+      if (!qobject_cast<ui::TForm_MsgBox*>(&dialog))
+        ++DialogsOpened;
+    });
+  }
+  void TearDown() override { Servers->ResetSwitches(); }
+
+  // Everything that could start a transfer or change the service, the identity or the
+  // proof shown.
+  std::vector<QAbstractButton*> Starters() const {
+    auto* toolbar = Window->Toolbar();
+    auto* page = Window->ProofPage();
+    return {page->NextButton(),    page->PriorButton(),    page->SearchButton(),      page->AddToFavourites(),
+            toolbar->ViewToggle(), toolbar->OpenService(), toolbar->ChangeIdentity(), Window->TitleBar()->ExitButton()};
+  }
+
+  // Once a transfer of the window runs: clicks each of them, double-clicks the grid and
+  // the single view, presses the arrow keys and asks the window to close. Counts the
+  // buttons that were enabled then.
+  void ClickEverythingWhileRunning() {
+    auto* poll = new QTimer(Window.get());
+    QObject::connect(poll, &QTimer::timeout, [this, poll] {
+      if (!Window->TransferRunning())
+        return;
+      poll->stop();
+      poll->deleteLater();
+      EnabledWhileRunning = 0;
+      for (QAbstractButton* button : Starters()) {
+        EnabledWhileRunning += button->isEnabled();
+        QTest::mouseClick(button, Qt::LeftButton);
+      }
+      auto* view = Window->ProofPage()->ViewProvino();
+      QTest::keyClick(view, Qt::Key_Right);
+      QTest::keyClick(view, Qt::Key_Left);
+      QTest::mouseDClick(view, Qt::LeftButton);
+      QTest::mouseDClick(Window->Grid()->viewport(), Qt::LeftButton, {}, {60, 60});
+      Window->close();
+    });
+    poll->start(10);
+  }
+
+  QString Counter() const { return Window->ProofPage()->Counter()->text(); }
+
+  test::WindowWatcher Watcher;
+  std::unique_ptr<db::Tdm_Main> Dm;
+  std::unique_ptr<ui::TForm_Main> Window;
+  int DialogsOpened = 0;
+  int EnabledWhileRunning = -1; // -1: the clicks never came
+};
+
+TEST_F(MainTransfersTest, ClicksDuringASlowProofFetchStartNothing) {
+  // About three seconds for a proof of some 480 KB.
+  Servers->SetSwitches({{"ftp_throttle_bytes_per_second", 160000}});
+  Watcher.AnswerMessages({});
+  ClickEverythingWhileRunning();
+  QTest::mouseClick(Window->Toolbar()->ViewToggle(), Qt::LeftButton);
+
+  EXPECT_EQ(EnabledWhileRunning, 0);
+  EXPECT_FALSE(Window->TransferRunning());
+  EXPECT_TRUE(Window->isVisible());
+  EXPECT_EQ(DialogsOpened, 0);
+  EXPECT_TRUE(Watcher.Messages.empty());
+  EXPECT_EQ(Window->Pages()->currentIndex(), 1);
+  EXPECT_TRUE(Window->Toolbar()->ViewToggle()->isChecked());
+  EXPECT_EQ(Counter(), QStringLiteral("Foto: 00001  - (1 di 24)"));
+  auto& manager = Window->ProofPage()->ViewProvino()->Manager();
+  EXPECT_TRUE(manager.Current()->ImageOn());
+  EXPECT_FALSE(manager.Item(1)->ImageOn()) << "no second fetch ran";
+
+  Servers->ResetSwitches();
+  for (QAbstractButton* button : Starters())
+    EXPECT_TRUE(button->isEnabled()) << button->toolTip().toStdString();
+  QTest::mouseClick(Window->ProofPage()->NextButton(), Qt::LeftButton);
+  EXPECT_EQ(Counter(), QStringLiteral("Foto: 00002  - (2 di 24)"));
+  EXPECT_TRUE(manager.Current()->ImageOn());
+}
+
+TEST_F(MainTransfersTest, TheWholeServiceDownloadKeepsTheOtherWindowsShut) {
+  Watcher.AnswerMessages({ui::mrOk});
+  ClickEverythingWhileRunning();
+  QTest::mouseDClick(Window->Toolbar(), Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, {60, 20});
+
+  EXPECT_EQ(EnabledWhileRunning, 0);
+  EXPECT_EQ(Watcher.Messages.size(), 1u) << "the question only";
+  EXPECT_EQ(DialogsOpened, 0);
+  EXPECT_TRUE(Window->isVisible());
+  auto& manager = Window->ProofPage()->ViewProvino()->Manager();
+  for (int i = 0; i < manager.Count(); ++i)
+    EXPECT_TRUE(manager.Item(i)->ImageOn()) << i;
+  for (QAbstractButton* button : Starters())
+    EXPECT_TRUE(button->isEnabled()) << button->toolTip().toStdString();
+}
+
+} // namespace
