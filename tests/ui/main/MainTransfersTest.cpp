@@ -16,6 +16,7 @@
 #include "ui/viewer/ThumbControl.h"
 
 #include "core/customer/CustomerFixture.h"
+#include "ui/Screenshot.h"
 #include "ui/WindowWatcher.h"
 
 #include <QDialog>
@@ -72,6 +73,7 @@ protected:
         return;
       poll->stop();
       poll->deleteLater();
+      test::SaveScreenshot(*Window, "main_window_transfer_running");
       EnabledWhileRunning = 0;
       for (QAbstractButton* button : Starters()) {
         EnabledWhileRunning += button->isEnabled();
