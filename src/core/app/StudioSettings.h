@@ -17,14 +17,14 @@ struct StudioSettings {
   bool FtpTls = false;
   int ConnectTimeoutSeconds = 15;
   int StallTimeoutSeconds = 30;
+  int MetadataTimeoutSeconds = 60; // whole login, listing or SIZE: a trickling server ends
+  std::string ServerEncoding = "UTF-8"; // of the FTP server's names; or "Windows-1252"
   // [download] Largest preview package and proof accepted from the server, in MB (0: no
   // limit). A preview package holds one reduced JPEG per proof: 5,000 proofs of a large
   // school shoot at up to 200 KB each make 1 GB. A full proof from a 45-100 MP camera at
   // top quality is 20-60 MB. Both leave room twice over and stop a server filling the disk.
   int MaxPackageMegabytes = 2048;
   int MaxProofMegabytes = 200;
-  int MetadataTimeoutSeconds = 60; // whole login, listing or SIZE: a trickling server ends
-  std::string ServerEncoding = "UTF-8"; // of the FTP server's names; or "Windows-1252"
   // [mail]
   std::string SmtpHost = "smtp.quorvi.example";
   std::string SmtpPort = "465";
