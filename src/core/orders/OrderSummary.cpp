@@ -135,4 +135,9 @@ std::string OrderSummary::MailNoticeLine() const {
              : "una mail di conferma con le indicazione per effettuare il pagamento.";
 }
 
+bool OrderSummary::ConfirmEnabled() const {
+  const app::AppContext& context = Session_.Context();
+  return context.PriceListsOk && !context.OrdersSuspended && !Session_.Closed();
+}
+
 } // namespace quorvi::orders

@@ -59,6 +59,8 @@ public:
   bool DeliveryAddressShown() const;
   // The second line of the summary's mail notice.
   std::string MailNoticeLine() const;
+  // "Conferma ordine": an open order, current price lists, orders not suspended.
+  bool ConfirmEnabled() const;
 
 private:
   OrderSession& Session_;
