@@ -1,0 +1,261 @@
+#include "ui/orders/SelectFotoLibro.h"
+
+#include "core/orders/FormatSelection.h"
+#include "core/orders/Money.h"
+#include "core/orders/PriceList.h"
+#include "core/viewer/ScaledJpegReader.h"
+#include "ui/app/MsgBox.h"
+#include "ui/app/TitleStrip.h"
+#include "ui/app/WizardHeader.h"
+#include "ui/viewer/PictureBox.h"
+#include "ui/viewer/ProofPicture.h"
+#include "ui/viewer/ZoomFoto.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quorvi::ui {
+
+namespace {
+
+constexpr int kIconError = 2;
+constexpr int kIconAttention = 4;
+// Previews are shown at most this large before the zoom window enlarges them.
+constexpr int kPreviewDecodeSide = 600;
+
+QString Text(const db::Value& value) {
+  return QString::fromStdString(value.AsString());
+}
+
+// The item's picture from the price list; null when the list has none or it does not
+// decode (the list comes from the server, so a bad picture is only a missing one).
+QImage ListPreview(const orders::FormatSelection& selection, const std::string& code) {
+  try {
+    const auto jpeg = orders::LoadListPreview(selection.ListPath(), code);
+    if (!jpeg)
+      return {};
+    viewer::ScaledJpegReader reader;
+    reader.MinWidth = kPreviewDecodeSide;
+    reader.MinHeight = kPreviewDecodeSide;
+    return ToQImage(reader.Decode(*jpeg));
+  } catch (const std::exception& error) {
+    qWarning("Anteprima del listino %s non leggibile: %s", code.c_str(), error.what());
+    return {};
+  }
+}
+
+QLabel* BoldLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  return label;
+}
+
+} // namespace
+
+TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection, QWidget* parent)
+    : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Selection_(selection),
+      Title_(new TTitleStrip(this)), DBGrid1_(new QTableWidget(this)), Image1_(new TPictureBox(this)),
+      lblFormato_(new QLabel(this)), lblCodice_(new QLabel(this)), lblPrezzo_(new QLabel(this)),
+      lblDescrizione_(new QLabel(this)), lblPagine_(new QLabel(this)), lblFoto_(new QLabel(this)),
+      btnSeleziona_(new QPushButton("Seleziona", this)), btnAnnulla_(new QPushButton("Annulla", this)) {
+  setObjectName("TForm_SelectFotoLibro");
+  const QString title = QString::fromStdString(Selection_.Title());
+  setWindowTitle(title);
+  Title_->SetText(title);
+  auto* header = new TWizardHeader(title, QString::fromStdString(Selection_.Subtitle()), this);
+
+  DBGrid1_->setObjectName("DBGrid1");
+  DBGrid1_->setColumnCount(1);
+  DBGrid1_->setHorizontalHeaderLabels({"Modelli"});
+  DBGrid1_->horizontalHeader()->setStretchLastSection(true);
+  DBGrid1_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  DBGrid1_->horizontalHeader()->setSectionsClickable(false);
+  DBGrid1_->verticalHeader()->hide();
+  DBGrid1_->verticalHeader()->setDefaultSectionSize(22);
+  DBGrid1_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DBGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
+  DBGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DBGrid1_->setTabKeyNavigation(false);
+  DBGrid1_->setFixedWidth(230);
+  DBGrid1_->setAccessibleName("Modelli");
+  connect(DBGrid1_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { ListRowChanged(row); });
+  connect(DBGrid1_, &QTableWidget::cellDoubleClicked, this, [this] { btnSelezionaClick(); });
+
+  lblFormato_->setObjectName("lblFormato");
+  lblFormato_->setAutoFillBackground(true);
+  lblFormato_->setStyleSheet("QLabel { background-color: rgb(38,44,62); color: white; font-weight: bold;"
+                             " padding: 4px 6px; }");
+  Image1_->setObjectName("Image1");
+  Image1_->setMinimumSize(280, 210);
+  Image1_->setFocusPolicy(Qt::StrongFocus);
+  Image1_->setAccessibleName("Anteprima");
+  Image1_->installEventFilter(this);
+  lblCodice_->setObjectName("lblCodice");
+  lblPrezzo_->setObjectName("lblPrezzo");
+  lblPagine_->setObjectName("lblPagine");
+  lblFoto_->setObjectName("lblFoto");
+  lblDescrizione_->setObjectName("lblDescrizione");
+  lblDescrizione_->setWordWrap(true);
+  lblDescrizione_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  auto* details = new QFormLayout;
+  details->setHorizontalSpacing(12);
+  details->setVerticalSpacing(4);
+  details->addRow(BoldLabel("Codice", this), lblCodice_);
+  details->addRow(BoldLabel("Prezzo", this), lblPrezzo_);
+  if (Selection_.Mode() == orders::SelectionMode::PhotoBooks) {
+    details->addRow(BoldLabel("Numero Pagine", this), lblPagine_);
+    details->addRow(BoldLabel("Numero foto", this), lblFoto_);
+  } else {
+    lblPagine_->hide();
+    lblFoto_->hide();
+  }
+
+  auto* panel = new QVBoxLayout;
+  panel->setSpacing(6);
+  panel->addWidget(lblFormato_);
+  panel->addWidget(Image1_, 1);
+  panel->addLayout(details);
+  panel->addWidget(lblDescrizione_);
+
+  auto* lists = new QHBoxLayout;
+  lists->setSpacing(12);
+  lists->addWidget(DBGrid1_);
+  lists->addLayout(panel, 1);
+
+  btnSeleziona_->setObjectName("btnSeleziona");
+  btnAnnulla_->setObjectName("btnAnnulla");
+  for (QPushButton* button : {btnSeleziona_, btnAnnulla_}) {
+    button->setMinimumWidth(100);
+    button->setAccessibleName(button->text());
+  }
+  // Enter on the list selects; on a button it presses that button.
+  btnSeleziona_->setDefault(true);
+  connect(btnSeleziona_, &QPushButton::clicked, this, &TForm_SelectFotoLibro::btnSelezionaClick);
+  connect(btnAnnulla_, &QPushButton::clicked, this, &TForm_SelectFotoLibro::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnSeleziona_);
+  buttons->addWidget(btnAnnulla_);
+
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(14, 10, 14, 12);
+  body->setSpacing(10);
+  body->addLayout(lists, 1);
+  body->addLayout(buttons);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(Title_);
+  column->addWidget(header);
+  column->addLayout(body, 1);
+  resize(640, 500);
+
+  setTabOrder(DBGrid1_, Image1_);
+  setTabOrder(Image1_, btnSeleziona_);
+  setTabOrder(btnSeleziona_, btnAnnulla_);
+  FillList();
+  DBGrid1_->setFocus();
+}
+
+void TForm_SelectFotoLibro::FillList() {
+  db::MemTable& table = Selection_.Table();
+  const int start = table.CurrentIndex();
+  const int name = table.FieldIndex("FORMATO");
+  DBGrid1_->setRowCount(table.RecordCount());
+  for (int row = 0; row < table.RecordCount(); ++row) {
+    auto* item = new QTableWidgetItem(Text(table.At(row, name)));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    DBGrid1_->setItem(row, 0, item);
+  }
+  if (start >= 0)
+    DBGrid1_->setCurrentCell(start, 0);
+  ShowCurrent();
+}
+
+void TForm_SelectFotoLibro::ListRowChanged(int row) {
+  if (row < 0)
+    return;
+  Selection_.Table().MoveTo(row);
+  ShowCurrent();
+}
+
+void TForm_SelectFotoLibro::ShowCurrent() {
+  db::MemTable& table = Selection_.Table();
+  const bool any = !table.IsEmpty();
+  const std::string code = table.Get("CODFORMATO").AsString();
+  QImage picture;
+  if (any && table.Get("PREVIEW").AsBoolean())
+    picture = ListPreview(Selection_, code);
+  HasPreview_ = !picture.isNull();
+  Image1_->SetPicture(picture);
+  Image1_->SetNote(any ? QString::fromUtf8("Immagine non disponibile.") : QString());
+  Image1_->setCursor(HasPreview_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  lblFormato_->setText(any ? Text(table.Get("FORMATO")) : QString());
+  lblCodice_->setText(QString::fromStdString(code));
+  lblPrezzo_->setText(any ? QString::fromStdString(orders::FormatEuro(table.Get("PREZZO").AsFloat())) : QString());
+  lblDescrizione_->setText(Text(table.Get("DESCRIZIONE")));
+  lblPagine_->setText(any ? Text(table.Get("PAGINE")) : QString());
+  lblFoto_->setText(any ? Text(table.Get("FOTO")) : QString());
+  btnSeleziona_->setEnabled(Selection_.SelectEnabled());
+}
+
+void TForm_SelectFotoLibro::btnSelezionaClick() {
+  if (!btnSeleziona_->isEnabled())
+    return;
+  orders::SelectOutcome outcome;
+  try {
+    outcome = Selection_.Seleziona();
+  } catch (const std::exception& error) {
+    MsgBox("Quorvi", QString::fromUtf8(error.what()), kIconError, mrOk, 120, 360, false, true, false, false, false);
+    return;
+  }
+  if (outcome.Closed) {
+    done(mrOk);
+    return;
+  }
+  if (!outcome.Message.empty())
+    MsgBox("Quorvi", QString::fromStdString(outcome.Message), kIconAttention, mrOk, 120, 460, false, true, false, false,
+           false);
+}
+
+void TForm_SelectFotoLibro::ZoomPreview() {
+  if (HasPreview_)
+    ShowZoomFoto(Image1_->Picture(), this);
+}
+
+void TForm_SelectFotoLibro::reject() {
+  done(mrCancel);
+}
+
+bool TForm_SelectFotoLibro::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image1_) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+      ZoomPreview();
+      return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        ZoomPreview();
+        return true;
+      }
+    }
+  }
+  return TLocalizedForm::eventFilter(watched, event);
+}
+
+bool SelectFormatWindow(orders::FormatSelection& selection, QWidget* parent) {
+  TForm_SelectFotoLibro form(selection, parent);
+  return form.exec() == mrOk;
+}
+
+} // namespace quorvi::ui
