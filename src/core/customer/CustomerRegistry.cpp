@@ -1,0 +1,164 @@
+#include "core/customer/CustomerRegistry.h"
+
+#include "core/db/Refresh.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace quorvi::customer {
+
+const std::array<const char*, 110> kProvinces = {
+    "AG", "AL", "AN", "AO", "AQ", "AR", "AP", "AT", "AV", "BA", "BT", "BL", "BN", "BG", "BI", "BO", "BZ", "BS", "BR",
+    "CA", "CL", "CB", "CI", "CE", "CT", "CZ", "CH", "CO", "CS", "CR", "KR", "CN", "EN", "FM", "FE", "FI", "FG", "FC",
+    "FR", "GE", "GO", "GR", "IM", "IS", "SP", "LT", "LE", "LC", "LI", "LO", "LU", "MC", "MN", "MS", "MT", "VS", "ME",
+    "MI", "MO", "MB", "NA", "NO", "NU", "OG", "OT", "OR", "PD", "PA", "PR", "PV", "PG", "PU", "PE", "PC", "PI", "PT",
+    "PN", "PZ", "PO", "RG", "RA", "RC", "RE", "RI", "RN", "RM", "RO", "SA", "SS", "SV", "SI", "SR", "SO", "TA", "TE",
+    "TR", "TO", "TP", "TN", "TV", "TS", "UD", "VA", "VE", "VB", "VC", "VR", "VV", "VI", "VT"};
+
+const std::array<const char*, 28> kNations = {
+    "Austria",         "Belgio",      "Bulgaria",   "Cipro",       "Croazia", "Danimarca",  "Estonia",
+    "Finlandia",       "Francia",     "Germania",   "Grecia",      "Irlanda", "Italia",     "Lettonia",
+    "Lituania",        "Lussemburgo", "Malta",      "Paesi Bassi", "Polonia", "Portogallo", "Regno Unito",
+    "Repubblica ceca", "Romania",     "Slovacchia", "Slovenia",    "Spagna",  "Svezia",     "Ungheria"};
+
+const std::array<CustomerField, 17> kCustomerFields = {{
+    {"NOME", 30},
+    {"COGNOME", 30},
+    {"INDIRIZZO", 80},
+    {"CAP", 10},
+    {"CITTA", 50},
+    {"PROVINCIA", 2},
+    {"NAZIONE", 30},
+    {"TELEFONO", 25},
+    {"CELLULARE", 25},
+    {"EMAIL", 80},
+    {"NOMEDEST", 30},
+    {"COGNOMEDEST", 30},
+    {"INDIRIZZODEST", 80},
+    {"CAPDEST", 10},
+    {"CITTADEST", 50},
+    {"PROVINCIADEST", 2},
+    {"NAZIONEDEST", 30},
+}};
+
+namespace {
+
+struct Required {
+  const char* Column;
+  const char* Name;
+};
+
+constexpr Required kRequired[] = {
+    {"NOME", "Nome"},       {"COGNOME", "Cognome"},     {"INDIRIZZO", "Indirizzo"},
+    {"CAP", "Cap"},         {"CITTA", "Città"},         {"PROVINCIA", "Provincia"},
+    {"NAZIONE", "Nazione"}, {"CELLULARE", "Cellulare"}, {"EMAIL", "Mail"},
+};
+
+constexpr std::pair<const char*, const char*> kShippingCopy[] = {
+    {"NOME", "NOMEDEST"},   {"COGNOME", "COGNOMEDEST"},     {"INDIRIZZO", "INDIRIZZODEST"}, {"CAP", "CAPDEST"},
+    {"CITTA", "CITTADEST"}, {"PROVINCIA", "PROVINCIADEST"}, {"NAZIONE", "NAZIONEDEST"},
+};
+
+constexpr const char* kSelect = "SELECT * FROM ANAGRAFICA ORDER BY COGNOME, NOME;";
+constexpr const char* kUpdate =
+    "UPDATE ANAGRAFICA SET CODICE = :CODICE, NOME = :NOME, COGNOME = :COGNOME, INDIRIZZO = :INDIRIZZO, CAP = :CAP, "
+    "CITTA = :CITTA, PROVINCIA = :PROVINCIA, NAZIONE = :NAZIONE, TELEFONO = :TELEFONO, CELLULARE = :CELLULARE, "
+    "EMAIL = :EMAIL, NOMEDEST = :NOMEDEST, COGNOMEDEST = :COGNOMEDEST, INDIRIZZODEST = :INDIRIZZODEST, "
+    "CAPDEST = :CAPDEST, CITTADEST = :CITTADEST, PROVINCIADEST = :PROVINCIADEST, NAZIONEDEST = :NAZIONEDEST "
+    "Where CODICE = :OLD_CODICE;";
+
+// Blanks alone do not make a name or an address.
+bool IsBlank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+} // namespace
+
+std::vector<std::string> MissingCustomerFields(const db::RowSet& row) {
+  std::vector<std::string> missing;
+  for (const Required& field : kRequired)
+    if (IsBlank(row.Get(field.Column).AsString()))
+      missing.emplace_back(field.Name);
+  return missing;
+}
+
+std::string MissingFieldsText(const std::vector<std::string>& missing) {
+  std::string text = "A T T E N Z I O N E! \n\nI dati seguenti sono necessari per poter proseguire, immetterli per "
+                     "continuare:\n\n";
+  for (const std::string& name : missing)
+    text += "- " + name + "\n";
+  return text;
+}
+
+bool CopyToShipping(db::RowSet& row) {
+  if (!row.Editing() && !row.Edit())
+    return false;
+  for (const auto& [from, to] : kShippingCopy)
+    row.Set(to, row.Get(from));
+  return true;
+}
+
+CustomerRegistry::CustomerRegistry(db::Tdm_Main& module, MissingHook onMissing)
+    : Module_(module), OnMissing_(std::move(onMissing)), Data_(module.SQLite3Con(), kSelect) {
+  Data_.SetUpdateSql(kUpdate);
+  Data_.Events.OnNewRecord = [](db::RowSet& row) { row.Set("NAZIONE", kDefaultNation); };
+  Data_.Events.AfterInsert = [this](db::RowSet&) { Inserted_ = true; };
+  Data_.Events.AfterCancel = [this](db::RowSet&) { Inserted_ = false; };
+  Data_.Events.BeforePost = [this](db::RowSet&) { return BeforePost(); };
+  Data_.Events.AfterPost = [this](db::RowSet&) { AfterPost(); };
+  // The current customer follows the list while nothing is being edited.
+  Listener_ = Data_.AddListener([this](const db::Change&) {
+    if (Data_.State() == db::DataSetState::Browse && !Data_.IsEmpty())
+      CurrentCode_ = Data_.Get("CODICE").AsInteger();
+  });
+  Data_.Open();
+}
+
+CustomerRegistry::~CustomerRegistry() {
+  Data_.RemoveListener(Listener_);
+}
+
+void CustomerRegistry::Prepare(int64_t code, const files::UserReference& firstRun) {
+  if (code == -1 && Data_.IsEmpty()) {
+    Data_.Append();
+    Data_.Set("NOME", firstRun.FirstName);
+    Data_.Set("COGNOME", firstRun.LastName);
+    Data_.Set("TELEFONO", firstRun.Phone);
+    Data_.Set("CELLULARE", firstRun.Mobile);
+    Data_.Set("EMAIL", firstRun.Email);
+  } else if (code == -1) {
+    Data_.First();
+  } else {
+    Data_.Locate("CODICE", db::Value(code));
+  }
+}
+
+bool CustomerRegistry::New() {
+  return Data_.Append();
+}
+
+bool CustomerRegistry::Select() {
+  if (Data_.Editing() && !Data_.Post())
+    return false;
+  return !Data_.IsEmpty() && CurrentCode_ != -1;
+}
+
+bool CustomerRegistry::BeforePost() {
+  const std::vector<std::string> missing = MissingCustomerFields(Data_);
+  if (missing.empty())
+    return true;
+  if (OnMissing_)
+    OnMissing_(MissingFieldsText(missing));
+  return false;
+}
+
+void CustomerRegistry::AfterPost() {
+  Module_.CommitRetaining();
+  if (Inserted_) {
+    // The new row takes its place in the sorted list, with its CODICE.
+    db::RefreshKeepPosition(Data_);
+    Inserted_ = false;
+  }
+}
+
+} // namespace quorvi::customer
