@@ -1,0 +1,95 @@
+#include "ui/orders/PageParts.h"
+
+#include "core/orders/Money.h"
+#include "core/orders/PriceList.h"
+#include "ui/viewer/ProofPicture.h"
+#include "ui/viewer/ZoomFoto.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <exception>
+
+namespace quorvi::ui {
+
+namespace {
+
+constexpr QSize kIconSize(64, 48);
+
+} // namespace
+
+QPushButton* MakeButton(const QString& caption, QWidget* parent, const QString& hint) {
+  auto* button = new QPushButton(caption, parent);
+  button->setAccessibleName(caption);
+  button->setFocusPolicy(Qt::StrongFocus);
+  button->setAutoDefault(false);
+  if (!hint.isEmpty())
+    button->setToolTip(hint);
+  return button;
+}
+
+QLabel* MakeHelpText(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  label->setObjectName("HelpText");
+  label->setStyleSheet("QLabel#HelpText { background: #fff8dc; border: 1px solid #d8c89a; padding: 4px; }");
+  return label;
+}
+
+QGroupBox* MakePanel(const QString& title, QWidget* parent) {
+  auto* panel = new QGroupBox(title, parent);
+  panel->setAccessibleName(title);
+  return panel;
+}
+
+QString EuroText(double amount) {
+  return QString::fromStdString(orders::FormatEuro(amount));
+}
+
+QImage ListPicture(const app::Path& listPath, const std::string& code) {
+  if (code.empty())
+    return {};
+  try {
+    const auto jpeg = orders::LoadListPreview(listPath, code);
+    if (!jpeg)
+      return {};
+    return QImage::fromData(jpeg->data(), static_cast<int>(jpeg->size()));
+  } catch (const std::exception& error) {
+    qWarning("Anteprima %s non leggibile: %s", code.c_str(), error.what());
+    return {};
+  }
+}
+
+QImage ProofPictureOf(const app::AppContext& context, const std::string& proofKey) {
+  if (proofKey.empty())
+    return {};
+  return LoadProofPicture(context.ProofsFolder, proofKey).Picture;
+}
+
+QIcon TProofIcons::Icon(const std::string& proofKey) {
+  const QString key = QString::fromStdString(proofKey);
+  auto found = Icons_.find(key);
+  if (found != Icons_.end())
+    return *found;
+  const QImage picture = ProofPictureOf(Context_, proofKey);
+  QIcon icon;
+  if (!picture.isNull())
+    icon = QIcon(QPixmap::fromImage(picture.scaled(kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  Icons_.insert(key, icon);
+  return icon;
+}
+
+TZoomPicture::TZoomPicture(QWidget* parent) : TPictureBox(parent) {
+  setCursor(Qt::PointingHandCursor);
+}
+
+void TZoomPicture::mouseReleaseEvent(QMouseEvent* event) {
+  TPictureBox::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && !Picture().isNull())
+    ShowZoomFoto(Picture(), this);
+}
+
+} // namespace quorvi::ui

@@ -1,0 +1,60 @@
+#pragma once
+// Pieces the item pages of the order window share: buttons that Tab reaches and screen
+// readers name, the help text at the top of a page, totals, pictures from the price
+// lists and the proof packages, and a picture that opens the zoom window when clicked.
+//
+// Threading: GUI thread only.
+#include "core/app/AppContext.h"
+#include "ui/viewer/PictureBox.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QGroupBox;
+
+namespace quorvi::ui {
+
+// A push button with its caption as accessible name; `hint` becomes its tool tip.
+QPushButton* MakeButton(const QString& caption, QWidget* parent, const QString& hint = {});
+// The page's instructions, word-wrapped.
+QLabel* MakeHelpText(const QString& text, QWidget* parent);
+// A framed panel with a title.
+QGroupBox* MakePanel(const QString& title, QWidget* parent);
+
+// "€ 1.234,50".
+QString EuroText(double amount);
+
+// The list's preview of an item; null when the list has none or it does not decode.
+QImage ListPicture(const app::Path& listPath, const std::string& code);
+// The full picture of a proof from its service's proof package; null when not fetched or
+// not readable.
+QImage ProofPictureOf(const app::AppContext& context, const std::string& proofKey);
+
+// Small pictures of proofs for the photo lists, read once per key.
+class TProofIcons {
+public:
+  explicit TProofIcons(const app::AppContext& context) : Context_(context) {}
+  QIcon Icon(const std::string& proofKey);
+
+private:
+  const app::AppContext& Context_;
+  QHash<QString, QIcon> Icons_;
+};
+
+// A picture on black that opens the zoom window on itself when clicked.
+class TZoomPicture : public TPictureBox {
+  Q_OBJECT
+public:
+  explicit TZoomPicture(QWidget* parent = nullptr);
+
+protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+} // namespace quorvi::ui

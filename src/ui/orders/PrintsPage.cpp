@@ -1,0 +1,223 @@
+#include "ui/orders/PrintsPage.h"
+
+#include "core/orders/OrderEditor.h"
+#include "ui/orders/PageParts.h"
+#include "ui/orders/RowSetGrid.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvi::ui {
+
+namespace {
+
+constexpr const char* kHelp =
+    "1) - Seleziona la foto da stampare dall'elenco a sinistra e clicca su Aggiungi foto\n2) - Clicca su Seleziona "
+    "formato, segli quello desiderato e indica il numero di copie\n3) - Clicca su Salva";
+
+bool IsPrints(orders::PrintKind kind) {
+  return kind == orders::PrintKind::Prints;
+}
+
+} // namespace
+
+TPrintsPage::TPrintsPage(orders::OrderEditor& editor, orders::PrintKind kind, QWidget* parent)
+    : TOrderPage(editor, IsPrints(kind) ? orders::kPagePrints : orders::kPageSpecial, parent), Kind_(kind) {
+  const bool prints = IsPrints(kind);
+  setObjectName(prints ? "TabStampe" : "TabSpeciali");
+  setAccessibleName(prints ? "Stampe" : "Stampe speciali");
+
+  btnAggiungi_ = MakeButton("Aggiungi foto", this);
+  if (prints)
+    btnAggiungiTutte_ = MakeButton("Aggiungi tutte", this);
+  btnAltroFormato_ = MakeButton("Aggiungi altro formato", this);
+  btnRimuovi_ = MakeButton("Rimuovi", this);
+  Grid_ = new TRowSetGrid({{"SERVIZIO", "Servizio", 70},
+                           {"FOTO", "Foto", 60},
+                           {"NUMEROCOPIE", "Quantità", 65, ColumnKind::Integer},
+                           {"FORMATO", "Formato", 160},
+                           {"IMPORTO", "Importo", 80, ColumnKind::Money}},
+                          this);
+  Grid_->setAccessibleName(prints ? "Stampe dell'ordine" : "Stampe speciali dell'ordine");
+  lblTotCopie_ = new QLabel(this);
+  lblTotImporto_ = new QLabel(this);
+
+  auto* actions = new QHBoxLayout;
+  actions->addWidget(btnAggiungi_);
+  if (btnAggiungiTutte_)
+    actions->addWidget(btnAggiungiTutte_);
+  actions->addWidget(btnAltroFormato_);
+  actions->addStretch();
+  actions->addWidget(btnRimuovi_);
+  auto* totals = new QHBoxLayout;
+  totals->addWidget(new QLabel("Totali:", this));
+  totals->addWidget(lblTotCopie_);
+  totals->addSpacing(16);
+  totals->addWidget(lblTotImporto_);
+  totals->addStretch();
+  auto* left = new QVBoxLayout;
+  left->addLayout(actions);
+  left->addWidget(Grid_, 1);
+  left->addLayout(totals);
+
+  QGroupBox* panel = MakePanel("Foto selezionata", this);
+  lblFoto_ = new QLabel(panel);
+  lblFoto_->setStyleSheet("font-weight: bold;");
+  lblFormato_ = new QLabel(panel);
+  lblFormato_->setWordWrap(true);
+  FormatPicture_ = new TZoomPicture(panel);
+  FormatPicture_->setFixedSize(200, 150);
+  btnSelezionaFormato_ = MakeButton("Seleziona formato", panel);
+  btnDecrementa_ = MakeButton("Decrementa", panel);
+  btnIncrementa_ = MakeButton("Incrementa", panel);
+  btnDecrementa_->setProperty("tag", 0);
+  btnIncrementa_->setProperty("tag", 1);
+  edCopie_ = new QLineEdit(panel);
+  edCopie_->setValidator(new QIntValidator(0, 999999, edCopie_));
+  edCopie_->setAlignment(Qt::AlignRight);
+  edCopie_->setFixedWidth(60);
+  edCopie_->setAccessibleName("Copie:");
+  btnSalva_ = MakeButton("Salva", panel);
+  btnAnnulla_ = MakeButton("Annulla", panel);
+  auto* copiesLabel = new QLabel("Copie:", panel);
+  copiesLabel->setBuddy(edCopie_);
+
+  auto* form = new QGridLayout(panel);
+  form->addWidget(lblFoto_, 0, 0, 1, 4);
+  form->addWidget(new QLabel("Formato:", panel), 1, 0);
+  form->addWidget(lblFormato_, 1, 1, 1, 3);
+  form->addWidget(FormatPicture_, 2, 0, 1, 4, Qt::AlignHCenter);
+  form->addWidget(btnSelezionaFormato_, 3, 0, 1, 4);
+  form->addWidget(copiesLabel, 4, 0);
+  form->addWidget(btnDecrementa_, 4, 1);
+  form->addWidget(edCopie_, 4, 2);
+  form->addWidget(btnIncrementa_, 4, 3);
+  form->addWidget(btnSalva_, 5, 0, 1, 2);
+  form->addWidget(btnAnnulla_, 5, 2, 1, 2);
+  form->setRowStretch(6, 1);
+
+  auto* body = new QHBoxLayout;
+  body->addLayout(left, 1);
+  body->addWidget(panel);
+  auto* page = new QVBoxLayout(this);
+  page->addWidget(MakeHelpText(kHelp, this));
+  page->addLayout(body, 1);
+
+  orders::PrintsEditor& items = Editor().Prints();
+  connect(btnAggiungi_, &QPushButton::clicked, this,
+          [this, &items] { Act([&] { items.AddCurrentFavourite(Kind_); }); });
+  if (btnAggiungiTutte_)
+    connect(btnAggiungiTutte_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.AddAllFavourites(); }); });
+  connect(btnAltroFormato_, &QPushButton::clicked, this,
+          [this, &items] { Act([&] { items.AddFurtherFormat(Kind_); }); });
+  connect(btnSelezionaFormato_, &QPushButton::clicked, this,
+          [this, &items] { Act([&] { items.ChooseFormat(Kind_); }); });
+  connect(btnDecrementa_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.StepCopies(Kind_, -1); }); });
+  connect(btnIncrementa_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.StepCopies(Kind_, 1); }); });
+  connect(btnSalva_, &QPushButton::clicked, this, [this, &items] {
+    TakeTypedCopies();
+    Act([&] { items.Save(Kind_); });
+  });
+  connect(btnAnnulla_, &QPushButton::clicked, this, [this, &items] {
+    edCopie_->setModified(false);
+    Act([&] { items.CancelEdit(Kind_); });
+  });
+  connect(btnRimuovi_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.Remove(Kind_); }); });
+  connect(edCopie_, &QLineEdit::editingFinished, this, &TPrintsPage::TakeTypedCopies);
+
+  Grid_->SetRowSet(&Rows());
+  RowsListener_ = Rows().AddListener([this](const db::Change&) { Refresh(); });
+  OrderListener_ = Editor().Session().Ordini().AddListener([this](const db::Change&) { Refresh(); });
+  Refresh();
+}
+
+TPrintsPage::~TPrintsPage() {
+  Rows().RemoveListener(RowsListener_);
+  Editor().Session().Ordini().RemoveListener(OrderListener_);
+}
+
+db::DataSet& TPrintsPage::Rows() const {
+  return Editor().Prints().Rows(Kind_);
+}
+
+void TPrintsPage::Act(const std::function<void()>& action) {
+  RunAction(action);
+  Refresh();
+}
+
+void TPrintsPage::TakeTypedCopies() {
+  if (!edCopie_->isModified())
+    return;
+  edCopie_->setModified(false);
+  bool number = false;
+  const int copies = edCopie_->text().toInt(&number);
+  db::DataSet& rows = Rows();
+  if (!number || rows.IsEmpty() || rows.Get("NUMEROCOPIE") == db::Value(copies)) {
+    Refresh();
+    return;
+  }
+  Act([&] { Editor().Prints().SetCopies(Kind_, copies); });
+}
+
+void TPrintsPage::Refresh() {
+  db::DataSet& rows = Rows();
+  const bool active = rows.Active();
+  const bool hasRow = active && !rows.IsEmpty();
+  const bool editing = rows.Editing();
+  btnAggiungi_->setEnabled(!editing);
+  if (btnAggiungiTutte_)
+    btnAggiungiTutte_->setEnabled(!editing);
+  btnRimuovi_->setEnabled(hasRow);
+  btnAltroFormato_->setEnabled(hasRow);
+  btnSelezionaFormato_->setEnabled(hasRow);
+  btnDecrementa_->setEnabled(hasRow);
+  btnIncrementa_->setEnabled(hasRow);
+  edCopie_->setEnabled(hasRow);
+  btnSalva_->setEnabled(editing);
+  btnAnnulla_->setEnabled(editing);
+
+  lblFoto_->setText(QStringLiteral("Foto: %1").arg(QString::fromStdString(rows.Get("FOTO").AsString())));
+  const std::string code = rows.Get("CODFORMATO").AsString();
+  const QString name = QString::fromStdString(rows.Get("FORMATO").AsString());
+  lblFormato_->setText(code.empty() ? name : QString::fromStdString(code) + "  " + name);
+  if (!(edCopie_->hasFocus() && edCopie_->isModified()))
+    edCopie_->setText(hasRow ? QString::number(rows.Get("NUMEROCOPIE").AsInteger()) : QString());
+  ShowFormatPicture(code);
+
+  db::DataSet& order = Editor().Session().Ordini();
+  const bool prints = IsPrints(Kind_);
+  lblTotCopie_->setText(QString::number(order.Get(prints ? "TOTSTAMPE" : "TOTSPECIALI").AsInteger()));
+  lblTotImporto_->setText(EuroText(order.Get(prints ? "IMPORTOSTAMPE" : "IMPORTOSPECIALI").AsFloat()));
+
+  const std::string key = hasRow ? rows.Get("CHIAVE").AsString() : std::string();
+  if (key != PreviewKeyShown_) {
+    PreviewKeyShown_ = key;
+    emit PreviewChanged();
+  }
+}
+
+void TPrintsPage::ShowFormatPicture(const std::string& code) {
+  if (code == FormatShown_)
+    return;
+  FormatShown_ = code;
+  const int list = IsPrints(Kind_) ? 0 : 1;
+  FormatPicture_->SetPicture(ListPicture(Editor().Session().Context().PriceListPath(list), code));
+}
+
+QImage TPrintsPage::Preview() const {
+  db::DataSet& rows = Rows();
+  const std::string key = rows.Active() && !rows.IsEmpty() ? rows.Get("CHIAVE").AsString() : std::string();
+  if (key != PreviewKey_) {
+    PreviewKey_ = key;
+    PreviewImage_ = ProofPictureOf(Editor().Session().Context(), key);
+  }
+  return PreviewImage_;
+}
+
+} // namespace quorvi::ui
