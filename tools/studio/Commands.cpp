@@ -39,6 +39,8 @@ commands:
       points every identity file of a studio tree, and its studio.ini, at a server
   dump [--show-secrets] FILE
       prints every record of a keyed record file as JSON
+  order FILE
+      prints an order file (NUMORDINE.epo) as JSON, its rows named by their columns
   sign --key PRIVATE.pem FILE | sign --generate-key DIR
       writes FILE.sig, the signature the program checks before starting a setup;
       or makes the studio's signing key pair in DIR
@@ -52,6 +54,7 @@ int RunStudioCommand(const Args& argv, std::ostream& out, std::ostream& err) {
       {"pricelist", PriceListCommand}, {"descriptor", DescriptorCommand},
       {"demo", DemoCommand},           {"set-server", SetServerCommand},
       {"dump", DumpCommand},           {"sign", SignCommand},
+      {"order", OrderCommand},
   };
   if (argv.size() < 2) {
     err << kUsage;

@@ -17,6 +17,7 @@ void DescriptorCommand(const Args& args, std::ostream& out);
 void DemoCommand(const Args& args, std::ostream& out);
 void SetServerCommand(const Args& args, std::ostream& out);
 void DumpCommand(const Args& args, std::ostream& out);
+void OrderCommand(const Args& args, std::ostream& out);
 
 // Runs argv[1..] as a command; returns the process exit code (0 done, 1 failed, 2 usage)
 // and prints errors to `err`.

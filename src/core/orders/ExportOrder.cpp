@@ -1,0 +1,158 @@
+#include "core/orders/ExportOrder.h"
+
+#include "core/files/RecordBytes.h"
+#include "core/orders/OrderSession.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <system_error>
+
+namespace quorvi::orders {
+namespace {
+
+// What was written must be on the disk before the new name points at it.
+bool SyncFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+void SyncFolder(const std::filesystem::path& file) {
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void PutField(files::MutableBytes record, const FieldLayout& field, const db::Value& value) {
+  switch (field.Type) {
+  case FieldType::Int32: files::PutInt32(record, field.Offset, static_cast<int32_t>(value.AsInteger())); break;
+  case FieldType::Double: files::PutDouble(record, field.Offset, value.AsFloat()); break;
+  case FieldType::Date: files::PutDouble(record, field.Offset, value.IsNull() ? 0.0 : value.AsDateTime()); break;
+  case FieldType::Bool: record[field.Offset] = value.AsBoolean() ? 1 : 0; break;
+  case FieldType::Text: {
+    // The studio reads the database's UTF-8 as it is: no conversion, only the cut.
+    const std::string text = value.AsString();
+    const std::string_view kept = CutUtf8(text, field.Capacity);
+    record[field.Offset] = static_cast<uint8_t>(kept.size());
+    std::memcpy(record.data() + field.Offset + 1, kept.data(), kept.size());
+    break;
+  }
+  }
+}
+
+using RecordWriter = std::function<bool(const std::string& key, const std::vector<uint8_t>& record)>;
+
+bool WriteRows(const db::DataSet& rows, const RecordLayout& layout, std::string_view prefix,
+               const RecordWriter& write) {
+  for (int row = 0; row < rows.RecordCount(); ++row)
+    if (!write(RowKey(prefix, row + 1), BuildRecord(layout, rows, row)))
+      return false;
+  return true;
+}
+
+bool WriteOrderFile(OrderSession& session, TqrvExportOrder& writer) {
+  db::DataSet& order = session.Ordini();
+  if (!writer.WriteOrder(BuildRecord(kOrderRecord, order, order.CurrentIndex())))
+    return false;
+  using std::placeholders::_1, std::placeholders::_2;
+  if (!WriteRows(session.Stampe(), kPrintRecord, "ST_", std::bind(&TqrvExportOrder::WriteStampa, &writer, _1, _2)))
+    return false;
+  if (!session.FotoLibri().IsEmpty()) {
+    if (!writer.WriteFotoLibro(kBookKey, BuildRecord(kBookRecord, session.FotoLibri(), 0)))
+      return false;
+    const auto photo = [&writer](const std::string& key, const std::vector<uint8_t>& record) {
+      return writer.WriteFotoL(kBookPhotoSection, key, record);
+    };
+    if (!WriteRows(session.FotoL(), kBookPhotoRecord, "FO_", photo))
+      return false;
+  }
+  if (!WriteRows(session.ListaFoto(), kListPhotoRecord, "LF_",
+                 std::bind(&TqrvExportOrder::WriteListaFoto, &writer, _1, _2)) ||
+      !WriteRows(session.Special(), kSpecialRecord, "SP_",
+                 std::bind(&TqrvExportOrder::WriteSpecial, &writer, _1, _2)) ||
+      !WriteRows(session.Video(), kVideoRecord, "VI_", std::bind(&TqrvExportOrder::WriteVideo, &writer, _1, _2)) ||
+      !WriteRows(session.Accessori(), kAccessoryRecord, "AC_",
+                 std::bind(&TqrvExportOrder::WriteAccessorio, &writer, _1, _2)))
+    return false;
+  db::DataSet& customer = session.Anagrafica();
+  if (!customer.IsEmpty() && !order.Get("CLIENTE").IsNull() &&
+      !writer.WriteAnagrafica(BuildRecord(kCustomerRecord, customer, customer.CurrentIndex())))
+    return false;
+  return true;
+}
+
+} // namespace
+
+std::vector<uint8_t> BuildRecord(const RecordLayout& layout, const db::RowSet& rows, int row) {
+  std::vector<uint8_t> record(layout.Size, 0);
+  for (const FieldLayout& field : layout.Fields) {
+    const int column = rows.FieldIndex(field.Name);
+    if (column >= 0 && row >= 0 && row < rows.RecordCount())
+      PutField(record, field, rows.At(row, column));
+  }
+  return record;
+}
+
+TqrvExportOrder::TqrvExportOrder(std::filesystem::path fileName)
+    : FileName_(std::move(fileName)), PartName_(FileName_.string() + ".part") {
+  // What a crash left of an earlier attempt is not part of this file.
+  std::error_code ignored;
+  std::filesystem::remove(PartName_, ignored);
+  File_ = std::make_unique<files::TDataFile>(PartName_);
+}
+
+TqrvExportOrder::~TqrvExportOrder() {
+  File_.reset();
+  if (!Committed_) {
+    std::error_code ignored;
+    std::filesystem::remove(PartName_, ignored);
+  }
+}
+
+bool TqrvExportOrder::Write(std::string_view section, std::string_view key, const std::vector<uint8_t>& record) {
+  return File_ && File_->Write(section, key, record.data(), record.size()) == static_cast<int>(record.size());
+}
+
+bool TqrvExportOrder::Commit() {
+  if (!File_)
+    return false;
+  File_.reset();
+  if (!SyncFile(PartName_))
+    return false;
+  std::error_code error;
+  std::filesystem::rename(PartName_, FileName_, error);
+  if (error)
+    return false;
+  Committed_ = true;
+  SyncFolder(FileName_);
+  return true;
+}
+
+bool ExportOrder(OrderSession& session, const std::filesystem::path& fileName) {
+  try {
+    for (db::DataSet* rows :
+         {&session.Ordini(), &session.Stampe(), &session.FotoLibri(), &session.FotoL(), &session.ListaFoto(),
+          &session.Special(), &session.Video(), &session.Accessori(), &session.Anagrafica()})
+      if (rows->Active() && !rows->CheckBrowseMode())
+        return false;
+    if (!session.Ordini().Active() || session.Ordini().IsEmpty())
+      return false;
+    TqrvExportOrder writer(fileName);
+    return WriteOrderFile(session, writer) && writer.Commit();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+} // namespace quorvi::orders
