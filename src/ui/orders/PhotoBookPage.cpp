@@ -1,0 +1,222 @@
+#include "ui/orders/PhotoBookPage.h"
+
+#include "core/orders/OrderEditor.h"
+#include "core/orders/OrderTexts.h"
+#include "ui/orders/RowSetGrid.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvi::ui {
+
+namespace {
+
+constexpr const char* kHelp =
+    "1) - Clicca su Scegli e seleziona il modello di fotolibro preferito\n2) - Seleziona la foto da inserire e clicca "
+    "su Aggiungi foto, fino a raggiungere il numero di foto richiesto\n3) - Scegli dalle foto inserite quella da "
+    "usare per la copertina";
+constexpr int kBookList = 2;
+constexpr int kIconRowHeight = 52;
+
+QLabel* ValueLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setStyleSheet("font-weight: bold;");
+  return label;
+}
+
+} // namespace
+
+TPhotoBookPage::TPhotoBookPage(orders::OrderEditor& editor, QWidget* parent)
+    : TOrderPage(editor, orders::kPagePhotoBook, parent), Icons_(editor.Session().Context()) {
+  setObjectName("TabFotoLibro");
+  setAccessibleName("Foto libro");
+
+  BookPanel_ = MakePanel("Scegli il foto libro", this);
+  btnScegli_ = MakeButton("Scegli", BookPanel_);
+  btnRimuoviLibro_ = MakeButton("Rimuovi", BookPanel_);
+  btnRimuoviLibro_->setObjectName("btnRimuoviLibro");
+  btnDecrementa_ = MakeButton("Decrementa", BookPanel_);
+  btnIncrementa_ = MakeButton("Incrementa", BookPanel_);
+  btnDecrementa_->setProperty("tag", 0);
+  btnIncrementa_->setProperty("tag", 1);
+  lblModello_ = ValueLabel(BookPanel_);
+  lblFoto_ = ValueLabel(BookPanel_);
+  lblPagine_ = ValueLabel(BookPanel_);
+  lblCodice_ = ValueLabel(BookPanel_);
+  lblCopie_ = ValueLabel(BookPanel_);
+  lblCopie_->setAlignment(Qt::AlignCenter);
+  lblCopie_->setMinimumWidth(40);
+  lblPrezzo_ = ValueLabel(BookPanel_);
+  lblImporto_ = ValueLabel(BookPanel_);
+  ModelPicture_ = new TZoomPicture(BookPanel_);
+  ModelPicture_->setFixedSize(220, 165);
+  auto* book = new QGridLayout(BookPanel_);
+  auto* bookButtons = new QHBoxLayout;
+  bookButtons->addWidget(btnScegli_);
+  bookButtons->addWidget(btnRimuoviLibro_);
+  book->addLayout(bookButtons, 0, 0, 1, 4);
+  int row = 1;
+  const auto line = [&](const char* caption, QLabel* value) {
+    book->addWidget(new QLabel(caption, BookPanel_), row, 0);
+    book->addWidget(value, row++, 1, 1, 3);
+  };
+  line("Modello:", lblModello_);
+  line("Codice:", lblCodice_);
+  line("Composta da:", lblPagine_);
+  line("foto:", lblFoto_);
+  book->addWidget(new QLabel("Copie", BookPanel_), row, 0);
+  book->addWidget(btnDecrementa_, row, 1);
+  book->addWidget(lblCopie_, row, 2);
+  book->addWidget(btnIncrementa_, row++, 3);
+  line("Prezzo:", lblPrezzo_);
+  line("Importo:", lblImporto_);
+  book->addWidget(ModelPicture_, row++, 0, 1, 4, Qt::AlignHCenter);
+  book->setRowStretch(row, 1);
+
+  PhotoPanel_ = MakePanel("Scegli le foto", this);
+  btnAggiungiFoto_ = MakeButton("Aggiungi foto", PhotoPanel_);
+  btnRimuoviFoto_ = MakeButton("Rimuovi foto", PhotoPanel_);
+  Photos_ = new TRowSetGrid({{"FOTO", "Foto", 150}, {"COPERTINA", "Copertina", 70, ColumnKind::Boolean}}, PhotoPanel_);
+  Photos_->setAccessibleName("Foto del foto libro");
+  Photos_->setIconSize(QSize(64, 48));
+  Photos_->verticalHeader()->setDefaultSectionSize(kIconRowHeight);
+  Photos_->Model().SetDecoration([this](int row) -> QVariant {
+    db::DataSet& photos = Editor().Session().FotoL();
+    return Icons_.Icon(photos.At(row, photos.FieldIndex("CHIAVE")).AsString());
+  });
+  lblFooter_ = new QLabel(PhotoPanel_);
+  lblStato_ = new QLabel(PhotoPanel_);
+  lblStato_->setWordWrap(true);
+  auto* photos = new QVBoxLayout(PhotoPanel_);
+  auto* photoButtons = new QHBoxLayout;
+  photoButtons->addWidget(btnAggiungiFoto_);
+  photoButtons->addWidget(btnRimuoviFoto_);
+  photos->addLayout(photoButtons);
+  photos->addWidget(Photos_, 1);
+  photos->addWidget(lblFooter_);
+  photos->addWidget(lblStato_);
+
+  CoverPanel_ = MakePanel("Scegli la foto di copertina", this);
+  auto* coverText =
+      new QLabel(QString::fromUtf8("Seleziona la foto dall’elenco in alto e clicca su “Imposta”"), CoverPanel_);
+  coverText->setWordWrap(true);
+  btnImposta_ = MakeButton("Imposta", CoverPanel_);
+  btnRimuoviCopertina_ = MakeButton("Rimuovi", CoverPanel_);
+  btnRimuoviCopertina_->setObjectName("btnRimuoviCopertina");
+  CoverPicture_ = new TZoomPicture(CoverPanel_);
+  CoverPicture_->setFixedSize(220, 165);
+  auto* cover = new QVBoxLayout(CoverPanel_);
+  cover->addWidget(coverText);
+  auto* coverButtons = new QHBoxLayout;
+  coverButtons->addWidget(btnImposta_);
+  coverButtons->addWidget(btnRimuoviCopertina_);
+  cover->addLayout(coverButtons);
+  cover->addWidget(CoverPicture_, 0, Qt::AlignHCenter);
+  cover->addStretch();
+
+  auto* body = new QHBoxLayout;
+  body->addWidget(BookPanel_);
+  body->addWidget(PhotoPanel_, 1);
+  body->addWidget(CoverPanel_);
+  auto* page = new QVBoxLayout(this);
+  page->addWidget(MakeHelpText(kHelp, this));
+  page->addLayout(body, 1);
+
+  orders::PhotoBookEditor& items = Editor().Book();
+  connect(btnScegli_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.ChooseModel(); }); });
+  connect(btnRimuoviLibro_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.RemoveBook(); }); });
+  connect(btnDecrementa_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.StepCopies(-1); }); });
+  connect(btnIncrementa_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.StepCopies(1); }); });
+  connect(btnAggiungiFoto_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.AddCurrentFavourite(); }); });
+  connect(btnRimuoviFoto_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.RemovePhoto(); }); });
+  connect(btnImposta_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.SetCover(); }); });
+  connect(btnRimuoviCopertina_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.RemoveCover(); }); });
+
+  orders::OrderSession& session = Editor().Session();
+  Photos_->SetRowSet(&session.FotoL());
+  BookListener_ = session.FotoLibri().AddListener([this](const db::Change&) { Refresh(); });
+  PhotosListener_ = session.FotoL().AddListener([this](const db::Change&) { Refresh(); });
+  Refresh();
+}
+
+TPhotoBookPage::~TPhotoBookPage() {
+  Editor().Session().FotoLibri().RemoveListener(BookListener_);
+  Editor().Session().FotoL().RemoveListener(PhotosListener_);
+}
+
+void TPhotoBookPage::Act(const std::function<void()>& action) {
+  RunAction(action);
+  Refresh();
+}
+
+void TPhotoBookPage::Refresh() {
+  orders::PhotoBookEditor& items = Editor().Book();
+  orders::OrderSession& session = Editor().Session();
+  db::DataSet& book = session.FotoLibri();
+  db::DataSet& photos = session.FotoL();
+  const bool hasBook = book.Active() && items.HasBook();
+  const bool hasPhoto = hasBook && photos.Active() && !photos.IsEmpty();
+
+  btnRimuoviLibro_->setEnabled(hasBook);
+  btnDecrementa_->setEnabled(hasBook);
+  btnIncrementa_->setEnabled(hasBook);
+  PhotoPanel_->setEnabled(hasBook);
+  btnAggiungiFoto_->setEnabled(hasBook && items.CanAddPhoto());
+  btnRimuoviFoto_->setEnabled(hasPhoto);
+  CoverPanel_->setEnabled(hasPhoto);
+
+  const auto text = [&](const char* field) {
+    return hasBook ? QString::fromStdString(book.Get(field).AsString()) : QString();
+  };
+  lblModello_->setText(text("MODELLO"));
+  lblCodice_->setText(text("MODNUMBER"));
+  lblPagine_->setText(hasBook ? text("NUMEROPAGINE") + " pagine" : QString());
+  lblFoto_->setText(text("NUMEROFOTO"));
+  lblCopie_->setText(text("NUMEROCOPIE"));
+  lblPrezzo_->setText(hasBook ? EuroText(book.Get("PREZZO").AsFloat()) : QString());
+  lblImporto_->setText(hasBook ? EuroText(book.Get("IMPORTO").AsFloat()) : QString());
+  lblFooter_->setText(QString::fromStdString(items.Footer()));
+  const orders::Readiness status = items.Status();
+  lblStato_->setText(QString::fromStdString(status.Ready ? std::string(orders::texts::kReady) : status.Text));
+  lblStato_->setStyleSheet(status.Ready ? "color: #006400; font-weight: bold;" : "color: #a00000;");
+
+  const std::string model = hasBook ? book.Get("MODNUMBER").AsString() : std::string();
+  if (model != ModelShown_) {
+    ModelShown_ = model;
+    ModelPicture_->SetPicture(ListPicture(session.Context().PriceListPath(kBookList), model));
+  }
+  const std::string cover = items.HasCover() ? book.Get("CHIAVE").AsString() : std::string();
+  if (cover != CoverShown_) {
+    CoverShown_ = cover;
+    CoverPicture_->SetPicture(ProofPictureOf(session.Context(), cover));
+  }
+  const std::string key = PreviewKey();
+  if (key != PreviewKeyShown_) {
+    PreviewKeyShown_ = key;
+    emit PreviewChanged();
+  }
+}
+
+std::string TPhotoBookPage::PreviewKey() const {
+  orders::OrderSession& session = Editor().Session();
+  db::DataSet& photos = session.FotoL();
+  if (photos.Active() && !photos.IsEmpty())
+    return photos.Get("CHIAVE").AsString();
+  return Editor().Book().HasCover() ? session.FotoLibri().Get("CHIAVE").AsString() : std::string();
+}
+
+QImage TPhotoBookPage::Preview() const {
+  const std::string key = PreviewKey();
+  if (key != PreviewKey_) {
+    PreviewKey_ = key;
+    PreviewImage_ = ProofPictureOf(Editor().Session().Context(), key);
+  }
+  return PreviewImage_;
+}
+
+} // namespace quorvi::ui

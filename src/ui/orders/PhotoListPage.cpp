@@ -1,0 +1,112 @@
+#include "ui/orders/PhotoListPage.h"
+
+#include "core/orders/OrderEditor.h"
+#include "core/orders/OrderTexts.h"
+#include "ui/orders/RowSetGrid.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvi::ui {
+
+namespace {
+
+constexpr const char* kHelp = "Matrimoni ed eventi con numero e formato di stampe già concordato\n1) - Seleziona la "
+                              "foto desiderata dall'elenco a sinistra e clicca su Aggiungi foto";
+constexpr int kIconRowHeight = 52;
+
+} // namespace
+
+TPhotoListPage::TPhotoListPage(orders::OrderEditor& editor, QWidget* parent)
+    : TOrderPage(editor, orders::kPagePhotoLists, parent), Icons_(editor.Session().Context()) {
+  setObjectName("TabListe");
+  setAccessibleName("Liste");
+
+  QGroupBox* panel = MakePanel("Scegli le foto", this);
+  btnAggiungiFoto_ = MakeButton("Aggiungi foto", panel);
+  btnRimuoviFoto_ = MakeButton("Rimuovi foto", panel);
+  Photos_ = new TRowSetGrid({{"FOTO", "Foto", 150}}, panel);
+  Photos_->setAccessibleName("Foto della lista");
+  Photos_->setIconSize(QSize(64, 48));
+  Photos_->verticalHeader()->setDefaultSectionSize(kIconRowHeight);
+  Photos_->Model().SetDecoration([this](int row) -> QVariant {
+    db::DataSet& rows = Editor().Session().ListaFoto();
+    return Icons_.Icon(rows.At(row, rows.FieldIndex("CHIAVE")).AsString());
+  });
+  lblFooter_ = new QLabel(panel);
+  lblStato_ = new QLabel(panel);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnAggiungiFoto_);
+  buttons->addWidget(btnRimuoviFoto_);
+  buttons->addStretch();
+  auto* inside = new QVBoxLayout(panel);
+  inside->addLayout(buttons);
+  inside->addWidget(Photos_, 1);
+  inside->addWidget(lblFooter_);
+  inside->addWidget(lblStato_);
+
+  auto* page = new QVBoxLayout(this);
+  page->addWidget(MakeHelpText(kHelp, this));
+  page->addWidget(panel, 1);
+
+  orders::PhotoListEditor& items = Editor().Lists();
+  connect(btnAggiungiFoto_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.AddCurrentFavourite(); }); });
+  connect(btnRimuoviFoto_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.Remove(); }); });
+
+  db::DataSet& rows = Editor().Session().ListaFoto();
+  Photos_->SetRowSet(&rows);
+  Listener_ = rows.AddListener([this](const db::Change&) { Refresh(); });
+  Refresh();
+}
+
+TPhotoListPage::~TPhotoListPage() {
+  Editor().Session().ListaFoto().RemoveListener(Listener_);
+}
+
+void TPhotoListPage::Act(const std::function<void()>& action) {
+  RunAction(action);
+  Refresh();
+}
+
+void TPhotoListPage::Refresh() {
+  orders::PhotoListEditor& items = Editor().Lists();
+  db::DataSet& rows = Editor().Session().ListaFoto();
+  btnRimuoviFoto_->setEnabled(rows.Active() && !rows.IsEmpty());
+  lblFooter_->setText(QString::fromStdString(items.Footer()));
+  const orders::Readiness status = items.Status();
+  lblStato_->setText(QString::fromStdString(status.Ready ? std::string(orders::texts::kReady) : status.Text));
+  const std::string key = CurrentKey();
+  if (key != PreviewKeyShown_) {
+    PreviewKeyShown_ = key;
+    emit PreviewChanged();
+  }
+}
+
+std::string TPhotoListPage::CurrentKey() const {
+  db::DataSet& rows = Editor().Session().ListaFoto();
+  return rows.Active() && !rows.IsEmpty() ? rows.Get("CHIAVE").AsString() : std::string();
+}
+
+QImage TPhotoListPage::Preview() const {
+  const std::string key = CurrentKey();
+  if (key != PreviewKey_) {
+    PreviewKey_ = key;
+    PreviewImage_ = ProofPictureOf(Editor().Session().Context(), key);
+  }
+  return PreviewImage_;
+}
+
+QString TPhotoListPage::PreviewHint() const {
+  const std::string key = CurrentKey();
+  if (key.empty())
+    return {};
+  db::DataSet& rows = Editor().Session().ListaFoto();
+  return QStringLiteral("Servizio: %1    Foto: %2")
+      .arg(QString::fromStdString(key.substr(0, 5)), QString::fromStdString(rows.Get("FOTO").AsString()));
+}
+
+} // namespace quorvi::ui
