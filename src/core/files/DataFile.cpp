@@ -270,9 +270,14 @@ bool TDataFile::ScanNext() {
     return false;
   }
   if (at < BufferOffset_ || at + kHeaderSize > BufferOffset_ + BufferLength_) {
+    // Past a record of more than an eighth of the window, only the header is read: the
+    // window would hold a few headers at most, and copying the data in between costs
+    // more than a read per header.
+    const bool largeRecords =
+        !Entries_.empty() && kHeaderSize + static_cast<uint64_t>(Entries_.back().DataLength) > kReadAhead / 8;
     Buffer_.resize(kReadAhead);
     BufferOffset_ = at;
-    BufferLength_ = PreadAll(Fd_, Buffer_.data(), kReadAhead, at);
+    BufferLength_ = PreadAll(Fd_, Buffer_.data(), largeRecords ? kHeaderSize : kReadAhead, at);
     if (BufferLength_ < kHeaderSize) {
       DamagedTail_ = at;
       ScanComplete_ = true;
@@ -300,8 +305,8 @@ bool TDataFile::ScanNext() {
 }
 
 void TDataFile::AddToMaps(size_t index) {
-  const Entry& e = Entries_[index];
-  FirstByName_.try_emplace(NameKey(e.Section, e.Key), index);
+  Entry& e = Entries_[index];
+  e.Repeated = !FirstByName_.try_emplace(NameKey(e.Section, e.Key), index).second;
   FirstBySection_.try_emplace(UpperWin1252(e.Section), index);
 }
 
@@ -386,6 +391,52 @@ int TDataFile::Read(std::string_view section, std::string_view key, void* destin
   return static_cast<int>(got);
 }
 
+// Data below the window's size comes through the read-ahead buffer, so records lying
+// one after another cost one read per window.
+size_t TDataFile::ReadThroughBuffer(uint64_t offset, uint8_t* destination, size_t length) {
+  if (length == 0)
+    return 0;
+  if (length >= kReadAhead)
+    return PreadAll(Fd_, destination, length, offset);
+  if (offset < BufferOffset_ || offset + length > BufferOffset_ + BufferLength_) {
+    Buffer_.resize(kReadAhead);
+    BufferOffset_ = offset;
+    BufferLength_ = PreadAll(Fd_, Buffer_.data(), kReadAhead, offset);
+  }
+  const size_t got = static_cast<size_t>(std::min<uint64_t>(length, BufferOffset_ + BufferLength_ - offset));
+  std::memcpy(destination, Buffer_.data() + (offset - BufferOffset_), got);
+  return got;
+}
+
+std::vector<SectionRecord> TDataFile::ReadSection(std::string_view section, size_t maxLength) {
+  Revalidate();
+  const std::string wanted = UpperWin1252(DiskName(section));
+  std::vector<SectionRecord> out;
+  std::vector<size_t> entryOfOutput; // where each record of out was in the file
+  for (size_t i = 0; i < Entries_.size() || ScanNext(); ++i) {
+    const Entry& e = Entries_[i];
+    if (UpperWin1252(e.Section) != wanted)
+      continue;
+    if (e.Repeated) { // rare: found by a search
+      const size_t first = FirstByName_.at(NameKey(e.Section, e.Key));
+      const auto at = std::find(entryOfOutput.begin(), entryOfOutput.end(), first) - entryOfOutput.begin();
+      out.push_back({Win1252ToUtf8(e.Key), out[static_cast<size_t>(at)].Data});
+      entryOfOutput.push_back(i);
+      continue;
+    }
+    if (static_cast<size_t>(e.DataLength) > maxLength)
+      throw InvalidFileFormat("Invalid file format: record " + Win1252ToUtf8(e.Section) + "/" + Win1252ToUtf8(e.Key) +
+                              " holds " + std::to_string(e.DataLength) + " bytes where at most " +
+                              std::to_string(maxLength) + " are expected.");
+    SectionRecord record{Win1252ToUtf8(e.Key), std::vector<uint8_t>(static_cast<size_t>(e.DataLength))};
+    record.Data.resize(ReadThroughBuffer(e.Offset + kHeaderSize, record.Data.data(), record.Data.size()));
+    Transform(record.Data.data(), record.Data.size(), Key_);
+    out.push_back(std::move(record));
+    entryOfOutput.push_back(i);
+  }
+  return out;
+}
+
 std::optional<std::vector<uint8_t>> TDataFile::ReadStream(std::string_view section, std::string_view key) {
   const auto found = Locate(section, key);
   if (!found)
@@ -445,6 +496,7 @@ int TDataFile::Write(std::string_view section, std::string_view key, const void*
   if (const auto found = Locate(section, key)) {
     const Entry& e = Entries_[*found];
     if (!e.Truncated && static_cast<size_t>(e.DataLength) == size) {
+      BufferLength_ = 0; // it may hold the old data
       if (!PwriteAll(Fd_, scrambled.data(), size, e.Offset + kHeaderSize))
         return -1;
       Stamp_ = Stamp();

@@ -52,6 +52,12 @@ struct RecordInfo {
   bool Truncated = false; // the file ends inside its data
 };
 
+// One record of a section with its data, as ReadSection gives them.
+struct SectionRecord {
+  std::string Key; // UTF-8
+  std::vector<uint8_t> Data;
+};
+
 // XOR scrambling: byte 0 unchanged, byte i >= 1 with key[(i - 1) mod L]. Its own inverse.
 void Transform(uint8_t* buffer, size_t count, std::string_view key);
 
@@ -92,6 +98,10 @@ public:
   template <size_t N> int Read(std::string_view section, std::string_view key, std::array<uint8_t, N>& destination) {
     return Read(section, key, destination.data(), N);
   }
+  // Every record of the section in file order, each with the data Read gives for its key
+  // (a key that occurs twice gets the first record's data twice), in one pass over the
+  // file. A record larger than maxLength raises InvalidFileFormat.
+  std::vector<SectionRecord> ReadSection(std::string_view section, size_t maxLength);
   // The whole record, unscrambled; nullopt when not found.
   std::optional<std::vector<uint8_t>> ReadStream(std::string_view section, std::string_view key);
   double ReadDouble(std::string_view section, std::string_view key, double defaultValue);
@@ -119,7 +129,8 @@ private:
     int32_t DataLength;
     std::string Section; // raw single-byte names as stored
     std::string Key;
-    bool Truncated; // data runs past the end of the file
+    bool Truncated;        // data runs past the end of the file
+    bool Repeated = false; // an earlier record has the same section and key
   };
   struct FileStamp {
     uint64_t Size = 0;
@@ -134,6 +145,7 @@ private:
   void Revalidate();
   void ResetIndex();
   bool ScanNext();
+  size_t ReadThroughBuffer(uint64_t offset, uint8_t* destination, size_t length);
   void ScanAll();
   std::optional<size_t> Locate(std::string_view section, std::string_view key);
   void AddToMaps(size_t index);
@@ -155,7 +167,8 @@ private:
   bool ScanComplete_ = false;
   std::optional<uint64_t> DamagedTail_; // start of a partial header or a cut-short record
 
-  // Read-ahead buffer for headers.
+  // Read-ahead buffer for headers and small records. After a large record only the next
+  // header is read.
   std::vector<uint8_t> Buffer_;
   uint64_t BufferOffset_ = 0;
   size_t BufferLength_ = 0;

@@ -14,9 +14,12 @@ void TProviniManager::LoadFromFile(const std::filesystem::path& path) {
   Path_ = path;
   Items_.clear();
   files::TDataFile file(Path_);
-  for (const std::string& key : file.ListKeys(kDescriptorSection)) {
+  const std::vector<files::SectionRecord> records = file.ReadSection(kDescriptorSection, files::ProofDescriptor::Size);
+  Items_.reserve(records.size());
+  for (const files::SectionRecord& record : records) {
+    // A descriptor cut short by a crash reads as zeros past its end.
     std::array<uint8_t, files::ProofDescriptor::Size> raw{};
-    file.Read(kDescriptorSection, key, raw);
+    std::copy(record.Data.begin(), record.Data.end(), raw.begin());
     Items_.emplace_back(files::ProofDescriptor::FromBytes(raw));
   }
 }

@@ -260,3 +260,78 @@ TEST_F(DataFileTest, ManyRecordsIndexAndListInFileOrder) {
   EXPECT_EQ(g.ReadDouble("DATA", "2999", -1), 2999);
   EXPECT_EQ(g.ListKeys("DATA")[1234], "1234");
 }
+
+// Records both smaller and larger than the read-ahead window, in every order, so that
+// reading the next header alone after a large record and the window after a small one
+// are both taken.
+TEST_F(DataFileTest, SectionsAndKeysReadRightAcrossRecordsOfEverySize) {
+  const std::vector<size_t> sizes = {212, 70'000, 3, 200'000, 65'456, 65'457, 212, 0, 90'000, 212};
+  std::vector<std::string> keys;
+  {
+    TDataFile f(file);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      keys.push_back("K" + std::to_string(i));
+      std::string value(sizes[i], '\0');
+      for (size_t b = 0; b < value.size(); ++b)
+        value[b] = static_cast<char>('a' + (b + i) % 26);
+      Put(f, i % 3 == 2 ? "OTHER" : "DATA", keys.back(), value);
+    }
+  }
+  TDataFile f(file);
+  std::vector<std::string> data;
+  for (size_t i = 0; i < sizes.size(); ++i)
+    if (i % 3 != 2)
+      data.push_back(keys[i]);
+  EXPECT_EQ(f.ListKeys("data"), data);
+  TDataFile g(file);
+  const std::vector<SectionRecord> records = g.ReadSection("DATA", 1 << 20);
+  ASSERT_EQ(records.size(), data.size());
+  for (const SectionRecord& r : records) {
+    const size_t i = std::stoul(r.Key.substr(1));
+    ASSERT_EQ(r.Data.size(), sizes[i]) << r.Key;
+    for (size_t b = 0; b < r.Data.size(); ++b)
+      ASSERT_EQ(r.Data[b], 'a' + (b + i) % 26) << r.Key << " byte " << b;
+  }
+  EXPECT_EQ(Str(g.ReadStream("OTHER", "K8")).size(), 90'000u);
+  EXPECT_EQ(g.Records().back().Key, "K9");
+}
+
+TEST_F(DataFileTest, ReadSectionGivesWhatReadGivesForEachKey) {
+  {
+    TDataFile f(file);
+    Put(f, "DATA", "A", "first");
+    Put(f, "OTHER", "A", "other");
+    Put(f, "DATA", "B", "bravo");
+    Put(f, "DATA", "C", "charlie");
+  }
+  // A second record under A before C (as an older writer could leave), and C cut short.
+  std::vector<uint8_t> bytes = FileBytes(file);
+  const std::vector<uint8_t> firstA(bytes.begin(), bytes.begin() + static_cast<long>(kHeaderSize + 5));
+  bytes.insert(bytes.end() - static_cast<long>(kHeaderSize + 7), firstA.begin(), firstA.end());
+  bytes.resize(bytes.size() - 3);
+  WriteBytes(file, bytes);
+
+  TDataFile f(file);
+  const std::vector<SectionRecord> records = f.ReadSection("data", 16);
+  std::vector<std::string> seen;
+  for (const SectionRecord& r : records)
+    seen.push_back(r.Key + "=" + std::string(r.Data.begin(), r.Data.end()));
+  EXPECT_EQ(seen, (std::vector<std::string>{"A=first", "B=bravo", "A=first", "C=char"}));
+  EXPECT_THROW(f.ReadSection("DATA", 4), InvalidFileFormat) << "first holds 5 bytes";
+  EXPECT_TRUE(f.ReadSection("NONE", 4).empty());
+}
+
+TEST_F(DataFileTest, ReadSectionSeesWritesOfItsOwnAndOfOtherObjects) {
+  TDataFile a(file);
+  Put(a, "DATA", "A", "1");
+  EXPECT_EQ(a.ReadSection("DATA", 8).size(), 1u);
+  Put(a, "DATA", "A", "3"); // in place
+  EXPECT_EQ(a.ReadSection("DATA", 8)[0].Data, std::vector<uint8_t>{'3'});
+  TDataFile b(file);
+  Put(b, "DATA", "B", "2");
+  Put(b, "DATA", "A", "longer"); // rewritten beside and renamed into place
+  const std::vector<SectionRecord> records = a.ReadSection("DATA", 8);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].Key, "B");
+  EXPECT_EQ(std::string(records[1].Data.begin(), records[1].Data.end()), "longer");
+}
