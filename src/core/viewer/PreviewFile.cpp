@@ -23,4 +23,8 @@ TRgbImage TPreviewFile::ReadPreviewImage(std::string_view key, int minSize) {
   return ScaledJpegReader{minSize, minSize}.Decode(ReadPreviewJpeg(key));
 }
 
+TRgbImage TPreviewFile::ReadThumbnailSource(std::string_view key, int boxWidth, int boxHeight) {
+  return ScaledJpegReader{.MinWidth = boxWidth, .MinHeight = boxHeight, .MinIsBox = true}.Decode(ReadPreviewJpeg(key));
+}
+
 } // namespace quorvi::viewer

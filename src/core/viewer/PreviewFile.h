@@ -44,6 +44,10 @@ public:
   // The preview decoded at the smallest DCT scale that keeps minSize x minSize; raises
   // as ReadPreviewJpeg, and JpegError for data that does not decode.
   TRgbImage ReadPreviewImage(std::string_view key, int minSize = kPreviewMinSize);
+  // The preview decoded for a thumbnail of boxWidth x boxHeight: at the smallest DCT
+  // scale that still covers the preview's size fitted in the box. Raises as
+  // ReadPreviewImage.
+  TRgbImage ReadThumbnailSource(std::string_view key, int boxWidth, int boxHeight);
 
 private:
   std::filesystem::path Path_;

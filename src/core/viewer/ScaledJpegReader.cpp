@@ -1,5 +1,7 @@
 #include "core/viewer/ScaledJpegReader.h"
 
+#include "core/viewer/Thumbnail.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -167,8 +169,13 @@ TRgbImage ScaledJpegReader::Decode(std::span<const uint8_t> jpeg) const {
   if (declared > kMaxJpegPixels)
     throw JpegError("JPEG error: image of " + std::to_string(d.Info.image_width) + "x" +
                     std::to_string(d.Info.image_height) + " pixels is too large");
-  d.Denominator = ScaleDenominator(static_cast<int>(d.Info.image_width), static_cast<int>(d.Info.image_height),
-                                   MinWidth, MinHeight);
+  const int width = static_cast<int>(d.Info.image_width), height = static_cast<int>(d.Info.image_height);
+  if (MinIsBox && MinWidth > 0 && MinHeight > 0 && width > 0 && height > 0) {
+    const TFit fit = FitInBox(width, height, MinWidth, MinHeight);
+    d.Denominator = ScaleDenominator(width, height, std::max(1, fit.Width), std::max(1, fit.Height));
+  } else {
+    d.Denominator = ScaleDenominator(width, height, MinWidth, MinHeight);
+  }
   if (!Run(d, ChooseOutput) || !Run(d, Start))
     throw fail();
   if (d.Info.output_components != 3)

@@ -38,6 +38,10 @@ int ScaleDenominator(int width, int height, int minWidth, int minHeight);
 struct ScaledJpegReader {
   int MinWidth = 0;
   int MinHeight = 0;
+  // MinWidth x MinHeight is a thumbnail box: the minimum is the picture's size fitted in
+  // that box (192 x 144 for a 4:3 picture in a 192 box), not the box itself. Thumbnails
+  // come out the same size and place; the decode is up to four times smaller.
+  bool MinIsBox = false;
   int MaxScans = kMaxJpegScans;
   // Blocks decoded over all scans, each scan counting the blocks of its components.
   uint64_t MaxScanBlocks = kMaxJpegScanBlocks;

@@ -50,6 +50,35 @@ TEST(ScaledJpegReader, ScaleFollowsTheMinimumSize) {
     EXPECT_EQ(ScaleDenominator(c.W, c.H, c.MinW, c.MinH), c.Denominator) << c.W << "x" << c.H;
 }
 
+// For thumbnails the minimum is the picture fitted in the box: the thumbnail comes out
+// the same size and place as from the square 256 minimum, from a smaller decode.
+TEST(ScaledJpegReader, ThumbnailBoxScaleKeepsTheThumbnail) {
+  struct Case {
+    int W, H, Box, OutW, OutH;
+  };
+  const Case cases[] = {
+      {1600, 1200, 192, 200, 150}, // fitted 192 x 144: r = 8 (the 256 minimum gave 400 x 300)
+      {1600, 1200, 256, 400, 300}, // fitted 256 x 192: r = 6
+      {1600, 1200, 128, 200, 150}, {800, 600, 192, 200, 150},
+      {800, 600, 256, 400, 300},   {1200, 1600, 192, 150, 200}, // portrait
+      {2000, 500, 128, 250, 63},                                // panorama: fitted 128 x 32, r = 15
+      {150, 100, 192, 150, 100},                                // smaller than the box: full size
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> jpeg = EncodeJpeg(c.W, c.H);
+    TRgbImage boxed = ScaledJpegReader{.MinWidth = c.Box, .MinHeight = c.Box, .MinIsBox = true}.Decode(jpeg);
+    EXPECT_EQ(boxed.Width(), c.OutW) << c.W << "x" << c.H << " in " << c.Box;
+    EXPECT_EQ(boxed.Height(), c.OutH) << c.W << "x" << c.H << " in " << c.Box;
+    TRgbImage square = ScaledJpegReader{256, 256}.Decode(jpeg);
+    const TThumbnail a = MakeThumbnail(boxed, c.Box, c.Box);
+    const TThumbnail b = MakeThumbnail(square, c.Box, c.Box);
+    EXPECT_EQ(a.Image.Width(), b.Image.Width()) << c.W << "x" << c.H << " in " << c.Box;
+    EXPECT_EQ(a.Image.Height(), b.Image.Height()) << c.W << "x" << c.H << " in " << c.Box;
+    EXPECT_EQ(a.Placement.Left, b.Placement.Left);
+    EXPECT_EQ(a.Placement.Top, b.Placement.Top);
+  }
+}
+
 TEST(ScaledJpegReader, DecodesAtTheChosenScale) {
   struct Case {
     int W, H, OutW, OutH;
