@@ -126,6 +126,23 @@ void DataSet::Refresh() {
   Load(Fetch());
 }
 
+int DataSet::RefreshRowsWhere(std::string_view field, const Value& value) {
+  const int column = RequireField(field);
+  RequireTable();
+  Cancel();
+  const int key = FieldIndex(kKeyField);
+  int read = 0;
+  for (int row = 0; row < RecordCount(); ++row) {
+    std::vector<Value>& values = Rows_[static_cast<size_t>(row)].Values;
+    if (!(values[column] == value))
+      continue;
+    ReadBack(values, values[key]);
+    Notify({ChangeKind::RowChanged, row});
+    ++read;
+  }
+  return read;
+}
+
 void DataSet::RequireTable() const {
   if (Table_.empty() || !HasField(kKeyField))
     throw std::logic_error(std::string("Il data set non può scrivere: manca la tabella o il campo ") + kKeyField +

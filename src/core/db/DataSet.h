@@ -37,6 +37,11 @@ public:
   void Close();
   // Runs the select again without closing (no close events): the first row is current.
   void Refresh();
+  // Reads the rows whose field holds the value again from the table, by CODICE, in
+  // place; the current row stays and a pending edit is cancelled. Only for changes that
+  // cannot take a row in or out of the select or move it: anything else needs Refresh.
+  // Returns the number of rows read again.
+  int RefreshRowsWhere(std::string_view field, const Value& value);
 
 protected:
   void WriteInsert(std::vector<Value>& values) override;

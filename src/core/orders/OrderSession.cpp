@@ -132,4 +132,11 @@ void OrderSession::RefreshFavourites() {
   db::RefreshKeepPosition(Foto_);
 }
 
+void OrderSession::RefreshFavourite(const std::string& key) {
+  if (Foto_.Active())
+    Foto_.RefreshRowsWhere("CHIAVE", key);
+  else
+    RefreshFavourites();
+}
+
 } // namespace quorvi::orders

@@ -71,6 +71,9 @@ public:
 
   void RefreshOrder();
   void RefreshFavourites();
+  // After a change to the membership flags of the favourites of one proof key: only
+  // their rows are read again, since neither the checked filter nor the key order moves.
+  void RefreshFavourite(const std::string& key);
   void Commit() { Module_.CommitRetaining(); }
 
   db::DataSet& Ordini() { return Ordini_; }

@@ -67,11 +67,12 @@ void PrintsEditor::AfterPost(PrintKind kind) {
   Inserting(kind) = false;
   if (Bulk_)
     return; // "Aggiungi tutte" sets the flags and totals and commits once, at its end
+  const std::string key = rows.Get("CHIAVE").AsString();
   if (inserted)
-    UpdateFlag(kind, rows.Get("CHIAVE").AsString());
+    UpdateFlag(kind, key);
   Session_.Module().RecalcKindTotals(Session_.Ordini(), TotalsKind(kind), Session_.OrderCode());
   Session_.Commit();
-  Session_.RefreshFavourites();
+  Session_.RefreshFavourite(key);
   if (inserted)
     db::RefreshAndLocate(rows, "CHIAVE");
   else
@@ -83,8 +84,8 @@ void PrintsEditor::AfterDelete(PrintKind kind) {
   Session_.Module().RecalcKindTotals(Session_.Ordini(), TotalsKind(kind), Session_.OrderCode());
   UpdateFlag(kind, state.DeletedKey);
   Session_.Commit();
+  Session_.RefreshFavourite(state.DeletedKey);
   state.DeletedKey.clear();
-  Session_.RefreshFavourites();
 }
 
 bool PrintsEditor::AppendRow(PrintKind kind, const std::string& key, const std::string& service,

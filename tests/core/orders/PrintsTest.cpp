@@ -195,5 +195,36 @@ TEST_F(OrderFixture, RemovingTheLastPrintOfAPhotoClearsItsFlagAndTotals) {
   EXPECT_TRUE(editor->Session().State().DeletedKey.empty());
 }
 
+// Posting and removing re-read only the favourites of the photo concerned: every row of
+// that photo (here two) shows its flag, the others keep theirs, the list its place.
+TEST_F(OrderFixture, PostingAndRemovingShowTheFlagOnEveryFavouriteOfThePhoto) {
+  AddFavourites(4);
+  AddFavourites(1, 3);
+  orders::OrderEditor& order = Open();
+  orders::PrintsEditor& prints = order.Prints();
+  db::DataSet& favourites = order.Session().Foto();
+  ASSERT_EQ(favourites.RecordCount(), 5);
+  const auto flags = [&favourites] {
+    std::string text;
+    const int column = favourites.FieldIndex("STAMPAIN");
+    for (int row = 0; row < favourites.RecordCount(); ++row)
+      text += std::to_string(favourites.At(row, column).AsInteger());
+    return text;
+  };
+  prompts.Selections = {{"P10"}};
+  SelectFavourite(3);
+  const int place = favourites.CurrentIndex();
+  ASSERT_TRUE(prints.AddCurrentFavourite(PrintKind::Prints));
+  ASSERT_TRUE(prints.Save(PrintKind::Prints));
+  EXPECT_EQ(flags(), "00110");
+  EXPECT_EQ(favourites.CurrentIndex(), place);
+  ASSERT_TRUE(prints.SetCopies(PrintKind::Prints, 2));
+  ASSERT_TRUE(prints.Save(PrintKind::Prints));
+  EXPECT_EQ(flags(), "00110");
+  ASSERT_TRUE(prints.Remove(PrintKind::Prints));
+  EXPECT_EQ(flags(), "00000");
+  EXPECT_EQ(favourites.CurrentIndex(), place);
+}
+
 } // namespace
 } // namespace quorvi::test
