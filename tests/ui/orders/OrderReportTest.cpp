@@ -1,0 +1,225 @@
+// The order report's PDF of orders made through the order editor, read back as text
+// with pdftotext and pdfinfo.
+#include "ui/orders/OrderReport.h"
+#include "ui/orders/OrderReportLayout.h"
+
+#include "../../core/orders/OrderReportFixture.h"
+
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QStringList>
+#include <QTimer>
+
+#include <fstream>
+#include <regex>
+
+namespace quorvi::test {
+namespace {
+
+std::string Tool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  return process.readAllStandardOutput().toStdString();
+}
+
+std::string PdfText(const std::filesystem::path& pdf) {
+  return Tool("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+}
+
+// The text of each page (pdftotext ends every page with a form feed).
+std::vector<std::string> Pages(const std::string& text) {
+  std::vector<std::string> pages;
+  size_t start = 0;
+  for (size_t end = text.find('\f'); end != std::string::npos; end = text.find('\f', start)) {
+    pages.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return pages;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A line holding these words in this order with only blanks between them; with wholeLine
+// nothing else is on that line.
+bool HasLine(const std::string& text, const std::vector<std::string>& words, bool wholeLine = false) {
+  const std::string before = wholeLine ? "(^|\\n)[ \\t]*" : "(^|\\n|[ \\t])";
+  const std::string after = wholeLine ? "[ \\t]*(\\n|$)" : "([ \\t]|\\n|$)";
+  std::string pattern;
+  for (size_t i = 0; i < words.size(); ++i)
+    pattern += (i ? "[ \\t]+" : "") + std::regex_replace(words[i], std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+  return std::regex_search(text, std::regex(before + pattern + after));
+}
+
+class OrderReportPdfTest : public OrderReportFixture {
+protected:
+  std::filesystem::path Pdf(int64_t code, const char* name = "ordine.PDF") {
+    const std::filesystem::path pdf = dir / name;
+    std::string error;
+    EXPECT_TRUE(ui::WriteOrderPdf(Report(code), pdf, error)) << error;
+    return pdf;
+  }
+};
+
+TEST_F(OrderReportPdfTest, ShippingOrderShowsHeaderCustomerSectionsAndItalianTotals) {
+  const int64_t code =
+      MakeOrder({.Prints = 2, .ListPhotos = 13, .BookPhotos = 3, .Video = true, .Accessory = true, .Mode = 2});
+  const orders::OrderReportData data = Report(code);
+  const std::filesystem::path pdf = Pdf(code);
+  const std::string text = PdfText(pdf);
+
+  EXPECT_TRUE(HasLine(text, {"ORDINE", "DATA", "IDENTITA'"})) << text;
+  EXPECT_TRUE(Has(text, data.OrderNumber));
+  EXPECT_TRUE(Has(text, "Scuola Primaria Rossi"));
+  for (const char* part :
+       {"CLIENTE", "Mario Bianchi", "Via Garibaldi 3", "20100 Milano (MI)", "Cel. 333 1234567",
+        "Mail mario@example.org", "SPEDIZIONE", "Anna Neri", "Corso Italia 8", "10100 Torino (TO)",
+        "Consegna e Pagamento", "Spedizione e pagamento Contrassegno", "NOTE", "Consegnare al mattino"})
+    EXPECT_TRUE(Has(text, part)) << part;
+
+  // The sections of the order, and only those.
+  EXPECT_TRUE(HasLine(text, {"LISTE", "Foto previste 15", "Foto ordinate 16"})) << text;
+  EXPECT_TRUE(HasLine(text, {"00042", "00001", "00002", "00003", "00004", "00005", "00006", "00007", "00008", "00009",
+                             "00010", "00011", "00012"}));
+  EXPECT_TRUE(HasLine(text, {"00013"}, true)) << "the 13th photo starts a new line";
+  EXPECT_TRUE(HasLine(text, {"00051", "00001", "00002", "00003"}));
+  EXPECT_TRUE(HasLine(text, {"STAMPE", "Totali", "4", "5,80"}));
+  EXPECT_TRUE(HasLine(text, {"SERVIZIO", "NUMERO FOTO", "FORMATO", "Q.tà", "IMPORTO"}));
+  EXPECT_TRUE(HasLine(text, {"00042", "00001", "11x15", "3", "3,30"})) << "1.10 x 3 printed to the cent";
+  EXPECT_TRUE(HasLine(text, {"CODICE", "MODELLO", "PAGINE", "FOTO", "COPERTINA", "Q.tà", "IMPORTO"}));
+  EXPECT_TRUE(HasLine(text, {"B20", "Libro venti", "24", "20"}));
+  EXPECT_TRUE(HasLine(text, {"VIDEO", "Totali", "1", "19,90"}));
+  EXPECT_TRUE(HasLine(text, {"ACCESSORI", "Importo totale", "24,99"}));
+  EXPECT_TRUE(HasLine(text, {"Cornice", "1", "24,99"}));
+  EXPECT_TRUE(HasLine(text, {"SPESE ACCESSORIE", "Importo totale", "14,00"}));
+  EXPECT_TRUE(HasLine(text, {"Spese di spedizione", "9,00"}));
+  EXPECT_TRUE(HasLine(text, {"Spese di contrassegno", "5,00"}));
+  EXPECT_FALSE(Has(text, "STAMPE SPECIALI"));
+  EXPECT_TRUE(HasLine(text, {"IMPORTO ORDINE:", "114,69"})) << text;
+  EXPECT_TRUE(Has(text, "*Tutti i prezzi indicati sono I.V.A. inclusa"));
+  const std::vector<std::string> pages = Pages(text);
+  for (size_t i = 0; i < pages.size(); ++i)
+    EXPECT_TRUE(HasLine(pages[i], {std::to_string(i + 1), "di", std::to_string(pages.size())}, true));
+
+  const std::string info = Tool("pdfinfo", {QString::fromStdString(pdf.string())});
+  EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Ordine n\\. " + data.OrderNumber))) << info;
+  EXPECT_TRUE(std::regex_search(info, std::regex("Author: +Studio Fotografico Verdi"))) << info;
+  EXPECT_TRUE(std::regex_search(info, std::regex("Page size: +595[.0-9]* x 84[12][.0-9]* pts \\(A4\\)"))) << info;
+  EXPECT_TRUE(Has(Tool("pdffonts", {QString::fromStdString(pdf.string())}), "LiberationSans"));
+}
+
+TEST_F(OrderReportPdfTest, PickUpAndSchoolModesLeaveOutShippingAndEmptySections) {
+  struct Case {
+    int Mode;
+    const char* DeliveryText;
+    bool DeliveryCaption;
+  };
+  for (const Case c : {Case{1, "Ritiro in negozio e pagamento con Bonifico", true},
+                       Case{0, "Copia da consegnare alla Scuola", false}}) {
+    SCOPED_TRACE(c.Mode);
+    const int64_t code = MakeOrder({.Prints = 1, .Mode = 1});
+    Run("UPDATE ORDINI SET ORDERMODE = " + std::to_string(c.Mode) + " WHERE CODICE = " + std::to_string(code));
+    const std::string text = PdfText(Pdf(code));
+    EXPECT_TRUE(Has(text, c.DeliveryText)) << text;
+    EXPECT_EQ(Has(text, "Consegna e Pagamento"), c.DeliveryCaption);
+    EXPECT_TRUE(Has(text, "CLIENTE"));
+    for (const char* absent : {"SPEDIZIONE", "Anna Neri", "Corso Italia", "SPESE ACCESSORIE", "LISTE", "FOTOLIBRO",
+                               "VIDEO", "ACCESSORI", "STAMPE SPECIALI"})
+      EXPECT_FALSE(Has(text, absent)) << absent;
+    EXPECT_TRUE(HasLine(text, {"IMPORTO ORDINE:", "3,30"}));
+    Run("UPDATE ORDINI SET CHIUSO = 1");
+  }
+}
+
+TEST_F(OrderReportPdfTest, LongOrderRepeatsHeadersOnEveryPageWithPageCount) {
+  const int64_t code = MakeOrder({.Prints = 90, .FirstCopies = 1000, .ListPhotos = 40, .Mode = 3});
+  const orders::OrderReportData data = Report(code);
+  const std::string text = PdfText(Pdf(code));
+  const std::vector<std::string> pages = Pages(text);
+  ASSERT_GE(pages.size(), 3u) << text;
+  int withPrints = 0;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    const std::string& page = pages[i];
+    EXPECT_TRUE(Has(page, data.OrderNumber));
+    EXPECT_TRUE(Has(page, "Mario Bianchi"));
+    EXPECT_TRUE(HasLine(page, {std::to_string(i + 1), "di", std::to_string(pages.size())}, true)) << page;
+    if (!Has(page, "10x15"))
+      continue;
+    ++withPrints;
+    EXPECT_TRUE(HasLine(page, {"STAMPE", "Totali", "1089", "1.322,50"})) << page;
+    EXPECT_TRUE(HasLine(page, {"SERVIZIO", "NUMERO FOTO", "FORMATO", "Q.tà", "IMPORTO"})) << page;
+  }
+  EXPECT_GE(withPrints, 2);
+  EXPECT_TRUE(HasLine(text, {"00042", "00001", "11x15", "1000", "1.100,00"}));
+  EXPECT_TRUE(HasLine(pages.back(), {"IMPORTO ORDINE:", "1.331,50"})) << pages.back();
+}
+
+TEST_F(OrderReportPdfTest, FailedWriteLeavesNothingAndAnExistingPdfIsReplaced) {
+  const orders::OrderReportData data = Report(MakeOrder({.Prints = 1, .Mode = 1}));
+  std::string error;
+  EXPECT_FALSE(ui::WriteOrderPdf(data, dir / "missing" / "x.PDF", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+
+  const std::filesystem::path pdf = dir / "ordine.PDF";
+  std::ofstream(pdf) << "old";
+  error.clear();
+  ASSERT_TRUE(ui::WriteOrderPdf(data, pdf, error)) << error;
+  EXPECT_TRUE(Has(PdfText(pdf), data.OrderNumber));
+  EXPECT_FALSE(std::filesystem::exists(dir / "ordine.PDF.part"));
+}
+
+TEST_F(OrderReportPdfTest, PrintingDrawsTheSameReportOnThePrinter) {
+  const orders::OrderReportData data = Report(MakeOrder({.Prints = 1, .Mode = 1}));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const std::filesystem::path pdf = dir / "stampa.pdf";
+  printer.setOutputFileName(QString::fromStdString(pdf.string()));
+  std::string error;
+  ASSERT_TRUE(ui::PrintOrderReport(data, error, &printer)) << error;
+  const std::string text = PdfText(pdf);
+  EXPECT_TRUE(Has(text, data.OrderNumber));
+  EXPECT_TRUE(HasLine(text, {"IMPORTO ORDINE:", "3,30"}));
+  EXPECT_TRUE(HasLine(text, {"1", "di", "1"}));
+}
+
+TEST_F(OrderReportPdfTest, PreviewShowsThePagesInQtsPreviewDialog) {
+  const int64_t code = MakeOrder({.Prints = 60, .Mode = 1});
+  const orders::OrderReportData data = Report(code);
+  const int pages = static_cast<int>(Pages(PdfText(Pdf(code))).size());
+  ASSERT_GE(pages, 2);
+  bool shown = false;
+  QTimer::singleShot(0, [&shown, pages] {
+    auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* view = dialog->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->pageCount(), pages) << "the same pages as the PDF";
+    dialog->resize(900, 700);
+    dialog->grab().save(QStringLiteral("/tmp/shots/R_preview.png"));
+    shown = true;
+    dialog->reject();
+  });
+  ui::PreviewOrderReport(data, nullptr);
+  EXPECT_TRUE(shown);
+}
+
+TEST(OrderReportLayoutTest, DefinitionIsReadAndAFaultyOneIsNamed) {
+  const ui::ReportLayout& layout = ui::OrderReportLayout();
+  ASSERT_EQ(layout.Sections.size(), 7);
+  EXPECT_EQ(layout.Sections.front().Title, "LISTE");
+  EXPECT_EQ(layout.Sections.back().Title, "SPESE ACCESSORIE");
+  EXPECT_EQ(layout.Footer, "[PAGE#] di [TOTALPAGES]");
+  EXPECT_THROW(ui::ParseReportLayout("{\"page\": {}}"), std::runtime_error);
+  EXPECT_THROW(ui::ParseReportLayout("not json"), std::runtime_error);
+}
+
+} // namespace
+} // namespace quorvi::test
