@@ -1,6 +1,10 @@
-// The order editor on a large order: "Aggiungi tutte" over 2,000 favourites, then, on
-// the order of 2,000 print rows, posting one row with its membership flag, totals,
-// commit and the refreshes of the favourites and print lists. Not a test.
+// The order editor on a large order: "Aggiungi tutte" over the first 2,000 favourites,
+// then, with every one of 10,000 favourites checked and the order holding 2,000 print
+// rows, posting one row with its membership flag, totals, commit and the refreshes of
+// the favourites and print lists. Not a test.
+//
+//   bench_order [favourites, default 10000] [print rows, default 2000]
+#include "BenchLoad.h"
 #include "core/app/AppContext.h"
 #include "core/db/Sql.h"
 #include "core/db/Tdm_Main.h"
@@ -15,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFavourites = 2'000;
 constexpr int kExtraFavourites = 60; // added one at a time to the large order
 constexpr int kFormats = 20;
 constexpr const char* kIdentity = "BENCH000001";
@@ -41,17 +43,13 @@ std::string Padded(int value, int width) {
   return buf;
 }
 
-void Report(const char* what, std::vector<double> samples) {
+// goalMs 0: no goal.
+void Report(const char* what, std::vector<double> samples, double goalMs = 0) {
   std::sort(samples.begin(), samples.end());
-  std::printf("%-58s median %9.3f ms   max %9.3f ms   (%zu runs)\n", what, samples[samples.size() / 2], samples.back(),
-              samples.size());
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string line;
-  std::getline(in, line);
-  return line;
+  const double median = samples[samples.size() / 2];
+  std::printf("%-50s median %8.3f ms  max %8.3f ms  (%zu runs)%s%s %s\n", what, median, samples.back(), samples.size(),
+              goalMs > 0 ? "  " : "", goalMs > 0 ? bench::GoalRatio(median, goalMs, "ms").c_str() : "",
+              bench::LoadTag().c_str());
 }
 
 // The user who always takes the highlighted format.
@@ -64,7 +62,10 @@ public:
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const int favouriteCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10'000;
+  const int lines = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, favouriteCount) : std::min(2'000, favouriteCount);
   const fs::path root = fs::temp_directory_path() / ("quorvi-bench-order-" + std::to_string(::getpid()));
   fs::create_directories(root / "qvIdentita");
   app::AppContext ctx;
@@ -90,15 +91,16 @@ int main() {
 
   db::Tdm_Main module(ctx);
   module.OpenDatabase();
-  for (int i = 0; i < kFavourites + kExtraFavourites; ++i) {
+  for (int i = 0; i < favouriteCount + kExtraFavourites; ++i) {
     const std::string service = Padded(1 + i / 1000, 5), photo = Padded(i % 1000, 5);
     db::Execute(module.Db(),
                 "INSERT INTO PREFERITE (CHIAVE, SERVIZIO, FOTO, STAMPAIN, FOTOLIBROIN, LISTAIN, SPECIALEIN, CHECKED) "
                 "VALUES (:K, :S, :F, 0, 0, 0, 0, :C)",
-                {{"K", service + photo}, {"S", service}, {"F", photo}, {"C", i < kFavourites ? 1 : 0}});
+                {{"K", service + photo}, {"S", service}, {"F", photo}, {"C", i < lines ? 1 : 0}});
   }
   module.CommitRetaining();
-  std::printf("load average before: %s\n", LoadAverage().c_str());
+  std::printf("%d favourites, %d of them checked for \"Aggiungi tutte\" %s\n", favouriteCount + kExtraFavourites, lines,
+              bench::LoadTag().c_str());
 
   TakeHighlighted prompts;
   std::vector<double> addAllTimes;
@@ -113,11 +115,11 @@ int main() {
     added = editor.Prints().AddAllFavourites();
     addAllTimes.push_back(Ms(start, Clock::now()));
   }
-  std::printf("\"Aggiungi tutte\": %d favourites, %d rows added per run\n", kFavourites, added);
-  Report("\"Aggiungi tutte\" over 2,000 favourites", addAllTimes);
+  std::printf("\"Aggiungi tutte\": %d rows added per run\n", added);
+  Report("\"Aggiungi tutte\"", addAllTimes);
 
-  // The last order holds 2,000 print rows; the closed ones go. Then the extra favourites
-  // are checked and added one by one.
+  // The last order holds the print rows; the closed ones go. Then every favourite is
+  // checked and the extra ones are added one by one.
   db::Execute(module.Db(), "DELETE FROM ORDINI WHERE CHIUSO = 1;");
   module.CommitRetaining();
   orders::OrderEditor editor(module, ctx, prompts);
@@ -125,12 +127,14 @@ int main() {
   orders::PrintsEditor& prints = editor.Prints();
   db::DataSet& favourites = editor.Session().Foto();
   std::vector<double> insertTimes, editTimes, addTimes;
+  module.SetAllChecked(1);
+  module.CommitRetaining();
+  favourites.Refresh();
+  std::printf("checked favourites: %d %s\n", favourites.RecordCount(), bench::LoadTag().c_str());
   for (int i = 0; i < kExtraFavourites; ++i) {
-    const std::string key = Padded(1 + (kFavourites + i) / 1000, 5) + Padded((kFavourites + i) % 1000, 5);
-    module.SetAllChecked(0);
-    db::Execute(module.Db(), "UPDATE PREFERITE SET CHECKED = 1 WHERE CHIAVE = :K", {{"K", key}});
-    module.CommitRetaining();
-    favourites.Refresh();
+    const std::string key = Padded(1 + (favouriteCount + i) / 1000, 5) + Padded((favouriteCount + i) % 1000, 5);
+    if (!favourites.Locate("CHIAVE", db::Value(key)))
+      std::printf("favourite %s not found\n", key.c_str());
     const auto start = Clock::now();
     if (!prints.AddCurrentFavourite(orders::PrintKind::Prints))
       std::printf("favourite %s not added\n", key.c_str());
@@ -147,9 +151,28 @@ int main() {
   }
   std::printf("print rows in the order: %d\n", editor.Session().Stampe().RecordCount());
   Report("add a favourite (row, format selection)", addTimes);
-  Report("post the new row: flag, totals, commit, refresh", insertTimes);
-  Report("post a copies change: totals, commit, refresh", editTimes);
-  std::printf("load average after: %s\n", LoadAverage().c_str());
+  Report("post the new row: flag, totals, commit, refresh", insertTimes, 5.0);
+  Report("post a copies change: totals, commit, refresh", editTimes, 5.0);
+
+  // The parts of a post: the commit waits for the disk (fdatasync), which a busy
+  // machine's disk makes slow whatever the program does; the refreshes are the program's.
+  std::vector<double> wholeList, oneRow, commits;
+  const std::string key = favourites.Get("CHIAVE").AsString();
+  for (int i = 0; i < 20; ++i) {
+    auto start = Clock::now();
+    editor.Session().RefreshFavourites();
+    wholeList.push_back(Ms(start, Clock::now()));
+    start = Clock::now();
+    editor.Session().RefreshFavourite(key);
+    oneRow.push_back(Ms(start, Clock::now()));
+    module.UpdatePrintFlag(key, editor.OrderCode());
+    start = Clock::now();
+    editor.Session().Commit();
+    commits.push_back(Ms(start, Clock::now()));
+  }
+  Report("  refresh every favourite (before)", wholeList);
+  Report("  refresh the posted photo's favourites (now)", oneRow);
+  Report("  commit of one flag (disk sync)", commits);
 
   module.CloseDatabase();
   fs::remove_all(root);

@@ -1,11 +1,14 @@
 // Thumbnail figures: builds preview packages of photo-like previews through the studio
-// tool's code, then measures, on the same JPEGs, the entropy-decoding floor, each step of
-// our thumbnail path, whole thumbnails through the loader on one and two workers, and
-// Qt's QImageReader and vipsthumbnail for comparison. One-core figures are CPU time, so
-// a busy machine disturbs them less; loader throughput is wall-clock time. Prints
-// figures; not a test.
+// tool's code, then measures, on the same JPEGs, the entropy-decoding floor, our whole
+// thumbnail and Qt's scaled QImageReader (both reading and inflating the preview from the
+// package) interleaved in the same rounds, the resize step against stb_image_resize,
+// vipsthumbnail as a whole-process figure, and whole thumbnails through the loader on
+// one and two workers. One-core figures are CPU time, so a busy machine disturbs them
+// less; loader throughput is wall-clock time. Every line carries the load average.
+// Prints figures; not a test.
 //
 //   bench_thumbnails [previews per size, default 400] [passes, default 5]
+#include "BenchLoad.h"
 #include "PhotoTexture.h"
 
 #include "core/files/DataFile.h"
@@ -17,6 +20,7 @@
 #include "core/viewer/Thumbnail.h"
 #include "studio/PreviewPackage.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
 
@@ -155,6 +159,12 @@ private:
   std::deque<std::function<void()>> Jobs_;
 };
 
+// Our thumbnail as the grid makes it.
+TThumbnail OurThumbnail(TPreviewFile& previews, const std::string& key, int box) {
+  TRgbImage preview = previews.ReadThumbnailSource(key, box, box);
+  return MakeThumbnail(preview, box, box);
+}
+
 // Whole thumbnails of every preview through the loader, as the grid loads them.
 double LoaderThumbnailsPerSecond(TPreviewFile& previews, int box, int workers, int passes) {
   std::vector<double> rates;
@@ -165,8 +175,7 @@ double LoaderThumbnailsPerSecond(TPreviewFile& previews, int box, int workers, i
     loader.SetMaxThreadCount(workers);
     loader.OnLoadURL = [&previews, box](TThreadedImage& item) {
       item.SetState(TLoadState::Converting);
-      TRgbImage preview = previews.ReadPreviewImage(item.URL());
-      TThumbnail thumb = MakeThumbnail(preview, box, box);
+      TThumbnail thumb = OurThumbnail(previews, item.URL(), box);
       item.SetDecoded(std::move(thumb.Image), thumb.Placement);
       item.SetState(TLoadState::Loading);
     };
@@ -220,18 +229,37 @@ double VipsMs(const PreviewSet& set, int box, const fs::path& out) {
   return rc == 0 ? ms : -1.0;
 }
 
+// One round of whole thumbnails per method, in the same round so that a change in the
+// machine's load touches all three alike.
+struct Round {
+  double Floor, Ours, Qt;
+};
+
+// Qt's reader on the same bytes as ours: read from the package and inflated first.
+void QtThumbnail(TPreviewFile& previews, const std::string& key, int box) {
+  const std::vector<uint8_t> jpeg = previews.ReadPreviewJpeg(key);
+  QByteArray bytes =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(jpeg.data()), static_cast<qsizetype>(jpeg.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "jpeg");
+  const QSize size = reader.size();
+  const TFit fit = FitInBox(size.width(), size.height(), box, box);
+  reader.setScaledSize(QSize(fit.Width, fit.Height));
+  if (reader.read().isNull())
+    std::fprintf(stderr, "Qt could not read %s\n", key.c_str());
+}
+
 void Measure(const PreviewSet& set, int passes, const fs::path& root) {
   const size_t n = set.Jpegs.size();
   size_t bytes = 0;
   for (const auto& j : set.Jpegs)
     bytes += j.size();
-  std::printf("\n== %d-pixel previews (%s): %zu JPEGs, quality %d, %.0f KB on average ==\n", set.LongSide, set.Name, n,
-              studio::kPreviewQuality, static_cast<double>(bytes) / 1024.0 / static_cast<double>(n));
+  const double floorGoal = set.LongSide >= 1600 ? 1.4 : 1.6;
+  std::printf("\n== %d-pixel previews (%s): %zu JPEGs, quality %d, %.0f KB on average %s ==\n", set.LongSide, set.Name,
+              n, studio::kPreviewQuality, static_cast<double>(bytes) / 1024.0 / static_cast<double>(n),
+              LoadTag().c_str());
 
-  const double floorMs = PerItemMs(passes, n, [&] {
-    for (const auto& j : set.Jpegs)
-      EntropyDecode(j);
-  });
   const double inflateMs = PerItemMs(passes, n, [&] {
     for (const auto& r : set.Records)
       files::Inflate(r);
@@ -241,14 +269,18 @@ void Measure(const PreviewSet& set, int passes, const fs::path& root) {
     for (size_t i = 0; i < n; ++i)
       decoded[i] = ScaledJpegReader{kPreviewMinSize, kPreviewMinSize}.Decode(set.Jpegs[i]);
   });
-  std::printf("one core, CPU ms per preview (median of %d passes):\n", passes);
-  std::printf("  entropy decoding only (floor)     %7.3f\n", floorMs);
-  std::printf("  inflating the record              %7.3f\n", inflateMs);
-  std::printf("  decoding at reduced scale (IFAST) %7.3f  -> %dx%d\n", decodeMs, decoded[0].Width(),
+  std::printf("steps, one core, CPU ms per preview (median of %d passes) %s:\n", passes, LoadTag().c_str());
+  std::printf("  inflating the record                       %7.3f\n", inflateMs);
+  std::printf("  decoding with the 256 minimum (IFAST)      %7.3f  -> %dx%d\n", decodeMs, decoded[0].Width(),
               decoded[0].Height());
 
-  std::printf("  %-6s %10s %10s %12s %12s %12s %10s\n", "box", "ours", "stb", "whole", "whole/floor", "Qt reader",
-              "vips");
+  std::printf("whole thumbnails, one core, CPU ms per preview; floor, ours and Qt interleaved in each of %d rounds;\n"
+              "ours and Qt both read and inflate the preview from the package; ratios are medians of the rounds'\n"
+              "ratios; goals: ours/Qt <= 1.00, ours/floor <= %.1f\n",
+              passes, floorGoal);
+  std::printf("  %-5s %8s %8s %8s %8s %8s  %-13s  %-13s  %s\n", "box", "floor", "ours", "Qt", "resize", "stb",
+              "ours/Qt", "ours/floor", "load");
+  TPreviewFile previews(set.Package);
   for (int box : kBoxes) {
     auto resizeMs = [&](auto thumbnail) {
       std::vector<double> times;
@@ -264,41 +296,62 @@ void Measure(const PreviewSet& set, int passes, const fs::path& root) {
       }
       return Median(times);
     };
-    const double oursMs = resizeMs([](TRgbImage& s, int b) { MakeThumbnail(s, b, b); });
+    const double oursResizeMs = resizeMs([](TRgbImage& s, int b) { MakeThumbnail(s, b, b); });
     const double stbMs = resizeMs([](TRgbImage& s, int b) { StbThumbnail(s, b); });
 
-    TPreviewFile previews(set.Package);
-    const double wholeMs = PerItemMs(passes, n, [&] {
-      for (int i = 0; i < previews.KeyCount(); ++i) {
-        TRgbImage preview = previews.ReadPreviewImage(previews.KeyAt(i));
-        MakeThumbnail(preview, box, box);
-      }
-    });
+    std::vector<Round> rounds;
+    for (int p = 0; p < passes; ++p) {
+      Round r{};
+      const std::function<void()> steps[3] = {[&] {
+                                                r.Floor = PerItemMs(1, n, [&] {
+                                                  for (const auto& j : set.Jpegs)
+                                                    EntropyDecode(j);
+                                                });
+                                              },
+                                              [&] {
+                                                r.Ours = PerItemMs(1, n, [&] {
+                                                  for (int i = 0; i < previews.KeyCount(); ++i)
+                                                    OurThumbnail(previews, previews.KeyAt(i), box);
+                                                });
+                                              },
+                                              [&] {
+                                                r.Qt = PerItemMs(1, n, [&] {
+                                                  for (int i = 0; i < previews.KeyCount(); ++i)
+                                                    QtThumbnail(previews, previews.KeyAt(i), box);
+                                                });
+                                              }};
+      // A different method goes first in each round.
+      for (int s = 0; s < 3; ++s)
+        steps[(s + p) % 3]();
+      rounds.push_back(r);
+    }
+    std::vector<double> floors, ours, qt, oursToQt, oursToFloor;
+    for (const Round& r : rounds) {
+      floors.push_back(r.Floor);
+      ours.push_back(r.Ours);
+      qt.push_back(r.Qt);
+      oursToQt.push_back(r.Ours / r.Qt);
+      oursToFloor.push_back(r.Ours / r.Floor);
+    }
+    const double toQt = Median(oursToQt), toFloor = Median(oursToFloor);
+    std::printf("  %-5d %8.3f %8.3f %8.3f %8.3f %8.3f  %4.2f (%-6s)  %4.2f (%-6s)  %s\n", box, Median(floors),
+                Median(ours), Median(qt), oursResizeMs, stbMs, toQt, toQt <= 1.0 ? "met" : "MISSED", toFloor,
+                toFloor <= floorGoal ? "met" : "MISSED", LoadTag().c_str());
+  }
 
-    const double qtMs = PerItemMs(passes, n, [&] {
-      for (int i = 0; i < static_cast<int>(n); ++i) {
-        QImageReader reader(QString::fromStdString((set.Folder / (Key(i) + ".jpg")).string()));
-        const QSize size = reader.size();
-        const TFit fit = FitInBox(size.width(), size.height(), box, box);
-        reader.setScaledSize(QSize(fit.Width, fit.Height));
-        if (reader.read().isNull())
-          std::fprintf(stderr, "Qt could not read %s\n", Key(i).c_str());
-      }
-    });
+  std::printf("vipsthumbnail, whole process per file (start-up, reading the JPEG file, decoding, resizing and\n"
+              "writing a JPEG thumbnail), children's CPU ms per preview:\n");
+  for (int box : kBoxes) {
     const double vipsMs = VipsMs(set, box, root / (std::string(set.Name) + "-vips-" + std::to_string(box)));
-    std::printf("  %-6d %10.3f %10.3f %12.3f %12.2f %12.3f %10.3f\n", box, oursMs, stbMs, wholeMs, wholeMs / floorMs,
-                qtMs, vipsMs);
-    std::printf("         ours decode+resize %.3f ms vs Qt %.3f ms: %.2fx as fast; resize %.1fx faster than stb\n",
-                decodeMs + oursMs, qtMs, qtMs / (decodeMs + oursMs), stbMs / oursMs);
+    std::printf("  %-5d %8.3f %s\n", box, vipsMs, LoadTag().c_str());
   }
 
   std::printf("whole thumbnails through the loader, wall clock (package read, inflate, decode, both resize steps):\n");
   std::printf("  %-6s %14s %14s %10s\n", "box", "1 worker /s", "2 workers /s", "2w / 1w");
-  TPreviewFile previews(set.Package);
   for (int box : kBoxes) {
     const double one = LoaderThumbnailsPerSecond(previews, box, 1, passes);
     const double two = LoaderThumbnailsPerSecond(previews, box, 2, passes);
-    std::printf("  %-6d %14.0f %14.0f %10.2f\n", box, one, two, two / one);
+    std::printf("  %-6d %14.0f %14.0f %10.2f %s\n", box, one, two, two / one, LoadTag().c_str());
   }
 }
 
@@ -317,13 +370,7 @@ int main(int argc, char** argv) {
   std::vector<PreviewSet> sets;
   sets.push_back(Build("large", 1600, texture, count, root));
   sets.push_back(Build("small", 800, texture, count, root));
-  char load[128] = "";
-  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-    if (!std::fgets(load, sizeof load, f))
-      load[0] = '\0';
-    std::fclose(f);
-  }
-  std::printf("load average at start: %s", load);
+  std::printf("load average at start: %s\n", LoadAverage().c_str());
   for (const auto& set : sets)
     Measure(set, passes, root);
 
