@@ -71,11 +71,18 @@ UpdateOutcome DownloadSetup(const app::AppContext& c, const UpdateHooks& hooks) 
   const fs::path setup = c.DataFolder / name;
   fs::path signature = setup;
   signature += kSignatureSuffix;
-  if (!DownloadWithProgress(c, name, setup, hooks))
-    return outcome; // offered again at the next check
+  const auto cancelled = [&hooks] { return hooks.CancelRequested && hooks.CancelRequested(); };
   std::error_code ec;
+  if (!DownloadWithProgress(c, name, setup, hooks)) {
+    outcome.SetupNotDownloaded = !cancelled(); // offered again at the next check
+    return outcome;
+  }
   fs::remove(signature, ec);
-  DownloadWithProgress(c, name + kSignatureSuffix, signature, hooks);
+  if (!DownloadWithProgress(c, name + kSignatureSuffix, signature, hooks) && cancelled()) {
+    fs::remove(setup, ec);
+    fs::remove(signature, ec);
+    return outcome;
+  }
   const SignatureCheck check = VerifySetupSignature(setup, signature, c.Settings.SetupPublicKey);
   fs::remove(signature, ec);
   if (!check) {

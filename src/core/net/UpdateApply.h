@@ -50,14 +50,16 @@ struct UpdateHooks {
 
 struct UpdateOutcome {
   int Result = kUpdateApplied;
-  std::filesystem::path Setup; // the verified setup program to start, with kUpdateStartSetup
-  std::string SetupRefused;    // why a downloaded setup will not be started
+  std::filesystem::path Setup;     // the verified setup program to start, with kUpdateStartSetup
+  std::string SetupRefused;        // why a downloaded setup will not be started
+  bool SetupNotDownloaded = false; // the offered setup did not arrive, and not because it was cancelled
 };
 
 // Runs every row of the offer. A failed list download keeps the old list; its version is
 // recorded all the same. The setup program is started (kUpdateStartSetup) only when its
 // signature, downloaded beside it, verifies against the settings' public key; otherwise
-// it is deleted and SetupRefused says why.
+// it is deleted and SetupRefused says why. A setup download that fails or is cancelled
+// leaves nothing behind.
 UpdateOutcome ApplyUpdates(app::AppContext& context, const UpdateOffer& offer, const UpdateHooks& hooks = {});
 
 // The message for a refused setup program.

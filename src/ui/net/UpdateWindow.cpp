@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kIconError = 2;
 constexpr const char* kUpdateCaption = "Aggiornamenti Quorvi";
+constexpr const char* kSetupNotDownloaded = "Non è stato possibile scaricare l'aggiornamento di Quorvi: verifica la "
+                                            "connessione a internet e riprova più tardi.";
 
 const char* const kNote = "I seguenti aggiornamenti sono disponibili per il download, si raccomanda di eseguire "
                           "l'aggiornamento per garantire il corretto funzionamento del programma";
@@ -149,6 +151,8 @@ void TForm_Update::btnAggiornaClick() {
   btnAnnulla_->hide();
   if (!outcome.SetupRefused.empty())
     ShowError(QString::fromStdString(outcome.SetupRefused));
+  if (outcome.SetupNotDownloaded)
+    ShowError(QString::fromUtf8(kSetupNotDownloaded));
   const bool started = outcome.Result == net::kUpdateStartSetup && StartSetup(outcome.Setup);
   done(started ? net::kUpdateStartSetup : net::kUpdateApplied);
 }

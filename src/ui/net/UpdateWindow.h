@@ -61,7 +61,8 @@ private:
 
 // Shows the update window modally. 6: a verified setup program was started and the
 // caller ends the program; 1: the updates were applied without one; 2: closed with the
-// close box. A setup whose signature does not verify is reported and never started.
+// close box. A setup whose signature does not verify is reported and never started; so
+// is a setup download that fails, unless the customer cancelled it.
 int ShowUpdate(QWidget* parent, app::AppContext& context);
 
 } // namespace quorvi::ui

@@ -55,10 +55,11 @@ protected:
   fs::path PublishedSetup() const { return Servers->Root() / "quorvi" / Context.Settings.SetupFileName; }
   fs::path Marker() const { return Data / "setup-ran"; }
 
-  // A harmless setup: it only leaves a marker file in the data folder. Signed with the
-  // key the program trusts, or with another one.
-  void PublishSetup(bool trustedKey) {
-    std::ofstream(PublishedSetup(), std::ios::trunc) << "#!/bin/sh\n: > '" << Marker().string() << "'\n";
+  // A harmless setup: it only leaves a marker file in the data folder, and ends with a
+  // comment of `padding` bytes. Signed with the key the program trusts, or with another one.
+  void PublishSetup(bool trustedKey, size_t padding = 0) {
+    std::ofstream(PublishedSetup(), std::ios::trunc)
+        << "#!/bin/sh\n: > '" << Marker().string() << "'\n#" << std::string(padding, '-') << "\n";
     Context.Settings.SetupPublicKey = studio::GenerateSigningKey(TrustedKeys.Path());
     fs::path signer = TrustedKeys.Path();
     if (!trustedKey) {
@@ -76,6 +77,9 @@ protected:
   test::WindowWatcher Watcher;
 };
 
+const QString kSetupNotDownloaded = QString::fromUtf8("Non è stato possibile scaricare l'aggiornamento di Quorvi: "
+                                                      "verifica la connessione a internet e riprova più tardi.");
+
 QStringList Column(const QTableWidget& grid, int column) {
   QStringList texts;
   for (int row = 0; row < grid.rowCount(); ++row)
@@ -89,6 +93,7 @@ TEST_F(UpdateWindowTest, AggiornaDownloadsTheOfferedListsAndRecordsTheirVersions
   const fs::path list = files::PriceListPath(Context.IdentityFolder, "SCUOLAVERDI", 0);
   std::ofstream(list, std::ios::trunc) << "stale";
   LeaveDescriptor("99.0.0.0", 2); // the setup is not on the server: nothing is started
+  Watcher.AnswerMessages({});
   TForm_Update form(Context);
   EXPECT_FALSE(fs::exists(Context.DescriptorFile()));
   form.show();
@@ -140,6 +145,7 @@ TEST_F(UpdateWindowTest, AggiornaDownloadsTheOfferedListsAndRecordsTheirVersions
   EXPECT_EQ(files::ReadPriceUpdate(Context.MainDataFile), (files::PriceUpdateFlags{1, 1, 1, 1, 0}));
   EXPECT_TRUE(Context.PriceUpdatePending);
   EXPECT_FALSE(fs::exists(Data / Context.Settings.SetupFileName));
+  EXPECT_EQ(Watcher.Messages, std::vector<QString>{kSetupNotDownloaded});
 }
 
 TEST_F(UpdateWindowTest, ASignedSetupIsStartedAndGivesSix) {
@@ -176,4 +182,41 @@ TEST_F(UpdateWindowTest, TheCloseBoxGivesTwoAndAppliesNothing) {
   EXPECT_FALSE(fs::exists(Context.DescriptorFile()));
   EXPECT_FALSE(files::ReadPriceListsOk(Context.MainDataFile));
   EXPECT_EQ(files::ReadPriceListVersion(Context.MainDataFile, 0), 1);
+}
+
+TEST_F(UpdateWindowTest, ASetupThatDoesNotArriveIsToldAndNotStarted) {
+  PublishSetup(true, 20000);
+  const nlohmann::json refusedLogin = {{"refuse_logins", {Context.Settings.ServiceUser}}};
+  const nlohmann::json droppedTransfer = {{"ftp_drop_data_after", 5000}};
+  for (const nlohmann::json& failure : {refusedLogin, droppedTransfer}) {
+    SCOPED_TRACE(failure.dump());
+    LeaveDescriptor("99.0.0.0", 1);
+    test::FailureSwitches failing(failure);
+    Watcher.Messages.clear();
+    WhenShown<TForm_Update>(Watcher,
+                            [](TForm_Update& form) { QTest::mouseClick(form.AggiornaButton(), Qt::LeftButton); });
+    Watcher.AnswerMessages({});
+    EXPECT_EQ(ui::ShowUpdate(nullptr, Context), net::kUpdateApplied);
+    EXPECT_EQ(Watcher.Messages, std::vector<QString>{kSetupNotDownloaded});
+    EXPECT_FALSE(fs::exists(Data / Context.Settings.SetupFileName));
+  }
+  EXPECT_FALSE(MarkerAppears(300));
+}
+
+TEST_F(UpdateWindowTest, ACancelledSetupDownloadIsNotReportedAsAFailure) {
+  PublishSetup(true, 400000);
+  LeaveDescriptor("99.0.0.0", 1);
+  test::FailureSwitches slow(nlohmann::json{{"ftp_throttle_bytes_per_second", 100000}});
+  WhenShown<TForm_Update>(Watcher, [](TForm_Update& form) {
+    QObject::connect(form.ProgressBar(), &QProgressBar::valueChanged, &form, [&form](int value) {
+      if (value > 0 && form.AnnullaButton()->isEnabled())
+        QTest::mouseClick(form.AnnullaButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(form.AggiornaButton(), Qt::LeftButton);
+  });
+  Watcher.AnswerMessages({});
+  EXPECT_EQ(ui::ShowUpdate(nullptr, Context), net::kUpdateApplied);
+  EXPECT_TRUE(Watcher.Messages.empty());
+  EXPECT_FALSE(fs::exists(Data / Context.Settings.SetupFileName));
+  EXPECT_FALSE(MarkerAppears(300));
 }
