@@ -67,10 +67,11 @@ protected:
 TEST_F(FavouritesGridTest, LayoutsHaveTheirColumnsAndWidths) {
   TFavouritesGrid panel(FavouritesColumns::Panel);
   TFavouritesGrid zoom(FavouritesColumns::Zoom);
-  const QStringList panelTitles = {"Servizio", "Foto", "O", "FOTOLIBROIN", "LISTAIN", "SPECIALEIN"};
+  // The narrow check and flag columns have no title to cut: their headers show icons.
+  const QStringList panelTitles = {"Servizio", "Foto", "", "", "", ""};
   ASSERT_EQ(panel.model()->columnCount(), 6);
   ASSERT_EQ(zoom.model()->columnCount(), 7);
-  EXPECT_EQ(zoom.model()->headerData(0, Qt::Horizontal).toString(), "CHECKED");
+  EXPECT_EQ(zoom.model()->headerData(0, Qt::Horizontal).toString(), "");
   EXPECT_EQ(zoom.columnWidth(0), 20);
   const int widths[] = {58, 45, 12, 12, 12, 12};
   for (int i = 0; i < 6; ++i) {
@@ -209,6 +210,33 @@ TEST_F(FavouritesGridTest, CellsAreDrawnInTheRowColours) {
   EXPECT_NE(Cell(grid, 1, 0), Cell(grid, 2, 0));
   EXPECT_FALSE(onlyBackground(Cell(grid, 2, 0), FavouriteCellColours::Grid));
   quorvi::test::SaveScreenshot(grid, "favourites-grid");
+}
+
+TEST_F(FavouritesGridTest, NarrowColumnsShowTheirIconsInTheHeader) {
+  TFavouritesGrid grid(FavouritesColumns::Zoom);
+  Show(grid);
+  QHeaderView& header = *grid.horizontalHeader();
+  const QImage strip = header.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The middle of each section, where its icon stands: every icon drawn, and each flag's its own.
+  std::vector<QImage> middles;
+  for (int column : {0, 3, 4, 5, 6}) {
+    const int size = column == 0 ? 16 : 8;
+    const QRect section(header.sectionViewportPosition(column), 0, header.sectionSize(column), header.height());
+    QRect middle(0, 0, size, size);
+    middle.moveCenter(section.center());
+    middles.push_back(strip.copy(middle));
+    // The header is grey; every icon has a strong colour.
+    bool coloured = false;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        coloured = coloured || middles.back().pixelColor(x, y).hsvSaturation() > 100;
+    EXPECT_TRUE(coloured) << column;
+  }
+  for (size_t a = 1; a < middles.size(); ++a)
+    for (size_t b = a + 1; b < middles.size(); ++b)
+      EXPECT_NE(middles[a], middles[b]) << a << " " << b;
+  EXPECT_EQ(grid.model()->headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(), "Aggiunta al foto libro");
+  quorvi::test::SaveScreenshot(header, "favourites-grid-header");
 }
 
 TEST_F(FavouritesGridTest, CursorAtTheEndOfThousandsOfRowsIsInView) {

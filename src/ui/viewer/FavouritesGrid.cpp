@@ -2,10 +2,12 @@
 
 #include "core/db/DataSet.h"
 #include "core/db/Refresh.h"
+#include "ui/app/ImageLists.h"
 #include "ui/viewer/FavouritesDelegate.h"
 #include "ui/viewer/FontFinder.h"
 
 #include <QHeaderView>
+#include <QPainter>
 
 namespace quorvi::ui {
 
@@ -23,11 +25,38 @@ private:
   db::RowSet& Data_;
 };
 
+// The check and flag columns are too narrow for a title: their headers show the icon
+// their cells show when set.
+class TFavouritesHeader : public QHeaderView {
+public:
+  TFavouritesHeader(const TFavouritesModel& model, QWidget* parent)
+      : QHeaderView(Qt::Horizontal, parent), Model_(model) {}
+
+protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+    // The style leaves the painter clipped to the title's room.
+    painter->save();
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
+    if (logicalIndex < 0 || logicalIndex >= Model_.columnCount())
+      return;
+    const FavouriteColumn& column = Model_.Column(logicalIndex);
+    if (column.Kind == FavouriteCell::Flag)
+      Image_8().DrawCentred(*painter, rect, column.Icon);
+    else if (column.Kind == FavouriteCell::Check)
+      img_16().DrawCentred(*painter, rect, 33);
+  }
+
+private:
+  const TFavouritesModel& Model_;
+};
+
 } // namespace
 
 TFavouritesGrid::TFavouritesGrid(FavouritesColumns layout, QWidget* parent)
     : QTableView(parent), Model_(new TFavouritesModel(layout, this)) {
   setObjectName("DBGrid1");
+  setHorizontalHeader(new TFavouritesHeader(*Model_, this));
   setModel(Model_);
   setItemDelegate(new TFavouritesDelegate(this));
   setFont(FindFont("Tahoma,Arial,Liberation Sans", 11));
@@ -56,8 +85,6 @@ TFavouritesGrid::TFavouritesGrid(FavouritesColumns layout, QWidget* parent)
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setMinimumSectionSize(1);
   horizontalHeader()->setFixedHeight(kRowHeight);
-  // Narrow flag columns cut their titles as the old grid did, without an ellipsis.
-  horizontalHeader()->setTextElideMode(Qt::ElideNone);
   QPalette titles = horizontalHeader()->palette();
   titles.setColor(QPalette::Button, FavouriteCellColours::Title);
   titles.setColor(QPalette::ButtonText, Qt::white);

@@ -130,8 +130,11 @@ QVariant TFavouritesModel::data(const QModelIndex& index, int role) const {
 QVariant TFavouritesModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
     return {};
-  if (role == Qt::DisplayRole)
-    return QString::fromUtf8(Column(section).Title);
+  const FavouriteColumn& column = Column(section);
+  if (role == Qt::DisplayRole && column.Kind == FavouriteCell::Text)
+    return QString::fromUtf8(column.Title);
+  if (role == Qt::ToolTipRole && column.Hint)
+    return QString::fromUtf8(column.Hint);
   return {};
 }
 

@@ -21,7 +21,7 @@ enum class FavouriteCell { Check, Text, Flag };
 
 struct FavouriteColumn {
   const char* Field;
-  const char* Title;
+  const char* Title; // the header of a text column; the others show their icon
   int Width;
   FavouriteCell Kind;
   int Icon = -1;      // Image_8 icon of a flag column
