@@ -1,0 +1,290 @@
+// Confirming real orders against the local studio's mail server.
+#include "core/orders/ConfirmOrder.h"
+#include "core/app/StudioSettings.h"
+#include "core/files/OrderNumber.h"
+#include "core/orders/OrderFileReader.h"
+
+#include "FullOrderFixture.h"
+#include "support/StudioServers.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace quorvi::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using orders::ConfirmResult;
+namespace texts = orders::texts;
+
+// The mail as a mail reader sees it (Python's email package).
+json ParseMail(const fs::path& eml) {
+  const std::string command =
+      "/usr/bin/python3 " + std::string(QUORVI_SOURCE_DIR) + "/tests/core/net/parse_eml.py '" + eml.string() + "'";
+  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string out;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get()))
+    out.append(buffer, n);
+  return json::parse(out);
+}
+
+std::string Base64Decode(const std::string& text) {
+  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  uint32_t bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    const size_t value = alphabet.find(c);
+    if (value == std::string::npos)
+      continue;
+    bits = (bits << 6) | static_cast<uint32_t>(value);
+    if ((count += 6) >= 8) {
+      count -= 8;
+      out += static_cast<char>((bits >> count) & 0xFF);
+    }
+  }
+  return out;
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ConfirmOrderTest : public FullOrderFixture {
+protected:
+  void SetUp() override {
+    FullOrderFixture::SetUp();
+    ctx.Settings = app::LoadStudioSettings(StudioServers::Get().ClientIni().parent_path(), {});
+    ctx.OrdersFolder = dir / "ordini";
+    services.WritePdf = [this](const orders::OrderReportData& data, const fs::path& file, std::string&) {
+      ++PdfWrites;
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << "%PDF-1.4\n% " << data.OrderNumber << "\n%%EOF\n";
+      return static_cast<bool>(out.flush());
+    };
+    services.Print = [this](const orders::OrderReportData&) { return ++Prints > 0; };
+    services.OpenUrl = [this](const std::string& url) { Opened.push_back(url); };
+  }
+
+  // One print of three copies at 1.10: the database's total is 3.3000000000000003.
+  orders::OrderEditor& SmallOrder(int mode) {
+    AddCustomer();
+    AddFavourites(2);
+    WritePriceList(ctx.PriceListPath(0), {{"P11", "11x15", 1.10}});
+    orders::OrderEditor& order = Open();
+    prompts.Selections.push_back({"P11"});
+    SelectFavourite(2);
+    EXPECT_TRUE(order.Prints().AddCurrentFavourite(orders::PrintKind::Prints));
+    EXPECT_TRUE(order.Prints().SetCopies(orders::PrintKind::Prints, 3));
+    EXPECT_TRUE(order.Prints().Save(orders::PrintKind::Prints));
+    order.Summary().ChooseMode(mode);
+    return order;
+  }
+
+  ConfirmResult Confirm(orders::SchoolReceipt school = {}) {
+    prompts.Answers.push_back(true);
+    return orders::ConfirmOrder(*editor, school, services);
+  }
+
+  std::string Number() { return editor->Session().Ordini().Get("NUMORDINE").AsString(); }
+  bool Closed() { return Count("CHIUSO") == 1; }
+
+  // The mails of this order whose subject starts so.
+  std::vector<json> Mails(const std::string& subject, std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+    std::vector<json> found;
+    for (const StoredMail& stored : StudioServers::Get().WaitForMails(Number(), wait)) {
+      json mail = ParseMail(stored.File);
+      mail["envelope"] = stored.Envelope;
+      if (mail["headers"]["subject"][0].get<std::string>().rfind(subject, 0) == 0)
+        found.push_back(std::move(mail));
+    }
+    return found;
+  }
+
+  static std::string Meta(const std::string& name, const std::string& content) {
+    return "<META NAME=\"" + name + "\"" + (name == "qvImporto" ? "  " : " ") + "CONTENT=\"" + content + "\">";
+  }
+
+  orders::ConfirmServices services;
+  int PdfWrites = 0, Prints = 0;
+  std::vector<std::string> Opened;
+};
+
+TEST_F(ConfirmOrderTest, PaymentModeMailsBothFilesClosesAndSendsTheReceipt) {
+  SmallOrder(1);
+  ASSERT_NE(Money("TOTALESPESE"), 3.3) << "the database's sum carries a tail";
+  ASSERT_EQ(Confirm(), ConfirmResult::Confirmed);
+  EXPECT_EQ(prompts.Questions, std::vector<std::string>{texts::kConfirmQuestion});
+  EXPECT_EQ(prompts.Messages, std::vector<std::string>{"Ordine confermato!\nE' stata inviata una mail di conferma al "
+                                                       "suo indirizzo di posta elettronica!"});
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PREFERITE WHERE STAMPAIN OR FOTOLIBROIN OR LISTAIN OR SPECIALEIN").AsInteger(),
+            0);
+  EXPECT_TRUE(Opened.empty());
+  const std::string number = Number();
+  const std::string today = files::FormatDateDMY(files::Now());
+
+  const auto notices = Mails("Ordine QUORVI");
+  ASSERT_EQ(notices.size(), 1u);
+  const json& mail = notices[0];
+  EXPECT_EQ(mail["envelope"]["rcpt_tos"], json({ctx.Settings.OrdersMailbox}));
+  EXPECT_EQ(mail["envelope"]["mail_from"], ctx.Settings.NoReplyUser);
+  const json& parts = mail["parts"];
+  ASSERT_EQ(parts.size(), 3u) << mail.dump(1);
+  EXPECT_EQ(parts[0]["type"], "text/plain");
+  const std::string expected = Meta("qvIdentita", "SCUOLA00001") + "\n" + Meta("qvOrdine", number) + "\n" +
+                               Meta("qvData", today) + "\n" + Meta("qvServizio", "00042") + "\n" +
+                               Meta("qvCustomer", "Niccolò Bianchi") + "\n" + Meta("qvPhone", "0521 1") + "\n" +
+                               Meta("qvCellPhone", "333 2") + "\n" + Meta("qvEMail", "cliente@quorvi.example") + "\n" +
+                               Meta("qvCanPay", "1") + "\n" + Meta("qvImporto", "3,3");
+  EXPECT_EQ(parts[0]["text"].get<std::string>().substr(0, expected.size()), expected);
+  EXPECT_EQ(parts[1]["filename"], number + ".epo");
+  EXPECT_EQ(parts[2]["filename"], number + ".PDF");
+  EXPECT_EQ(parts[1]["disposition"], "attachment");
+  const std::string epo = Base64Decode(parts[1]["base64"]);
+  EXPECT_EQ(epo, ReadAll(ctx.OrdersFolder / (number + ".epo")));
+  EXPECT_EQ(Base64Decode(parts[2]["base64"]), ReadAll(ctx.OrdersFolder / (number + ".PDF")));
+  const orders::OrderFileContents sent = orders::ReadOrderFile(ctx.OrdersFolder / (number + ".epo"));
+  EXPECT_EQ(sent.Find("ORDINE")->Rows[0].Get("CHIUSO").AsInteger(), 0) << "written before the closing";
+  EXPECT_NEAR(sent.Find("ORDINE")->Rows[0].Get("DATAORD").AsFloat(), files::Now(), 0.01);
+  EXPECT_EQ(sent.Find("STAMPE")->Rows.size(), 1u);
+
+  const auto receipts = Mails("ORDINE n. " + number + "  del " + today);
+  ASSERT_EQ(receipts.size(), 1u);
+  EXPECT_EQ(receipts[0]["envelope"]["rcpt_tos"], json({"cliente@quorvi.example"}));
+  ASSERT_EQ(receipts[0]["parts"].size(), 1u);
+  EXPECT_EQ(receipts[0]["parts"][0]["type"], "text/html");
+  EXPECT_NE(
+      receipts[0]["parts"][0]["text"].get<std::string>().find("RICEZIONE ORDINE n. " + number + " di 3,30 &#8364;"),
+      std::string::npos);
+}
+
+TEST_F(ConfirmOrderTest, CardModeWithEveryKindOpensThePaymentPage) {
+  AddCustomer();
+  MakeFullOrder();
+  editor->Summary().ChooseMode(5);
+  ASSERT_EQ(Confirm(), ConfirmResult::Confirmed);
+  EXPECT_EQ(prompts.Messages,
+            std::vector<std::string>{"Ordine confermato!\nE' stata inviata una mail di conferma al suo indirizzo di "
+                                     "posta elettronica!\nSarà ora reindirizzato sulla pagina web per il pagamento "
+                                     "su Server Sicuro di Banca Sella."});
+  ASSERT_EQ(Opened.size(), 1u);
+  EXPECT_EQ(Opened[0].rfind(ctx.Settings.PaymentGateway, 0), 0u);
+
+  const auto notices = Mails("Ordine QUORVI");
+  ASSERT_EQ(notices.size(), 1u);
+  const std::string text = notices[0]["parts"][0]["text"];
+  // 9.90 prints, 50 book, 12 special, 20 video, 26 accessories, 9 shipping.
+  for (const std::string& line : {Meta("qvServizio", "00042"), Meta("qvCanPay", "5"), Meta("qvImporto", "126,9")})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  const std::string number = Number();
+  std::vector<std::string> sections;
+  for (const auto& section : orders::ReadOrderFile(ctx.OrdersFolder / (number + ".epo")).Sections)
+    sections.push_back(section.Name);
+  EXPECT_EQ(sections, (std::vector<std::string>{"ORDINE", "STAMPE", "FOTOLIBRI", "FOTOL_FL_001", "LISTAFOTO", "SPECIAL",
+                                                "VIDEO", "ACCESSORI", "ANAGRAFICA"}));
+  const auto receipts = Mails("ORDINE n. " + number);
+  ASSERT_EQ(receipts.size(), 1u);
+  EXPECT_NE(receipts[0]["parts"][0]["text"].get<std::string>().find(" di 126,90 &#8364;"), std::string::npos);
+}
+
+TEST_F(ConfirmOrderTest, RefusedNotificationKeepsTheOrderOpenUntilARetry) {
+  SmallOrder(4);
+  ASSERT_EQ(Count("ORDERMODE"), 1) << "below 25.00 a card mode falls back";
+  editor->Summary().ChooseMode(1);
+  {
+    FailureSwitches refuse(json{{"smtp_refuse_data", true}});
+    EXPECT_EQ(Confirm(), ConfirmResult::Failed);
+  }
+  EXPECT_EQ(prompts.Messages,
+            std::vector<std::string>{"Impossibile creare la confermare dell'ordine!\n\nErrore: 1012"});
+  EXPECT_FALSE(Closed());
+  EXPECT_FALSE(Scalar("SELECT DATAORD FROM ORDINI").IsNull());
+  EXPECT_TRUE(fs::exists(ctx.OrdersFolder / (Number() + ".epo")));
+  EXPECT_TRUE(fs::exists(ctx.OrdersFolder / (Number() + ".PDF")));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PREFERITE WHERE STAMPAIN = 1").AsInteger(), 1) << "flags stay";
+
+  prompts.Messages.clear();
+  ASSERT_EQ(Confirm(), ConfirmResult::Confirmed);
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(PdfWrites, 2);
+  EXPECT_EQ(Mails("Ordine QUORVI").size(), 1u) << "the refused one was not stored";
+}
+
+TEST_F(ConfirmOrderTest, OrdersFolderThatCannotBeWrittenGives1011) {
+  SmallOrder(1);
+  std::ofstream(dir / "blocker") << "not a folder";
+  ctx.OrdersFolder = dir / "blocker" / "ordini";
+  EXPECT_EQ(Confirm(), ConfirmResult::Failed);
+  EXPECT_EQ(prompts.Messages,
+            std::vector<std::string>{"Impossibile creare la confermare dell'ordine!\n\nErrore: 1011"});
+  EXPECT_FALSE(Closed());
+  EXPECT_EQ(PdfWrites, 0);
+  EXPECT_TRUE(Mails("Ordine QUORVI", std::chrono::milliseconds(300)).empty());
+}
+
+TEST_F(ConfirmOrderTest, RefusedReceiptAfterClosingIsToldAndTheOrderStaysClosed) {
+  SmallOrder(1);
+  {
+    FailureSwitches refuse(json{{"smtp_refuse_recipients", {"cliente@quorvi.example"}}});
+    ASSERT_EQ(Confirm(), ConfirmResult::Confirmed);
+  }
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(prompts.Messages, std::vector<std::string>{std::string("Ordine confermato!\n") + texts::kReceiptNotSent});
+  EXPECT_EQ(Mails("Ordine QUORVI").size(), 1u);
+}
+
+TEST_F(ConfirmOrderTest, SchoolModePrintsAndMailsTheCopy) {
+  ctx.OrderMode = false;
+  SmallOrder(0);
+  ASSERT_EQ(Confirm({.Print = true, .Mail = true}), ConfirmResult::Confirmed);
+  EXPECT_EQ(Prints, 1);
+  EXPECT_EQ(prompts.Messages, std::vector<std::string>{texts::kSchoolConfirmed});
+  const auto notices = Mails("Ordine QUORVI");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0]["parts"][0]["text"].get<std::string>().find(Meta("qvCanPay", "0")), std::string::npos);
+  const auto receipts = Mails("QUORVI ORDINE n. " + Number());
+  ASSERT_EQ(receipts.size(), 1u);
+  const json& parts = receipts[0]["parts"];
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_NE(parts[0]["text"].get<std::string>().find("Come da lei richiesto, in allegato trova l'ordine"),
+            std::string::npos);
+  EXPECT_EQ(parts[1]["filename"], Number() + ".PDF");
+}
+
+TEST_F(ConfirmOrderTest, IncompleteBookAndMissingDeliveryAddressAreRefused) {
+  AddCustomer("");
+  MakeFullOrder(3, 19);
+  EXPECT_EQ(orders::ConfirmOrder(*editor, {}, services), ConfirmResult::Stopped);
+  EXPECT_EQ(prompts.Messages,
+            std::vector<std::string>{"FOTOLIBRO: Foto libro composto di 20 foto\nMancano ancora 1\n\nPer confermare "
+                                     "l’ordine devi scegliere le foto mancanti!"});
+  EXPECT_TRUE(prompts.Questions.empty());
+
+  SelectFavourite(20);
+  ASSERT_TRUE(editor->Book().AddCurrentFavourite());
+  prompts.Messages.clear();
+  editor->Summary().ChooseMode(5);
+  ASSERT_EQ(Count("ORDERMODE"), 5);
+  EXPECT_EQ(Confirm(), ConfirmResult::Stopped);
+  EXPECT_EQ(prompts.Messages, std::vector<std::string>{texts::kPersonalDataMissing});
+
+  // Mode 4 does not ship: the checks pass (the PDF, refused here, is the next step).
+  editor->Summary().ChooseMode(4);
+  prompts.Messages.clear();
+  services.WritePdf = [](const orders::OrderReportData&, const fs::path&, std::string&) { return false; };
+  EXPECT_EQ(Confirm(), ConfirmResult::Failed);
+  EXPECT_EQ(prompts.Messages,
+            std::vector<std::string>{"Impossibile creare la confermare dell'ordine!\n\nErrore: 1010"});
+  EXPECT_FALSE(Closed());
+  EXPECT_TRUE(Opened.empty());
+}
+
+} // namespace
+} // namespace quorvi::test
