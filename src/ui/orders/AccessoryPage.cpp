@@ -12,13 +12,6 @@
 
 namespace quorvi::ui {
 
-namespace {
-
-constexpr const char* kHelp =
-    "1) - Selezionare l'accessorio e clicca su Aggiungi\n2) - Indica la quantità per l'accessorio selezionato";
-
-} // namespace
-
 TAccessoryPage::TAccessoryPage(orders::OrderEditor& editor, QWidget* parent)
     : TOrderPage(editor, orders::kPageAccessories, parent) {
   setObjectName("TabAccessori");
@@ -77,7 +70,6 @@ TAccessoryPage::TAccessoryPage(orders::OrderEditor& editor, QWidget* parent)
   body->addLayout(offered, 1);
   body->addLayout(ordered, 1);
   auto* page = new QVBoxLayout(this);
-  page->addWidget(MakeHelpText(kHelp, this));
   page->addLayout(body, 1);
 
   orders::AccessoryEditor& items = Editor().Accessories();

@@ -31,14 +31,6 @@ QPushButton* MakeButton(const QString& caption, QWidget* parent, const QString& 
   return button;
 }
 
-QLabel* MakeHelpText(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setWordWrap(true);
-  label->setObjectName("HelpText");
-  label->setStyleSheet("QLabel#HelpText { background: #fff8dc; border: 1px solid #d8c89a; padding: 4px; }");
-  return label;
-}
-
 QGroupBox* MakePanel(const QString& title, QWidget* parent) {
   auto* panel = new QGroupBox(title, parent);
   panel->setAccessibleName(title);

@@ -1,7 +1,7 @@
 #pragma once
 // Pieces the item pages of the order window share: buttons that Tab reaches and screen
-// readers name, the help text at the top of a page, totals, pictures from the price
-// lists and the proof packages, and a picture that opens the zoom window when clicked.
+// readers name, panels, money in labels, pictures from the price lists and the proof
+// packages, and a picture that opens the zoom window when clicked.
 //
 // Threading: GUI thread only.
 #include "core/app/AppContext.h"
@@ -14,7 +14,6 @@
 
 #include <string>
 
-class QLabel;
 class QPushButton;
 class QGroupBox;
 
@@ -22,8 +21,6 @@ namespace quorvi::ui {
 
 // A push button with its caption as accessible name; `hint` becomes its tool tip.
 QPushButton* MakeButton(const QString& caption, QWidget* parent, const QString& hint = {});
-// The page's instructions, word-wrapped.
-QLabel* MakeHelpText(const QString& text, QWidget* parent);
 // A framed panel with a title.
 QGroupBox* MakePanel(const QString& title, QWidget* parent);
 

@@ -16,10 +16,6 @@ namespace quorvi::ui {
 
 namespace {
 
-constexpr const char* kHelp =
-    "1) - Clicca su Scegli e seleziona il modello di fotolibro preferito\n2) - Seleziona la foto da inserire e clicca "
-    "su Aggiungi foto, fino a raggiungere il numero di foto richiesto\n3) - Scegli dalle foto inserite quella da "
-    "usare per la copertina";
 constexpr int kBookList = 2;
 constexpr int kIconRowHeight = 52;
 
@@ -124,7 +120,6 @@ TPhotoBookPage::TPhotoBookPage(orders::OrderEditor& editor, QWidget* parent)
   body->addWidget(PhotoPanel_, 1);
   body->addWidget(CoverPanel_);
   auto* page = new QVBoxLayout(this);
-  page->addWidget(MakeHelpText(kHelp, this));
   page->addLayout(body, 1);
 
   orders::PhotoBookEditor& items = Editor().Book();

@@ -15,8 +15,6 @@ namespace quorvi::ui {
 
 namespace {
 
-constexpr const char* kHelp = "Matrimoni ed eventi con numero e formato di stampe già concordato\n1) - Seleziona la "
-                              "foto desiderata dall'elenco a sinistra e clicca su Aggiungi foto";
 constexpr int kIconRowHeight = 52;
 
 } // namespace
@@ -50,7 +48,6 @@ TPhotoListPage::TPhotoListPage(orders::OrderEditor& editor, QWidget* parent)
   inside->addWidget(lblStato_);
 
   auto* page = new QVBoxLayout(this);
-  page->addWidget(MakeHelpText(kHelp, this));
   page->addWidget(panel, 1);
 
   orders::PhotoListEditor& items = Editor().Lists();

@@ -1,6 +1,7 @@
 #include "ui/orders/PrintsPage.h"
 
 #include "core/orders/OrderEditor.h"
+#include "ui/app/WaitCursor.h"
 #include "ui/orders/PageParts.h"
 #include "ui/orders/RowSetGrid.h"
 
@@ -13,13 +14,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace quorvi::ui {
 
 namespace {
-
-constexpr const char* kHelp =
-    "1) - Seleziona la foto da stampare dall'elenco a sinistra e clicca su Aggiungi foto\n2) - Clicca su Seleziona "
-    "formato, segli quello desiderato e indica il numero di copie\n3) - Clicca su Salva";
 
 bool IsPrints(orders::PrintKind kind) {
   return kind == orders::PrintKind::Prints;
@@ -106,14 +105,19 @@ TPrintsPage::TPrintsPage(orders::OrderEditor& editor, orders::PrintKind kind, QW
   body->addLayout(left, 1);
   body->addWidget(panel);
   auto* page = new QVBoxLayout(this);
-  page->addWidget(MakeHelpText(kHelp, this));
   page->addLayout(body, 1);
 
   orders::PrintsEditor& items = Editor().Prints();
   connect(btnAggiungi_, &QPushButton::clicked, this,
           [this, &items] { Act([&] { items.AddCurrentFavourite(Kind_); }); });
   if (btnAggiungiTutte_)
-    connect(btnAggiungiTutte_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.AddAllFavourites(); }); });
+    connect(btnAggiungiTutte_, &QPushButton::clicked, this, [this, &items] {
+      // The hourglass only while no format will be asked for.
+      std::optional<TWaitCursor> wait;
+      if (!Editor().Session().Closed() && !Editor().Session().State().LastPrintFormat.empty())
+        wait.emplace();
+      Act([&] { items.AddAllFavourites(); });
+    });
   connect(btnAltroFormato_, &QPushButton::clicked, this,
           [this, &items] { Act([&] { items.AddFurtherFormat(Kind_); }); });
   connect(btnSelezionaFormato_, &QPushButton::clicked, this,

@@ -15,9 +15,6 @@ namespace quorvi::ui {
 
 namespace {
 
-constexpr const char* kHelp =
-    "1) - Selezionare il video tra quelli disponibili e clicca su aggiungi\n2) - Indica il numero di copie per il "
-    "video selezionato\n3) - Se previsto inserisci le note per la personalizzazione del DVD e clicca su salva";
 constexpr const char* kNoteText = "Specificare i dati per la personalizzazione dei DVD ove previsto\r\nEs.: Nome "
                                   "bambino/a, Per video di prima comunione";
 constexpr const char* kNoteTitle = "Note per la personalizzazione -  ";
@@ -97,7 +94,6 @@ TVideoPage::TVideoPage(orders::OrderEditor& editor, QWidget* parent) : TOrderPag
   body->addLayout(offered, 1);
   body->addLayout(ordered, 1);
   auto* page = new QVBoxLayout(this);
-  page->addWidget(MakeHelpText(kHelp, this));
   page->addLayout(body, 1);
 
   orders::VideoEditor& items = Editor().Videos();

@@ -326,8 +326,9 @@ TEST_F(OrderPages, PrintsAddedWithAFormatCopiesByKeysAllFavouritesAndRemoved) {
     reached.insert(QApplication::focusWidget());
   }
   for (QPushButton* button : page.findChildren<QPushButton*>()) {
-    if (button->isEnabled())
+    if (button->isEnabled()) {
       EXPECT_TRUE(reached.contains(button)) << button->text().toStdString();
+    }
   }
 }
 
