@@ -270,12 +270,12 @@ void TThumbControl::LoadItem(TThreadedImage& item) {
   viewer::TRgbImage decoded;
   if (OnLoadFile)
     if (const auto bytes = OnLoadFile(item.URL()))
-      decoded = viewer::ScaledJpegReader{width, height}.Decode(*bytes);
+      decoded = viewer::ScaledJpegReader{.MinWidth = width, .MinHeight = height, .MinIsBox = true}.Decode(*bytes);
   if (decoded.Empty()) {
     const std::shared_ptr<viewer::TPreviewFile> preview = Preview_;
     if (!preview)
       return;
-    decoded = preview->ReadPreviewImage(item.URL());
+    decoded = preview->ReadThumbnailSource(item.URL(), width, height);
   }
   viewer::TThumbnail thumbnail = viewer::MakeThumbnail(decoded, width, height);
   item.SetDecoded(std::move(thumbnail.Image), thumbnail.Placement);
