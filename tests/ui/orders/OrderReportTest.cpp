@@ -57,6 +57,13 @@ bool HasLine(const std::string& text, const std::vector<std::string>& words, boo
   return std::regex_search(text, std::regex(before + pattern + after));
 }
 
+// The first page as a picture in /tmp/shots, to look at.
+void SaveFirstPage(const std::filesystem::path& pdf, const char* name) {
+  std::filesystem::create_directories("/tmp/shots");
+  Tool("pdftoppm",
+       {"-png", "-r", "60", "-singlefile", QString::fromStdString(pdf.string()), QStringLiteral("/tmp/shots/") + name});
+}
+
 class OrderReportPdfTest : public OrderReportFixture {
 protected:
   std::filesystem::path Pdf(int64_t code, const char* name = "ordine.PDF") {
@@ -70,9 +77,12 @@ protected:
 TEST_F(OrderReportPdfTest, ShippingOrderShowsHeaderCustomerSectionsAndItalianTotals) {
   const int64_t code =
       MakeOrder({.Prints = 2, .ListPhotos = 13, .BookPhotos = 3, .Video = true, .Accessory = true, .Mode = 2});
+  Run("UPDATE ORDINI SET NOTE = 'Consegnare al mattino, dalle 8 alle 12, al portiere dello stabile; in sua assenza "
+      "lasciare avviso nella cassetta della posta. Per la tela preferiamo la cornice in legno chiaro se possibile.'");
   const orders::OrderReportData data = Report(code);
   const std::filesystem::path pdf = Pdf(code);
   const std::string text = PdfText(pdf);
+  SaveFirstPage(pdf, "R_shipping");
 
   EXPECT_TRUE(HasLine(text, {"ORDINE", "DATA", "IDENTITA'"})) << text;
   EXPECT_TRUE(Has(text, data.OrderNumber));
@@ -125,7 +135,9 @@ TEST_F(OrderReportPdfTest, PickUpAndSchoolModesLeaveOutShippingAndEmptySections)
     SCOPED_TRACE(c.Mode);
     const int64_t code = MakeOrder({.Prints = 1, .Mode = 1});
     Run("UPDATE ORDINI SET ORDERMODE = " + std::to_string(c.Mode) + " WHERE CODICE = " + std::to_string(code));
-    const std::string text = PdfText(Pdf(code));
+    const std::filesystem::path pdf = Pdf(code);
+    const std::string text = PdfText(pdf);
+    SaveFirstPage(pdf, c.Mode == 0 ? "R_school" : "R_pickup");
     EXPECT_TRUE(Has(text, c.DeliveryText)) << text;
     EXPECT_EQ(Has(text, "Consegna e Pagamento"), c.DeliveryCaption);
     EXPECT_TRUE(Has(text, "CLIENTE"));
