@@ -183,6 +183,29 @@ TEST(OrderFileLayoutTest, CutsAndKeys) {
   EXPECT_EQ(orders::RowKey("FO_", 1000), "FO_1000");
 }
 
+// Every record is packed: each field starts where the one before it ends, the last one
+// ends at the record's size.
+TEST(OrderFileLayoutTest, RecordsArePackedToTheirSizes) {
+  for (const orders::RecordLayout* layout :
+       {&orders::kOrderRecord, &orders::kPrintRecord, &orders::kBookRecord, &orders::kBookPhotoRecord,
+        &orders::kListPhotoRecord, &orders::kSpecialRecord, &orders::kVideoRecord, &orders::kAccessoryRecord,
+        &orders::kCustomerRecord}) {
+    SCOPED_TRACE(layout->Name);
+    size_t end = 0;
+    for (const orders::FieldLayout& field : layout->Fields) {
+      EXPECT_EQ(field.Offset, end) << field.Name;
+      switch (field.Type) {
+      case FieldType::Int32: end = field.Offset + 4; break;
+      case FieldType::Double:
+      case FieldType::Date: end = field.Offset + 8; break;
+      case FieldType::Bool: end = field.Offset + 1; break;
+      case FieldType::Text: end = field.Offset + 1 + field.Capacity; break;
+      }
+    }
+    EXPECT_EQ(end, layout->Size);
+  }
+}
+
 // The disk refuses the file half-way (a file size limit, which binds root too): nothing
 // under the order's name, and an earlier file stays whole.
 TEST_F(ExportOrderTest, FailedExportLeavesNoPartialFileAndKeepsTheEarlierOne) {
