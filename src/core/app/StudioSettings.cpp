@@ -46,7 +46,6 @@ const std::map<std::string, Field, std::less<>>& Fields() {
       {"studio.author", &StudioSettings::StudioAuthor},
       {"studio.address", &StudioSettings::StudioAddress},
       {"studio.phone", &StudioSettings::StudioPhone},
-      {"studio.email", &StudioSettings::StudioEmail},
       {"studio.payment_gateway", &StudioSettings::PaymentGateway},
       {"studio.cash_on_delivery_fee", &StudioSettings::CashOnDeliveryFee},
       {"studio.bank_details", &StudioSettings::BankDetails},

@@ -42,12 +42,13 @@ struct StudioSettings {
   std::string SetupFileName = "Setup_Quorvi.exe";
   // [studio]
   std::string StudioName = "Studio Fotografico Quorvi";
+  // The studio's e-mail contact: the main window's footer, the receipt mails and the
+  // privacy notice.
   std::string StudioContact = "info@quorvi.example";
   std::string StudioAuthor = "Quorvi";
   // Where customers reach the studio; the privacy notice names them.
   std::string StudioAddress = "Via Roma 1, 00100 Roma";
   std::string StudioPhone = "06 0000000";
-  std::string StudioEmail = "info@quorvi.example";
   std::string PaymentGateway = "https://pay.quorvi.example/gateway/?k=";
   double CashOnDeliveryFee = 5.00; // euro, added to cash-on-delivery orders
   // Texts of the customer's order receipt page.

@@ -36,7 +36,7 @@ QString PrivacyNoticeText(const app::StudioSettings& studio) {
                         "la cancellazione dei propri dati rivolgendosi a %1 per telefono (%2), per e-mail (%3) o "
                         "per lettera (%4).\n\n"
                         "Titolare del trattamento è %1, nella persona del suo legale rappresentante.")
-      .arg(name, Utf8(studio.StudioPhone), Utf8(studio.StudioEmail), Utf8(studio.StudioAddress));
+      .arg(name, Utf8(studio.StudioPhone), Utf8(studio.StudioContact), Utf8(studio.StudioAddress));
 }
 
 TForm_Informativa::TForm_Informativa(const app::StudioSettings& studio, QWidget* parent)

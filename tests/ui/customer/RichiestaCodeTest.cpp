@@ -107,7 +107,7 @@ TEST_F(RichiestaCodeTest, FirstStartSendsTheRequestOnceAllDataAndTheConsentAreTh
 TEST_F(RichiestaCodeTest, TheLinkShowsThePrivacyNoticeWithTheStudiosContacts) {
   Context.Settings.StudioName = "Foto Rossi";
   Context.Settings.StudioPhone = "0521 123456";
-  Context.Settings.StudioEmail = "privacy@fotorossi.example";
+  Context.Settings.StudioContact = "privacy@fotorossi.example";
   Context.Settings.StudioAddress = "Via Verdi 3, 43121 Parma";
   TForm_RichiestaCode form(Context);
   form.show();
