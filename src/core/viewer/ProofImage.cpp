@@ -1,6 +1,7 @@
 #include "core/viewer/ProofImage.h"
 
 #include "core/files/DataFile.h"
+#include "core/files/Utf8Text.h"
 #include "core/files/Zlib.h"
 #include "core/viewer/ScaledJpegReader.h"
 
@@ -10,6 +11,7 @@ namespace quorvi::viewer {
 
 namespace {
 constexpr size_t kServiceLength = 5;
+constexpr size_t kPhotoLength = 5;
 constexpr size_t kProofKeyLength = 10;
 
 bool IsAlphanumeric(char c) {
@@ -42,7 +44,7 @@ bool LoadProofImage(const std::filesystem::path& proofsFolder, std::string_view 
   const auto package = ProofPackagePath(proofsFolder, proofKey);
   if (!package)
     return false;
-  const auto jpeg = ReadProofJpeg(*package, proofKey.substr(proofKey.size() - kServiceLength));
+  const auto jpeg = ReadProofJpeg(*package, files::LastCharacters(proofKey, kPhotoLength));
   if (!jpeg)
     return false;
   picture = ScaledJpegReader{}.Decode(*jpeg);

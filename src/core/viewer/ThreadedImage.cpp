@@ -1,5 +1,6 @@
 #include "core/viewer/ThreadedImage.h"
 
+#include "core/files/Utf8Text.h"
 #include "core/files/Zlib.h"
 #include "core/viewer/ScaledJpegReader.h"
 
@@ -32,7 +33,7 @@ std::vector<uint8_t> ReadFileBounded(const std::string& path) {
 } // namespace
 
 TThreadedImage::TThreadedImage(std::string url)
-    : URL_(std::move(url)), Caption_(URL_.size() > kCaptionLength ? URL_.substr(URL_.size() - kCaptionLength) : URL_) {}
+    : URL_(std::move(url)), Caption_(files::LastCharacters(URL_, kCaptionLength)) {}
 
 bool TThreadedImage::Load(bool reload) {
   if (URL_.empty() || Running_ || (!reload && (State() != TLoadState::NotLoaded || Failed_)))

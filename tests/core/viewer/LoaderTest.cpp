@@ -89,6 +89,7 @@ int Loaded(TImageLoaderManager& m) {
 TEST(ThreadedImage, CaptionAndLoadRules) {
   EXPECT_EQ(TThreadedImage("1234500123").Caption(), "00123");
   EXPECT_EQ(TThreadedImage("123").Caption(), "123");
+  EXPECT_EQ(TThreadedImage("12345città").Caption(), "città"); // characters, not bytes
 
   TThreadedImage empty("");
   EXPECT_FALSE(empty.Load(false));
