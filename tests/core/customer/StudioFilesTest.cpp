@@ -38,13 +38,7 @@ protected:
   void SetUp() override {
     fs::create_directories(Tree / "quorvi");
     Studio = std::make_unique<test::LocalStudio>(Tree.Path(), kServicePassword);
-    app::StudioSettings settings;
-    settings.DefaultServerHost = "127.0.0.1";
-    settings.ServicePort = std::to_string(Studio->FtpPort);
-    settings.ServicePassword = kServicePassword;
-    settings.ConnectTimeoutSeconds = 5;
-    settings.StallTimeoutSeconds = 5;
-    app::InitContext(Context, Data.Path(), settings);
+    app::InitContext(Context, Data.Path(), Studio->ClientSettings());
   }
 
   fs::path Shared(const std::string& name) const { return Tree / "quorvi" / name; }

@@ -65,14 +65,7 @@ protected:
     StudioKey = studio::GenerateSigningKey(Keys.Path());
     studio::SignSetup(Keys / studio::kPrivateKeyFileName, quorvi / "Setup_Quorvi.exe");
     Studio = std::make_unique<test::LocalStudio>(Tree.Path(), kServicePassword);
-
-    app::StudioSettings settings;
-    settings.DefaultServerHost = "127.0.0.1";
-    settings.ServicePort = std::to_string(Studio->FtpPort);
-    settings.ServicePassword = kServicePassword;
-    settings.ConnectTimeoutSeconds = 5;
-    settings.StallTimeoutSeconds = 5;
-    app::InitContext(Context, Data.Path(), settings);
+    app::InitContext(Context, Data.Path(), Studio->ClientSettings());
     Context.ServerConfig.Passive = 1;
   }
 

@@ -2,8 +2,8 @@
 // A one-connection server on 127.0.0.1 that greets like an FTP server, notes the first
 // command the client sends and refuses every command: what a client asks before anything
 // else, seen from the wire.
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "core/net/LoopbackSocket.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,14 +16,7 @@ namespace quorvi::test {
 class FirstCommandServer {
 public:
   FirstCommandServer() {
-    Fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(Fd_, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(Fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    Port_ = ntohs(address.sin_port);
+    Fd_ = BindLoopback(Port_);
     ::listen(Fd_, 1);
     Thread_ = std::thread([this] { Serve(); });
   }

@@ -4,14 +4,11 @@
 #include "core/files/Settings.h"
 #include "core/net/FtpTransfer.h"
 
+#include "core/net/LoopbackSocket.h"
 #include "support/StudioServers.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,14 +43,7 @@ std::string AsText(const std::vector<uint8_t>& bytes) {
 class SilentServer {
 public:
   explicit SilentServer(bool listening) {
-    Fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(Fd_, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(Fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    Port_ = ntohs(address.sin_port);
+    Fd_ = test::BindLoopback(Port_);
     if (listening) {
       ::listen(Fd_, 8);
     } else {

@@ -1,6 +1,8 @@
 #pragma once
 // A studio server of its own for tests and benchmarks that need a tree of their own
 // (tests/servers/studio_servers.py on a given folder). Stopped by the destructor.
+#include "core/app/StudioSettings.h"
+
 #include <nlohmann/json.hpp>
 
 #include <csignal>
@@ -22,7 +24,8 @@ namespace quorvi::test {
 
 class LocalStudio {
 public:
-  LocalStudio(const std::filesystem::path& root, const std::string& servicePassword, bool ftpTls = false) {
+  LocalStudio(const std::filesystem::path& root, const std::string& servicePassword, bool ftpTls = false)
+      : ServicePassword_(servicePassword) {
     const auto ready = root.parent_path() / (root.filename().string() + ".ready.json");
     std::vector<std::string> args = {"/usr/bin/python3",
                                      std::string(QUORVI_SOURCE_DIR) + "/tests/servers/studio_servers.py",
@@ -69,6 +72,18 @@ public:
   std::filesystem::path CaFile;
   std::filesystem::path ControlFile;
 
+  // Client settings whose service account logs in here, with timeouts short enough for
+  // a test.
+  app::StudioSettings ClientSettings() const {
+    app::StudioSettings settings;
+    settings.DefaultServerHost = "127.0.0.1";
+    settings.ServicePort = std::to_string(FtpPort);
+    settings.ServicePassword = ServicePassword_;
+    settings.ConnectTimeoutSeconds = 5;
+    settings.StallTimeoutSeconds = 5;
+    return settings;
+  }
+
   // Replaces the failure switches of this server (tests/servers/README.md); the file is
   // replaced whole, as the server may read it at any moment.
   void SetSwitches(const nlohmann::json& switches) const {
@@ -99,6 +114,7 @@ private:
     Pid_ = -1;
   }
 
+  std::string ServicePassword_;
   pid_t Pid_ = -1;
 };
 

@@ -68,11 +68,7 @@ protected:
   void SetUp() override {
     fs::create_directories(Tree / "quorvi");
     Studio = std::make_unique<LocalStudio>(Tree.Path(), kServicePassword);
-    Settings.DefaultServerHost = "127.0.0.1";
-    Settings.ServicePort = std::to_string(Studio->FtpPort);
-    Settings.ServicePassword = kServicePassword;
-    Settings.ConnectTimeoutSeconds = 5;
-    Settings.StallTimeoutSeconds = 5;
+    Settings = Studio->ClientSettings();
   }
 
   fs::path Shared(const std::string& name) const { return Tree / "quorvi" / name; }

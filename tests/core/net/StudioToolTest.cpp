@@ -53,12 +53,8 @@ TEST(StudioTool, PublishedIdentityReachesTheCustomerAtStart) {
     list.Number = 5;
     files::WritePriceListVersion(main, list, index);
   }
-  app::StudioSettings settings;
-  settings.DefaultServerHost = "127.0.0.1";
-  settings.ServicePort = std::to_string(server.FtpPort);
-  settings.ServicePassword = "servizio";
   app::AppContext context;
-  app::InitContext(context, data.Path(), settings);
+  app::InitContext(context, data.Path(), server.ClientSettings());
 
   int updateWindows = 0;
   EXPECT_EQ(net::RunStartupChecks(context, {[&] { return ++updateWindows, 7; }, [] { return 2; }}), std::nullopt);

@@ -17,9 +17,8 @@
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ThumbControl.h"
 
-#include "core/customer/CustomerFixture.h"
+#include "MainWindowFixture.h"
 #include "ui/Screenshot.h"
-#include "ui/WindowWatcher.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -43,30 +42,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MainWindowTest : public test::CustomerServers {
+class MainWindowTest : public test::MainWindowFixture {
 protected:
-  void SetUp() override {
-    CustomerServers::SetUp();
-    ActivateAndOpen("SCUOLAVERDI");
-    ASSERT_TRUE(customer::ActivateService(Context, "RITRATTI").Ok);
-    ASSERT_EQ(customer::SelectService(Context, 0).Result, customer::kServiceChosen);
-    Dm = std::make_unique<db::Tdm_Main>(Context);
-    Window = std::make_unique<ui::TForm_Main>(Context, *Dm);
-    test::WhenShown<ui::TForm_SelectServizio>(Watcher, [](ui::TForm_SelectServizio& w) {
-      w.StringGrid()->selectRow(0);
-      QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
-    });
-    Window->resize(1200, 800);
-    Window->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Grid()->Loader().Count() == 24; }, 30000));
-  }
-  void TearDown() override { Servers->ResetSwitches(); }
-
-  void Click(QAbstractButton* button) {
-    ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();
-    QTest::mouseClick(button, Qt::LeftButton);
-  }
-
   void Search(const QString& number) {
     test::WhenShown<ui::TForm_SearchProvino>(Watcher, [number](ui::TForm_SearchProvino& search) {
       QTest::keyClicks(search.Edit(), number);
@@ -74,8 +51,6 @@ protected:
     });
     Click(Window->ProofPage()->SearchButton());
   }
-
-  QString Counter() const { return Window->ProofPage()->Counter()->text(); }
 
   // The next service window picks the service with that code, activating it first when
   // it is not listed yet.
@@ -96,10 +71,6 @@ protected:
       QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
     });
   }
-
-  test::WindowWatcher Watcher;
-  std::unique_ptr<db::Tdm_Main> Dm;
-  std::unique_ptr<ui::TForm_Main> Window;
 };
 
 TEST_F(MainWindowTest, SizesFooterAndTitleBar) {
