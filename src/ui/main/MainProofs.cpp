@@ -130,12 +130,19 @@ void TForm_Main::BulkDownload() {
   TWaitCursor wait;
   const TTransferLock lock = LockForTransfer();
   auto& items = TC_->Loader();
+  const int active = items.ActiveIndex();
   for (int i = 0; i < items.Count(); ++i) {
     items.SetActiveIndex(i);
     TC_->update();
     QApplication::processEvents();
     ProofPage_->ViewProvino()->GotoNumero(QString::fromStdString(items.Item(i)->Caption()));
   }
+  // The customer comes back to the proof that was active, now stored.
+  items.SetActiveIndex(active);
+  TC_->ScrollToActive();
+  TC_->update();
+  if (const auto* item = items.ActiveItem())
+    ProofPage_->ViewProvino()->GotoNumero(QString::fromStdString(item->Caption()));
 }
 
 } // namespace quorvi::ui

@@ -1,9 +1,6 @@
 // The main window while its own FTP client transfers and lets events run: real clicks
 // on what would start another transfer, or change what the running one works on, do
 // nothing until it ends; then everything works again.
-#include "core/customer/IdentityActivation.h"
-#include "core/customer/ServiceDownload.h"
-#include "core/db/Tdm_Main.h"
 #include "core/viewer/InfoProvino.h"
 #include "ui/app/MsgBox.h"
 #include "ui/main/FavouritesPanel.h"
@@ -11,18 +8,15 @@
 #include "ui/main/MainToolbar.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ProofPage.h"
-#include "ui/services/SelectServizio.h"
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ThumbControl.h"
 
-#include "core/customer/CustomerFixture.h"
+#include "MainWindowFixture.h"
 #include "ui/Screenshot.h"
-#include "ui/WindowWatcher.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -31,28 +25,15 @@ using namespace quorvi;
 
 namespace {
 
-class MainTransfersTest : public test::CustomerServers {
+class MainTransfersTest : public test::MainWindowFixture {
 protected:
   void SetUp() override {
-    CustomerServers::SetUp();
-    ActivateAndOpen("SCUOLAVERDI");
-    ASSERT_TRUE(customer::ActivateService(Context, "RITRATTI").Ok);
-    ASSERT_EQ(customer::SelectService(Context, 0).Result, customer::kServiceChosen);
-    Dm = std::make_unique<db::Tdm_Main>(Context);
-    Window = std::make_unique<ui::TForm_Main>(Context, *Dm);
-    test::WhenShown<ui::TForm_SelectServizio>(Watcher, [](ui::TForm_SelectServizio& w) {
-      w.StringGrid()->selectRow(0);
-      QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
-    });
-    Window->resize(1200, 800);
-    Window->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Grid()->Loader().Count() == 24; }, 30000));
+    MainWindowFixture::SetUp();
     Watcher.On<QDialog>([this](QDialog& dialog) {
       if (!qobject_cast<ui::TForm_MsgBox*>(&dialog))
         ++DialogsOpened;
     });
   }
-  void TearDown() override { Servers->ResetSwitches(); }
 
   // Everything that could start a transfer or change the service, the identity or the
   // proof shown.
@@ -89,11 +70,6 @@ protected:
     poll->start(10);
   }
 
-  QString Counter() const { return Window->ProofPage()->Counter()->text(); }
-
-  test::WindowWatcher Watcher;
-  std::unique_ptr<db::Tdm_Main> Dm;
-  std::unique_ptr<ui::TForm_Main> Window;
   int DialogsOpened = 0;
   int EnabledWhileRunning = -1; // -1: the clicks never came
 };
@@ -126,6 +102,11 @@ TEST_F(MainTransfersTest, ClicksDuringASlowProofFetchStartNothing) {
 }
 
 TEST_F(MainTransfersTest, TheWholeServiceDownloadKeepsTheOtherWindowsShut) {
+  auto* grid = Window->Grid();
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Right);
+  QTest::keyClick(grid, Qt::Key_Right);
+  ASSERT_EQ(grid->Loader().ActiveIndex(), 2);
   Watcher.AnswerMessages({ui::mrOk});
   ClickEverythingWhileRunning();
   QTest::mouseDClick(Window->Toolbar(), Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, {60, 20});
@@ -139,6 +120,12 @@ TEST_F(MainTransfersTest, TheWholeServiceDownloadKeepsTheOtherWindowsShut) {
     EXPECT_TRUE(manager.Item(i)->ImageOn()) << i;
   for (QAbstractButton* button : Starters())
     EXPECT_TRUE(button->isEnabled()) << button->toolTip().toStdString();
+
+  // The proof that was active before stays active, in the grid and in the single view.
+  EXPECT_EQ(grid->Loader().ActiveIndex(), 2);
+  EXPECT_EQ(manager.CurrentIndex(), 2);
+  QTest::mouseClick(Window->Toolbar()->ViewToggle(), Qt::LeftButton);
+  EXPECT_EQ(Counter(), QStringLiteral("Foto: 00003  - (3 di 24)"));
 }
 
 } // namespace
