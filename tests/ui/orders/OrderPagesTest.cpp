@@ -227,6 +227,21 @@ protected:
     }
     EXPECT_TRUE(page.grab().save("/tmp/shots/P_" + name + ".png"));
   }
+  // Tab, from the page's first grid on, reaches every enabled button.
+  static void ExpectTabReachesEveryButton(QWidget& page) {
+    std::set<QWidget*> reached;
+    page.findChild<ui::TRowSetGrid*>()->setFocus();
+    for (int i = 0; i < 40; ++i) {
+      ASSERT_NE(QApplication::focusWidget(), nullptr);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      reached.insert(QApplication::focusWidget());
+    }
+    for (QPushButton* button : page.findChildren<QPushButton*>()) {
+      if (button->isEnabled()) {
+        EXPECT_TRUE(reached.contains(button)) << button->text().toStdString();
+      }
+    }
+  }
   int64_t Rows(const std::string& table) {
     return Scalar("SELECT COUNT(*) FROM " + table + " WHERE CODORDINE = " + std::to_string(editor->OrderCode()))
         .AsInteger();
@@ -317,19 +332,7 @@ TEST_F(OrderPages, PrintsAddedWithAFormatCopiesByKeysAllFavouritesAndRemoved) {
   EXPECT_GE(changed.count(), 9);
   Shot(page, "prints");
 
-  // Tab reaches every enabled button of the page.
-  std::set<QWidget*> reached;
-  page.Grid()->setFocus();
-  for (int i = 0; i < 40; ++i) {
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    reached.insert(QApplication::focusWidget());
-  }
-  for (QPushButton* button : page.findChildren<QPushButton*>()) {
-    if (button->isEnabled()) {
-      EXPECT_TRUE(reached.contains(button)) << button->text().toStdString();
-    }
-  }
+  ExpectTabReachesEveryButton(page);
 }
 
 TEST_F(OrderPages, SpecialProductsTakeTheirFormatFromSelezionaFormato) {
@@ -354,6 +357,7 @@ TEST_F(OrderPages, SpecialProductsTakeTheirFormatFromSelezionaFormato) {
   EXPECT_EQ(Flag("SPECIALEIN", 3), 1);
   EXPECT_TRUE(ShowsText(page, "€ 30,00"));
   Shot(page, "special");
+  ExpectTabReachesEveryButton(page);
 }
 
 TEST_F(OrderPages, PhotoBookFilledToReadyWithACover) {
@@ -401,6 +405,20 @@ TEST_F(OrderPages, PhotoBookFilledToReadyWithACover) {
   EXPECT_TRUE(ShowsText(page, "9 di 10"));
   EXPECT_TRUE(Button(page, "Aggiungi foto")->isEnabled());
   EXPECT_TRUE(ShowsText(page, "Foto libro composto di 10 foto\nMancano ancora 1\nFoto di copertina mancante"));
+  ExpectTabReachesEveryButton(page);
+
+  prompts.Answers = {false, true};
+  QTest::mouseClick(page.findChild<QPushButton*>("btnRimuoviLibro"), Qt::LeftButton);
+  EXPECT_EQ(Rows("FOTOLIBRI"), 1);
+  QTest::mouseClick(page.findChild<QPushButton*>("btnRimuoviLibro"), Qt::LeftButton);
+  EXPECT_EQ(prompts.Questions.back(), orders::texts::kRemoveBookQuestion);
+  EXPECT_EQ(Rows("FOTOLIBRI"), 0);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM FOTOL").AsInteger(), 0);
+  EXPECT_EQ(Flag("FOTOLIBROIN", 1), 0);
+  EXPECT_EQ(Money("IMPORTOLIBRI"), 0.0);
+  EXPECT_TRUE(ShowsText(page, "0 di 0"));
+  EXPECT_EQ(page.Photos()->model()->rowCount(), 0);
+  EXPECT_TRUE(page.Preview().isNull());
 }
 
 TEST_F(OrderPages, PhotoListNamesPhotosBeyondItsCount) {
@@ -421,6 +439,7 @@ TEST_F(OrderPages, PhotoListNamesPhotosBeyondItsCount) {
   EXPECT_EQ(prompts.Messages[0], "La foto 00007 del servizio 00042 è gia stata inserita nella lista!");
   EXPECT_EQ(page.PreviewHint(), "Servizio: 00042    Foto: 00007");
   Shot(page, "lists");
+  ExpectTabReachesEveryButton(page);
   Click(page, "Rimuovi foto");
   EXPECT_TRUE(ShowsText(page, "3 di 3"));
   EXPECT_EQ(Flag("LISTAIN", 7), 0);
@@ -456,6 +475,7 @@ TEST_F(OrderPages, VideosWithCopiesAndANoteForTheDvd) {
   Click(page, "Annulla");
   EXPECT_EQ(page.NoteField()->text(), "Giulia Rossi");
   Shot(page, "videos");
+  ExpectTabReachesEveryButton(page);
 }
 
 TEST_F(OrderPages, AccessoriesInQuantitiesWithTheirPicture) {
@@ -476,6 +496,7 @@ TEST_F(OrderPages, AccessoriesInQuantitiesWithTheirPicture) {
   EXPECT_TRUE(ShowsText(page, "€ 100,00"));
   EXPECT_EQ(Button(page, "Decrementa")->toolTip(), "Decrementa la quantità");
   Shot(page, "accessories");
+  ExpectTabReachesEveryButton(page);
   Click(page, "Rimuovi");
   EXPECT_EQ(Rows("ACCESSORI"), 1);
   EXPECT_TRUE(ShowsText(page, "€ 25,00"));
