@@ -104,7 +104,8 @@ CurlMime BuildMailBody(CURL* curl, const TSmtpClient& client) {
     AddTextPart(alternative, client.HtmlBody, "text/html", client.Charset);
 
   for (const std::string& entry : client.Attachments) {
-    const size_t equals = entry.find('=');
+    // A path may itself hold "=": a file that exists by the whole name is an attachment.
+    const size_t equals = FileExists(entry) ? std::string::npos : entry.find('=');
     if (equals != std::string::npos && equals > 0 && equals + 1 < entry.size()) {
       const std::string contentId = entry.substr(0, equals);
       const std::string path = entry.substr(equals + 1);

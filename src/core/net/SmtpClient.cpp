@@ -147,9 +147,9 @@ void TSmtpClient::ResetMessage() {
 }
 
 bool TSmtpClient::AddAttachment(const std::string& fileName) {
-  const size_t equals = fileName.find('=');
-  const std::string file = equals == std::string::npos ? fileName : fileName.substr(equals + 1);
   std::error_code ec;
+  const size_t equals = fs::is_regular_file(fileName, ec) ? std::string::npos : fileName.find('=');
+  const std::string file = equals == std::string::npos ? fileName : fileName.substr(equals + 1);
   if (file.empty() || !fs::is_regular_file(file, ec))
     return false;
   Attachments.push_back(fileName);

@@ -39,7 +39,8 @@ public:
   std::string TextBody;
   std::string HtmlBody;
   BodyCharset Charset = BodyCharset::Windows1252;
-  // Files to attach in order; "cid=file" makes an inline part with that content id.
+  // Files to attach in order; "cid=file" makes an inline part with that content id
+  // (a name that exists as a file is attached as it is, "=" and all).
   std::vector<std::string> Attachments;
 
   void ResetMessage();

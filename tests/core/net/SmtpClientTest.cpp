@@ -140,8 +140,11 @@ TEST_F(SmtpClientTest, HtmlInlinePartsAndAttachments) {
   TempDir dir;
   const std::string pdf = "%PDF-1.4\n" + std::string(3000, '\x01') + "\xff\xfe fine";
   const std::string png = "\x89PNG\r\n\x1a\n" + std::string(500, '\x7f');
-  std::ofstream(dir / "26349XYZW1.PDF", std::ios::binary) << pdf;
-  std::ofstream(dir / "26349XYZW1.epo", std::ios::binary) << "order file";
+  // A data folder may hold "=" in its path; the files are still plain attachments.
+  const std::filesystem::path orders = dir / "ordini=2026";
+  std::filesystem::create_directory(orders);
+  std::ofstream(orders / "26349XYZW1.PDF", std::ios::binary) << pdf;
+  std::ofstream(orders / "26349XYZW1.epo", std::ios::binary) << "order file";
   std::ofstream(dir / "logo.png", std::ios::binary) << png;
 
   auto client = Client();
@@ -149,9 +152,9 @@ TEST_F(SmtpClientTest, HtmlInlinePartsAndAttachments) {
   const std::string values[5] = {token, "1.234,50", token, "", ""};
   client->HtmlBody = net::BuildOrderReceiptPage(Settings, values) + "<img src=\"cid:logo\">";
   EXPECT_TRUE(client->AddAttachment("logo=" + (dir / "logo.png").string()));
-  EXPECT_TRUE(client->AddAttachment((dir / "26349XYZW1.epo").string()));
-  EXPECT_TRUE(client->AddAttachment((dir / "26349XYZW1.PDF").string()));
-  EXPECT_FALSE(client->AddAttachment((dir / "missing.pdf").string()));
+  EXPECT_TRUE(client->AddAttachment((orders / "26349XYZW1.epo").string()));
+  EXPECT_TRUE(client->AddAttachment((orders / "26349XYZW1.PDF").string()));
+  EXPECT_FALSE(client->AddAttachment((orders / "missing.pdf").string()));
   EXPECT_EQ(client->Attachments.size(), 3u);
   ASSERT_TRUE(client->SendMail(Sender, Settings.OrdersMailbox, "copia@quorvi.example", "",
                                "ORDINE n. " + token + "  del 15/12/2026"))
