@@ -46,6 +46,12 @@ TEST(PhotoGridTest, TwelveToALinePerService) {
       EXPECT_EQ(groups[i].Photos, c.Groups[i].Photos) << c.Name;
     }
   }
+
+  // A large group keeps every photo (a fixed-size text field would have cut it short).
+  const auto large = orders::GroupPhotos(Photos("00042", 1, 200));
+  ASSERT_EQ(large.size(), 1u);
+  EXPECT_EQ(large[0].Photos.size(), 200u * 6 + 16u * 2);
+  EXPECT_EQ(large[0].Photos.substr(large[0].Photos.size() - 50), "\r\n" + Line(193, 8));
 }
 
 TEST_F(OrderReportFixture, ShippingOrderVariablesTablesAndCharges) {
