@@ -31,6 +31,8 @@ public:
   virtual void Refresh() = 0;
   // What the big preview at the right shows for this page; a null image clears it.
   virtual QImage Preview() const { return {}; }
+  // The hint of the big preview (the photo lists name the photo shown); empty for none.
+  virtual QString PreviewHint() const { return {}; }
 
 signals:
   // Preview() has something else to show.

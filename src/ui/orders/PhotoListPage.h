@@ -26,7 +26,7 @@ public:
   void Refresh() override;
   QImage Preview() const override;
   // "Servizio: 00042    Foto: 00007" for the current photo, empty without one.
-  QString PreviewHint() const;
+  QString PreviewHint() const override;
 
   TRowSetGrid* Photos() const { return Photos_; }
 
