@@ -142,6 +142,8 @@ TPrintsPage::TPrintsPage(orders::OrderEditor& editor, orders::PrintKind kind, QW
 }
 
 TPrintsPage::~TPrintsPage() {
+  // A typed number must not be taken while the page's widgets are being torn down.
+  edCopie_->blockSignals(true);
   Rows().RemoveListener(RowsListener_);
   Editor().Session().Ordini().RemoveListener(OrderListener_);
 }
