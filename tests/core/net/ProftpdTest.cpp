@@ -3,6 +3,7 @@
 // without TLS, in passive mode.
 #include "core/net/FtpClient.h"
 
+#include "core/net/LoopbackSocket.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -62,15 +63,9 @@ std::string Output(const std::string& command) {
 }
 
 int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
+  int port = 0;
+  ::close(test::BindLoopback(port));
+  return port;
 }
 
 bool Accepts(int port) {
