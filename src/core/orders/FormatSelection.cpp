@@ -2,6 +2,7 @@
 
 #include "core/db/Sql.h"
 #include "core/files/OrderNumber.h"
+#include "core/files/Utf8Text.h"
 #include "core/orders/OrderTexts.h"
 #include "core/orders/PriceList.h"
 
@@ -72,7 +73,7 @@ SelectOutcome FormatSelection::SelectFormat() {
             .has_value();
     if (duplicate) {
       const std::string& key = Request_.PhotoKey;
-      const std::string photo = key.size() >= 5 ? key.substr(key.size() - 5) : key;
+      const std::string photo(files::LastCharacters(key, 5));
       return {false, texts::FormatText(texts::kFormatAlreadyInOrder, {photo, key.substr(0, 5)})};
     }
   }
