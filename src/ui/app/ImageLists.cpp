@@ -60,7 +60,8 @@ const TImageList& Image_8() {
 }
 
 const TImageList& img_16() {
-  static const TImageList list(16, {{6, "sent.svg"}, {32, "check-clear.svg"}, {33, "check-set.svg"}});
+  static const TImageList list(
+      16, {{6, "sent.svg"}, {16, "not-ready.svg"}, {32, "check-clear.svg"}, {33, "check-set.svg"}});
   return list;
 }
 

@@ -37,7 +37,7 @@ private:
 const TImageList& MsgBoxIcons();
 // The resource module's lists.
 const TImageList& Image_8(); // 0 print, 1 photo book, 2 photo list, 3 special product
-const TImageList& img_16();  // 6 sent, 32 unchecked, 33 checked
+const TImageList& img_16();  // 6 sent (also: ready), 16 not ready, 32 unchecked, 33 checked
 const TImageList& img_32();  // 4 open order, 7 closed order, 9 order
 
 // The main window's 32-pixel toolbar and button icons.

@@ -5,6 +5,7 @@
 #include "core/app/AppContext.h"
 #include "core/customer/FavouritesExport.h"
 #include "core/db/Tdm_Main.h"
+#include "core/net/Startup.h"
 #include "core/viewer/InfoProvino.h"
 #include "ui/app/FileDialog.h"
 #include "ui/app/MsgBox.h"
@@ -12,10 +13,13 @@
 #include "ui/main/MainTitleBar.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/main/ProofPage.h"
+#include "ui/net/UpdateWindow.h"
+#include "ui/orders/OrderWindow.h"
 #include "ui/viewer/FavouritesGrid.h"
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ZoomPreferiti.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -44,8 +48,7 @@ void TForm_Main::ConnectFavourites() {
   connect(panel->RemoveButton(), &QPushButton::clicked, this, [this] { btnDelPreferitaClick(); });
   connect(panel->ClearButton(), &QPushButton::clicked, this, [this] { btnDelTuttoPreferiteClick(); });
   connect(panel->ExportButton(), &QPushButton::clicked, this, [this] { btnCheckUnCheckClick(); });
-  // The order window is not part of this program yet.
-  panel->OrderButton()->setEnabled(false);
+  connect(panel->OrderButton(), &QPushButton::clicked, this, [this] { btnOrdineClick(); });
 }
 
 void TForm_Main::dsPreferiteDataChange() {
@@ -54,6 +57,7 @@ void TForm_Main::dsPreferiteDataChange() {
   const bool empty = !data.Active() || data.IsEmpty();
   for (auto* button : {panel->ViewButton(), panel->RemoveButton(), panel->ClearButton()})
     button->setEnabled(!empty);
+  panel->OrderButton()->setEnabled(!empty && Dm_.AnyChecked());
   if (empty) {
     panel->PreviewTitle()->clear();
     panel->Status()->setText(QStringLiteral("Preferite vuoto"));
@@ -97,10 +101,45 @@ void TForm_Main::btnVistaPreferiteClick() {
   Toolbar_->setEnabled(false);
   Favourites_->Detach();
   const QSize area = Notebook_->size();
-  ShowFavourites(this, Dm_, Context_.ProofsFolder, area.width(), area.height(), CurrentOrderId_ > 0);
+  const int result =
+      ShowFavourites(this, Dm_, Context_.ProofsFolder, area.width(), area.height(), CurrentOrderId_ > 0);
   Favourites_->Reattach();
   TitleBar_->setEnabled(true);
   Toolbar_->setEnabled(true);
+  if (result == mrYes)
+    btnOrdineClick();
+}
+
+void TForm_Main::btnOrdineClick() {
+  if (!Context_.PriceListsPresent()) {
+    MsgBox(QStringLiteral("Quorvi"),
+           QStringLiteral("Listini Mancanti o corrotti!\n\nE' necessario scaricare di nuovo i listini!"), 4, mrOk,
+           120, 350, false, true, false, false, false);
+    RunUpdateCheck();
+    return;
+  }
+  TitleBar_->setEnabled(false);
+  Toolbar_->setEnabled(false);
+  int64_t order = CurrentOrderId_;
+  const int result = ShowOrderWindow(Dm_, Context_, order, Notebook_->width() + Favourites_->width(),
+                                     Notebook_->height(), this);
+  Favourites_->Grid()->RefreshKeepPosition();
+  TitleBar_->setEnabled(true);
+  Toolbar_->setEnabled(true);
+  UpdateOrderState();
+  if (result == kOrderUpdateResult)
+    RunUpdateCheck();
+}
+
+void TForm_Main::RunUpdateCheck() {
+  QCoreApplication::processEvents();
+  if (!net::CheckForUpdates(Context_)) {
+    MsgBox(QStringLiteral("Aggiornamenti Quorvi"), QStringLiteral("Nessun aggiornamento disponibile"), 0, mrOk, 120,
+           300, false, true, false, false, false);
+    return;
+  }
+  if (ShowUpdate(this, Context_) == mrYes)
+    EndForUpdate();
 }
 
 void TForm_Main::btnDelPreferitaClick() {

@@ -52,6 +52,7 @@ TForm_Main::TForm_Main(app::AppContext& context, db::Tdm_Main& dm, QWidget* pare
                             QString::fromStdString(Context_.DataFolder.string()));
     QCoreApplication::quit();
   };
+  EndForUpdate = [] { QCoreApplication::exit(1); };
   BuildLayout();
   ConnectSignals();
   move(0, 0);

@@ -52,6 +52,8 @@ public:
   // Starts a fresh instance of the program; by default the program's own executable in
   // the data folder, then this one quits.
   std::function<void()> Restart;
+  // Ends the program with exit code 1 after the update window started a setup program.
+  std::function<void()> EndForUpdate;
 
   TMainTitleBar* TitleBar() const { return TitleBar_; }
   TMainToolbar* Toolbar() const { return Toolbar_; }
@@ -75,6 +77,7 @@ public:
   void btnDelPreferitaClick();
   void btnDelTuttoPreferiteClick();
   void btnCheckUnCheckClick();
+  void btnOrdineClick();
   void BulkDownload();
   bool ConnectServer();
 
@@ -95,6 +98,8 @@ private:
   void OpenDatabase();
   void LoadIdentity();
   void UpdateOrderState();
+  // The order window asked for the price-list update, or the price lists are missing.
+  void RunUpdateCheck();
   void OpenChosenService();
   void FinishReplacedService();
   bool SwitchIdentity(bool evenWithoutServer);

@@ -1,0 +1,21 @@
+#include "ui/orders/OrderPromptsQt.h"
+
+#include "ui/app/MsgBox.h"
+#include "ui/orders/SelectFotoLibro.h"
+
+namespace quorvi::ui {
+
+void TOrderPromptsQt::ShowMessage(const std::string& text) {
+  MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(text), 4, mrOk, 120, 350, false, true, false, false, false);
+}
+
+bool TOrderPromptsQt::AskYesNo(const std::string& text) {
+  return MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(text), 1, mrYes, 120, 350, false, false, true, false,
+                true) == mrYes;
+}
+
+bool TOrderPromptsQt::SelectFormat(orders::FormatSelection& selection) {
+  return SelectFormatWindow(selection, Parent_);
+}
+
+} // namespace quorvi::ui

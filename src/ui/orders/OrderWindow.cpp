@@ -1,0 +1,341 @@
+#include "ui/orders/OrderWindow.h"
+
+#include "core/app/AppContext.h"
+#include "core/orders/OrderEditor.h"
+#include "ui/app/MsgBox.h"
+#include "ui/app/TitleStrip.h"
+#include "ui/customer/Anagrafica.h"
+#include "ui/orders/AccessoryPage.h"
+#include "ui/orders/GeneralDataPage.h"
+#include "ui/orders/OrderColumn.h"
+#include "ui/orders/OrderPage.h"
+#include "ui/orders/PhotoBookPage.h"
+#include "ui/orders/PhotoListPage.h"
+#include "ui/orders/PrintsPage.h"
+#include "ui/orders/SummaryPage.h"
+#include "ui/orders/VideoPage.h"
+#include "ui/viewer/PictureBox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace quorvi::ui {
+
+namespace {
+
+constexpr std::array<const char*, TForm_Ordini::kPages> kTabCaptions = {
+    "Stampe", "Foto libro", "Liste", "Stampe speciali", "Video", "Accessori", "Riepilogo ordine", "Dati generali"};
+
+const char* const kPrintsHelp =
+    "1) - Seleziona la foto da stampare dall'elenco a sinistra e clicca su Aggiungi foto\n2) - Clicca su Seleziona "
+    "formato, segli quello desiderato e indica il numero di copie\n3) - Clicca su Salva";
+
+QString HelpOf(int page, bool orderMode) {
+  switch (page) {
+  case orders::kPagePrints:
+  case orders::kPageSpecial: return QString::fromUtf8(kPrintsHelp);
+  case orders::kPagePhotoBook:
+    return QString::fromUtf8("1) - Clicca su Scegli e seleziona il modello di fotolibro preferito\n2) - Seleziona la "
+                             "foto da inserire e clicca su Aggiungi foto, fino a raggiungere il numero di foto "
+                             "richiesto\n3) - Scegli dalle foto inserite quella da usare per la copertina");
+  case orders::kPagePhotoLists:
+    return QString::fromUtf8("Matrimoni ed eventi con numero e formato di stampe già concordato\n1) - Seleziona la "
+                             "foto desiderata dall'elenco a sinistra e clicca su Aggiungi foto");
+  case orders::kPageVideos:
+    return QString::fromUtf8("1) - Selezionare il video tra quelli disponibili e clicca su aggiungi\n2) - Indica il "
+                             "numero di copie per il video selezionato\n3) - Se previsto inserisci le note per la "
+                             "personalizzazione del DVD e clicca su salva");
+  case orders::kPageAccessories:
+    return QString::fromUtf8("1) - Selezionare l'accessorio e clicca su Aggiungi\n2) - Indica la quantità per "
+                             "l'accessorio selezionato");
+  case orders::kPageSummary: return QStringLiteral("Riepilogo Ordine");
+  default:
+    return QStringLiteral("1) - Inserisci o modifica i tuoi dati personali\n2) - ") +
+           (orderMode ? QString::fromUtf8("Scegli la modalità di consegna e pagamento tra quelle disponibili")
+                      : QStringLiteral("scegli come stampare una copia dell'ordine per consegnarlo alla scuola"));
+  }
+}
+
+void ShowError(const std::exception& error) {
+  MsgBox(QStringLiteral("Quorvi"), QString::fromUtf8(error.what()), 2, mrOk, 120, 350, false, true, false, false,
+         false);
+}
+
+const QString kTabStyle =
+    QStringLiteral("QPushButton { background: rgb(226, 230, 238); color: black; border: 1px solid rgb(150, 158, 174);"
+                   " border-bottom: none; padding: 6px 12px; }"
+                   "QPushButton:checked { background: rgb(30, 52, 100); color: white; font-weight: bold;"
+                   " border: 1px solid rgb(30, 52, 100); }"
+                   "QPushButton:focus { text-decoration: underline; }"
+                   "QPushButton:hover:!checked { background: rgb(240, 243, 248); }");
+
+} // namespace
+
+TForm_Ordini::TForm_Ordini(db::Tdm_Main& dm, const app::AppContext& context, QWidget* parent)
+    : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Dm_(dm), Context_(context), Prompts_(this),
+      Editor_(std::make_unique<orders::OrderEditor>(dm, context, Prompts_)) {
+  setWindowTitle(QStringLiteral("Gestione Ordini"));
+  setAccessibleName(windowTitle());
+  setAutoFillBackground(true);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, QColor(236, 238, 243));
+  setPalette(colours);
+
+  Column_ = new TOrderColumn(Editor_->Session(), context.ProofsFolder, this);
+  Notebook_ = new QStackedWidget(this);
+  Help_ = new QLabel(this);
+  Help_->setWordWrap(true);
+  Help_->setStyleSheet(QStringLiteral("background: rgb(255, 251, 221); border: 1px solid rgb(214, 200, 120);"
+                                      " padding: 6px; color: rgb(60, 50, 10);"));
+  Preview_ = new TPictureBox(this);
+  Preview_->setFixedWidth(kPreviewWidth);
+  Preview_->setAccessibleName(QStringLiteral("Anteprima"));
+
+  auto* centre = new QVBoxLayout;
+  centre->setContentsMargins(6, 6, 6, 6);
+  centre->setSpacing(0);
+  centre->addWidget(BuildWarning());
+  centre->addWidget(BuildTabs());
+  auto* pageFrame = new QWidget(this);
+  pageFrame->setObjectName("pageFrame");
+  pageFrame->setStyleSheet(QStringLiteral("#pageFrame { border: 2px solid rgb(30, 52, 100); }"));
+  auto* pageColumn = new QVBoxLayout(pageFrame);
+  pageColumn->setContentsMargins(6, 6, 6, 6);
+  pageColumn->setSpacing(6);
+  pageColumn->addWidget(Help_);
+  pageColumn->addWidget(Notebook_, 1);
+  centre->addWidget(pageFrame, 1);
+
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(0);
+  body->addWidget(Column_);
+  body->addLayout(centre, 1);
+  body->addWidget(Preview_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(1, 1, 1, 1);
+  layout->setSpacing(0);
+  layout->addWidget(BuildHeader());
+  layout->addLayout(body, 1);
+
+  setTabOrder(btnChiudi_, Tabs_[0]);
+}
+
+TForm_Ordini::~TForm_Ordini() {
+  // The pages and the column let go of the editor's data sets before it goes.
+  delete Column_;
+  for (TOrderPage*& page : Pages_) {
+    delete page;
+    page = nullptr;
+  }
+}
+
+QWidget* TForm_Ordini::BuildHeader() {
+  auto* header = new QWidget(this);
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  Title_ = new TTitleStrip(header);
+  Title_->SetText(windowTitle());
+  btnChiudi_ = new QPushButton(QStringLiteral("Chiudi"), header);
+  btnChiudi_->setAccessibleName(btnChiudi_->text());
+  btnChiudi_->setFixedHeight(TTitleStrip::kHeight);
+  row->addWidget(Title_, 1);
+  row->addWidget(btnChiudi_);
+  connect(btnChiudi_, &QPushButton::clicked, this, &TForm_Ordini::reject);
+  return header;
+}
+
+QWidget* TForm_Ordini::BuildTabs() {
+  auto* strip = new QWidget(this);
+  auto* row = new QHBoxLayout(strip);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  for (int page = 0; page < kPages; ++page) {
+    auto* tab = new QPushButton(QString::fromUtf8(kTabCaptions[static_cast<size_t>(page)]), strip);
+    tab->setCheckable(true);
+    tab->setStyleSheet(kTabStyle);
+    tab->setAccessibleName(tab->text());
+    connect(tab, &QPushButton::clicked, this, [this, page] { ShowPage(page); });
+    Tabs_[static_cast<size_t>(page)] = tab;
+    row->addWidget(tab);
+  }
+  row->addStretch(1);
+  return strip;
+}
+
+QWidget* TForm_Ordini::BuildWarning() {
+  Warning_ = new QWidget(this);
+  Warning_->setObjectName("warning");
+  Warning_->setStyleSheet(
+      QStringLiteral("#warning { background: rgb(255, 236, 232); border: 1px solid rgb(200, 60, 40); }"));
+  auto* row = new QHBoxLayout(Warning_);
+  row->setContentsMargins(8, 6, 8, 6);
+  auto* texts = new QVBoxLayout;
+  auto* title = new QLabel(QStringLiteral("Attenzione!"), Warning_);
+  title->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(180, 30, 20);"));
+  auto* text = new QLabel(
+      QString::fromUtf8("I listini non sono aggiornati.\r\nPer poter proseguire e confermare l'ordine è necessario "
+                        "aggiornarli.\r\nClicca su \"Aggiorna adesso\" per chiudere l'ordine e avviare \r\nla "
+                        "procedura di aggiornamento.")
+          .remove('\r'),
+      Warning_);
+  text->setWordWrap(true);
+  texts->addWidget(title);
+  texts->addWidget(text);
+  btnAggiorna_ = new QPushButton(QStringLiteral("Aggiorna adesso"), Warning_);
+  btnAggiorna_->setAccessibleName(btnAggiorna_->text());
+  row->addLayout(texts, 1);
+  row->addWidget(btnAggiorna_, 0, Qt::AlignVCenter);
+  connect(btnAggiorna_, &QPushButton::clicked, this, [this] { done(kOrderUpdateResult); });
+  Warning_->setVisible(!Context_.PriceListsOk);
+  return Warning_;
+}
+
+void TForm_Ordini::BuildPages() {
+  orders::OrderEditor& editor = *Editor_;
+  Summary_ = new TSummaryPage(editor, Notebook_);
+  GeneralData_ = new TGeneralDataPage(editor, Notebook_);
+  AddPage(new TPrintsPage(editor, orders::PrintKind::Prints, Notebook_));
+  AddPage(new TPhotoBookPage(editor, Notebook_));
+  AddPage(new TPhotoListPage(editor, Notebook_));
+  AddPage(new TPrintsPage(editor, orders::PrintKind::Special, Notebook_));
+  AddPage(new TVideoPage(editor, Notebook_));
+  AddPage(new TAccessoryPage(editor, Notebook_));
+  AddPage(Summary_);
+  AddPage(GeneralData_);
+  GeneralData_->ChooseCustomer = [this](int64_t current, int64_t& chosen) {
+    return ShowAnagrafica(Dm_, Context_, current, chosen, this);
+  };
+  connect(Summary_, &TSummaryPage::ShowPageRequested, this, [this](int page) { ShowPage(page); });
+  connect(Summary_, &TSummaryPage::ConfirmRequested, this, [this] { ConfirmOrder(); });
+  connect(GeneralData_, &TGeneralDataPage::ShowPageRequested, this, [this](int page) { ShowPage(page); });
+  connect(GeneralData_, &TGeneralDataPage::SchoolChoicesChanged, Summary_,
+          [this](bool print, bool mail) { Summary_->SetSchoolChoices(print, mail); });
+}
+
+void TForm_Ordini::AddPage(TOrderPage* page) {
+  Pages_[static_cast<size_t>(page->Tag())] = page;
+  Notebook_->addWidget(page);
+  connect(page, &TOrderPage::PreviewChanged, this, [this, page] {
+    if (page->Tag() == CurrentPage())
+      ShowPreview();
+  });
+  connect(page, &TOrderPage::OrderChanged, this, [this, page] { OrderChanged(page); });
+}
+
+void TForm_Ordini::OpenOrder(int64_t code, int width, int height) {
+  setGeometry(kOrderWindowLeft, kOrderWindowTop, width, height);
+  Editor_->OpenOrder(code);
+  // The pages read the order's data sets from their start.
+  if (!Summary_)
+    BuildPages();
+  orders::OrderSession& session = Editor_->Session();
+  for (int page = 0; page < kPages; ++page)
+    Tabs_[static_cast<size_t>(page)]->setVisible(session.PageVisible(page) && Pages_[static_cast<size_t>(page)]);
+  Column_->Refresh();
+  ShowPage(session.StartPage());
+}
+
+int64_t TForm_Ordini::OrderCode() const {
+  return Editor_->OrderCode();
+}
+
+int TForm_Ordini::CurrentPage() const {
+  return Editor_->Session().State().CurrentPage;
+}
+
+bool TForm_Ordini::ShowPage(int page) {
+  bool shown = false;
+  TOrderPage* target = page >= 0 && page < kPages ? Pages_[static_cast<size_t>(page)] : nullptr;
+  if (target)
+    Guarded([&] { shown = Editor_->Session().ShowPage(page); });
+  if (shown) {
+    Help_->setText(HelpOf(page, Context_.OrderMode));
+    Guarded([target] { target->Refresh(); });
+    Notebook_->setCurrentWidget(target);
+    ShowPreview();
+  }
+  MarkTabs();
+  return shown;
+}
+
+void TForm_Ordini::MarkTabs() {
+  const int current = CurrentPage();
+  for (int page = 0; page < kPages; ++page)
+    Tabs_[static_cast<size_t>(page)]->setChecked(page == current);
+}
+
+void TForm_Ordini::ShowPreview() {
+  const int current = CurrentPage();
+  TOrderPage* page = current >= 0 && current < kPages ? Pages_[static_cast<size_t>(current)] : nullptr;
+  Preview_->SetPicture(page ? page->Preview() : QImage());
+}
+
+void TForm_Ordini::OrderChanged(TOrderPage* page) {
+  Guarded([this, page] {
+    Editor_->Session().RefreshOrder();
+    Column_->Refresh();
+    if (page->Tag() != CurrentPage())
+      return;
+    if (page == Summary_ || page == GeneralData_) {
+      Summary_->Refresh();
+      GeneralData_->Refresh();
+    }
+  });
+  ShowPreview();
+}
+
+void TForm_Ordini::ConfirmOrder() {
+  // Confirmation sends the order to the studio; until it is wired the button only
+  // follows whether it may be pressed.
+}
+
+void TForm_Ordini::Guarded(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    ShowError(error);
+  }
+}
+
+void TForm_Ordini::reject() {
+  done(mrCancel);
+}
+
+void TForm_Ordini::showEvent(QShowEvent* event) {
+  TLocalizedForm::showEvent(event);
+  if (Activated_)
+    return;
+  Activated_ = true;
+  if (!Context_.PriceListsOk)
+    QTimer::singleShot(0, this, [] {
+      MsgBox(QStringLiteral("Quorvi"),
+             QString::fromUtf8("Listini non aggiornati, non sarà possibile Confermare "
+                               "l'ordine!"),
+             4, mrOk, 120, 350, false, true, false, false, false);
+    });
+}
+
+int ShowOrderWindow(db::Tdm_Main& dm, const app::AppContext& context, int64_t& orderCode, int width, int height,
+                    QWidget* parent) {
+  try {
+    TForm_Ordini form(dm, context, parent);
+    form.OpenOrder(orderCode, width, height);
+    const int result = form.exec();
+    orderCode = form.OrderCode();
+    return result;
+  } catch (const std::exception& error) {
+    ShowError(error);
+    return mrCancel;
+  }
+}
+
+} // namespace quorvi::ui

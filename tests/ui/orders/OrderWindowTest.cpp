@@ -1,0 +1,448 @@
+// The order window on an activated identity of the demo studio, against the local studio
+// servers: its tabs and start page, the summary and general-data pages, a closed order,
+// the price-list warning, the keyboard, and the main window's order button.
+#include "ui/orders/OrderWindow.h"
+#include "core/customer/IdentityActivation.h"
+#include "core/customer/ServiceDownload.h"
+#include "core/db/Sql.h"
+#include "core/db/Tdm_Main.h"
+#include "core/orders/OrderEditor.h"
+#include "ui/app/InputString.h"
+#include "ui/app/MsgBox.h"
+#include "ui/main/FavouritesPanel.h"
+#include "ui/main/MainWindow.h"
+#include "ui/orders/GeneralDataPage.h"
+#include "ui/orders/OrderColumn.h"
+#include "ui/orders/SummaryPage.h"
+#include "ui/services/SelectServizio.h"
+#include "ui/viewer/FavouritesGrid.h"
+#include "ui/viewer/PictureBox.h"
+#include "ui/viewer/ThumbControl.h"
+#include "ui/viewer/ZoomPreferiti.h"
+
+#include "core/customer/CustomerFixture.h"
+#include "ui/DemoPackages.h"
+#include "ui/WindowWatcher.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace quorvi;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 760;
+
+// Catches the payment page instead of a browser.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+public:
+  UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open"); }
+  ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+  QList<QUrl> Urls;
+public slots:
+  void Open(const QUrl& url) { Urls << url; }
+};
+
+class OrderWindowTest : public test::CustomerServers {
+public:
+  using test::CustomerServers::Context;
+
+  // Activates the identity and downloads its service; the first proofs get their image.
+  void OpenIdentity(const std::string& identity, const std::string& service, int favourites = 6) {
+    ActivateAndOpen(identity);
+    Context.TakeIdentityOptions();
+    ASSERT_TRUE(customer::ActivateService(Context, service).Ok);
+    ASSERT_EQ(customer::SelectService(Context, 0).Result, customer::kServiceChosen);
+    const files::ServiceRecord& record = (*Context.Services)[0].second;
+    Context.TakeServiceOptions(record);
+    Dm = std::make_unique<db::Tdm_Main>(Context);
+    ASSERT_FALSE(Dm->OpenDatabase());
+    files::TDataFile package(Context.ProofsFolder / record.PhotoPackage);
+    for (int i = 1; i <= favourites; ++i) {
+      Dm->AddFavourite(record, test::PhotoNumber(i));
+      if (i <= 3) {
+        const auto packed = files::Deflate(studio::EncodeJpeg(test::DemoProof(i, 900, 600), 85));
+        package.Write("IMAGE", test::PhotoNumber(i), packed.data(), packed.size());
+      }
+    }
+    Dm->SetAllChecked(1);
+    db::Execute(Dm->Db(),
+                "INSERT INTO ANAGRAFICA (NOME, COGNOME, INDIRIZZO, CAP, CITTA, PROVINCIA, NAZIONE, CELLULARE,"
+                " EMAIL, NOMEDEST, COGNOMEDEST, INDIRIZZODEST, CAPDEST, CITTADEST, PROVINCIADEST, NAZIONEDEST)"
+                " VALUES ('Anna', 'Bianchi', 'Via Roma 1', '43100', 'Parma', 'PR', 'Italia', '333 0000000',"
+                " 'anna@example.org', 'Luca', 'Neri', 'Via Po 2', '20100', 'Milano', 'MI', 'Italia')");
+    Dm->CommitRetaining();
+  }
+
+  ui::TForm_Ordini& Show(int64_t code = -1) {
+    Window = std::make_unique<ui::TForm_Ordini>(*Dm, Context);
+    Window->OpenOrder(code, kWidth, kHeight);
+    Window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    return *Window;
+  }
+
+  void Click(QAbstractButton* button) {
+    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->text().toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  db::Value Scalar(const std::string& sql) {
+    db::Statement statement(Dm->Db(), sql);
+    return statement.Step() ? statement.Column(0) : db::Value();
+  }
+  db::Value OrderField(const std::string& column) {
+    return Scalar("SELECT " + column + " FROM ORDINI WHERE CODICE = " + std::to_string(Window->OrderCode()));
+  }
+
+  void Shot(QWidget& widget, const QString& name) {
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(widget.grab().save(QStringLiteral("/tmp/shots/W_") + name + ".png"));
+  }
+
+  test::WindowWatcher Watcher;
+  std::unique_ptr<db::Tdm_Main> Dm;
+  std::unique_ptr<ui::TForm_Ordini> Window;
+};
+
+// The tabs of the identity's and service's options, the start page, the general-data
+// page's wizard, and a tab changing the page.
+void CheckTabs(OrderWindowTest& test, const std::vector<int>& hidden, int start) {
+  ui::TForm_Ordini& window = test.Show();
+  EXPECT_EQ(window.pos(), QPoint(ui::kOrderWindowLeft, ui::kOrderWindowTop));
+  EXPECT_EQ(window.size(), QSize(kWidth, kHeight));
+  for (int page = 0; page < ui::TForm_Ordini::kPages; ++page) {
+    const bool shown = std::count(hidden.begin(), hidden.end(), page) == 0 && window.Page(page);
+    EXPECT_EQ(window.Tab(page)->isVisible(), shown) << page;
+  }
+  if (window.Page(start)) {
+    EXPECT_EQ(window.CurrentPage(), start);
+    EXPECT_TRUE(window.Tab(start)->isChecked());
+  }
+  test.Click(window.Tab(orders::kPageGeneralData));
+  EXPECT_EQ(window.CurrentPage(), orders::kPageGeneralData);
+  EXPECT_TRUE(window.Tab(orders::kPageGeneralData)->isChecked());
+  EXPECT_FALSE(window.Tab(orders::kPageSummary)->isChecked());
+  const bool orderMode = test.Context.OrderMode;
+  EXPECT_TRUE(window.HelpText()->text().endsWith(
+      orderMode ? QString::fromUtf8("Scegli la modalità di consegna e pagamento tra quelle disponibili")
+                : QStringLiteral("scegli come stampare una copia dell'ordine per consegnarlo alla scuola")));
+  EXPECT_EQ(window.GeneralData()->WizardPage(), orderMode ? 1 : 0);
+  // The tab of the page shown changes nothing.
+  test.Click(window.Tab(orders::kPageGeneralData));
+  EXPECT_EQ(window.CurrentPage(), orders::kPageGeneralData);
+  EXPECT_TRUE(window.Tab(orders::kPageGeneralData)->isChecked());
+  EXPECT_EQ(test.Scalar("SELECT COUNT(*) FROM ORDINI").AsInteger(), 1);
+}
+
+TEST_F(OrderWindowTest, StudioWithPhotoBooksAndVideosOpensOnPrints) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  CheckTabs(*this, {orders::kPagePhotoLists}, orders::kPagePrints);
+}
+
+TEST_F(OrderWindowTest, SchoolWithPhotoListsOpensOnTheLists) {
+  OpenIdentity("SCUOLAVERDI", "RITRATTI");
+  CheckTabs(*this, {orders::kPagePhotoBook, orders::kPageVideos}, orders::kPagePhotoLists);
+}
+
+TEST_F(OrderWindowTest, LeftColumnFollowsTheFavouritesAndZooms) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  ui::TForm_Ordini& window = Show();
+  ui::TOrderColumn& column = *window.Column();
+  EXPECT_EQ(column.Counter()->text(), QStringLiteral("Foto: 1 di 6"));
+  EXPECT_EQ(column.Heading()->text(), QStringLiteral("S: 20001    F: 00001"));
+  EXPECT_FALSE(column.Preview()->Picture().isNull());
+  QTest::keyClick(column.Grid(), Qt::Key_Down);
+  EXPECT_EQ(column.Counter()->text(), QStringLiteral("Foto: 2 di 6"));
+  EXPECT_EQ(column.Heading()->text(), QStringLiteral("S: 20001    F: 00002"));
+
+  QString zoomed;
+  test::WhenShown<ui::TForm_ZoomPreferiti>(Watcher, [&zoomed](ui::TForm_ZoomPreferiti& zoom) {
+    zoomed = zoom.Label()->text();
+    zoom.CloseButton()->click();
+  });
+  Click(column.ZoomButton());
+  EXPECT_TRUE(zoomed.contains(QStringLiteral("00002"))) << zoomed.toStdString();
+
+  Dm->SetAllChecked(0);
+  Dm->CommitRetaining();
+  column.Refresh();
+  EXPECT_EQ(column.Counter()->text(), QStringLiteral("Preferite vuoto"));
+  EXPECT_FALSE(column.ZoomButton()->isEnabled());
+}
+
+TEST_F(OrderWindowTest, SummaryShowsTotalsReadinessAndLinks) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  ui::TForm_Ordini& window = Show();
+  orders::OrderEditor& editor = window.Editor();
+  // Two accessories and the service's video, as their pages add them.
+  for (const char* code : {"AC01", "AC03"}) {
+    ASSERT_TRUE(editor.Accessories().Table().Locate("CODFORMATO", db::Value(code)));
+    ASSERT_TRUE(editor.Accessories().AddHighlighted());
+  }
+  ASSERT_TRUE(editor.Videos().AddHighlighted());
+  Click(window.Tab(orders::kPageSummary));
+  ui::TSummaryPage& summary = *window.Summary();
+  EXPECT_EQ(summary.CountLabel(orders::kPageAccessories)->text(), QStringLiteral("2"));
+  EXPECT_EQ(summary.AmountLabel(orders::kPageAccessories)->text(), QString::fromUtf8("€ 22,00"));
+  EXPECT_EQ(summary.StatusText(orders::kPageAccessories)->text(), QStringLiteral("Pronto"));
+  EXPECT_EQ(summary.AmountLabel(orders::kPageVideos)->text(), QString::fromUtf8("€ 25,00"));
+  EXPECT_EQ(summary.StatusText(orders::kPageVideos)->text(), QStringLiteral("Pronto"));
+  EXPECT_EQ(summary.StatusText(orders::kPagePrints)->text(), QStringLiteral("Nessuna foto selezionata"));
+  EXPECT_EQ(summary.StatusText(orders::kPagePhotoBook)->text(), QStringLiteral("Nessun fotolibro selezionato\n"
+                                                                               "Foto di copertina mancante"));
+  EXPECT_FALSE(summary.RowShown(orders::kPagePhotoLists));
+  EXPECT_EQ(summary.GoodsTotal()->text(), QString::fromUtf8("€ 47,00"));
+  EXPECT_EQ(summary.ShippingCost()->text(), QString::fromUtf8("€ 0,00"));
+  EXPECT_EQ(summary.OrderTotal()->text(), QString::fromUtf8("€ 47,00"));
+  EXPECT_EQ(summary.DeliveryText()->text(), QStringLiteral("Ritiro in negozio"));
+  EXPECT_EQ(summary.PaymentText()->text(), QStringLiteral("Bonifico anticipato"));
+  EXPECT_FALSE(summary.DeliveryPanel()->isVisible());
+  EXPECT_TRUE(summary.ConfirmButton()->isEnabled());
+  EXPECT_FALSE(summary.PayButton()->isVisible());
+  EXPECT_EQ(summary.CustomerName()->text(), QStringLiteral("Anna Bianchi"));
+  EXPECT_TRUE(summary.MailNotice()->text().contains(
+      QStringLiteral("una mail di conferma con le indicazione per effettuare il pagamento.")));
+  Shot(window, QStringLiteral("summary"));
+
+  // The note through the one-line input dialog.
+  test::WhenShown<ui::TForm_InputString>(Watcher, [](ui::TForm_InputString& input) {
+    input.Edit()->setText(QStringLiteral("Consegnare di sabato"));
+    QTest::mouseClick(input.ApplicaButton(), Qt::LeftButton);
+  });
+  Click(summary.NoteButton());
+  EXPECT_EQ(OrderField("NOTE").AsString(), "Consegnare di sabato");
+  EXPECT_EQ(summary.Note()->text(), QStringLiteral("Consegnare di sabato"));
+
+  Click(summary.DetailsButton(orders::kPageAccessories));
+  if (window.Page(orders::kPageAccessories))
+    EXPECT_EQ(window.CurrentPage(), orders::kPageAccessories);
+  Click(window.Tab(orders::kPageSummary));
+  Click(summary.GeneralDataButton());
+  EXPECT_EQ(window.CurrentPage(), orders::kPageGeneralData);
+  Click(window.GeneralData()->SummaryButton());
+  EXPECT_EQ(window.CurrentPage(), orders::kPageSummary);
+}
+
+TEST_F(OrderWindowTest, ModeChosenOnTheGeneralDataPage) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  ui::TForm_Ordini& window = Show();
+  Click(window.Tab(orders::kPageGeneralData));
+  ui::TGeneralDataPage& general = *window.GeneralData();
+  EXPECT_EQ(general.CustomerName()->text(), QStringLiteral("Anna Bianchi"));
+  EXPECT_EQ(general.CustomerButton()->text(), QStringLiteral("Modifica"));
+  EXPECT_TRUE(general.ModeButton(1)->isChecked());
+  EXPECT_EQ(general.ModeLabel(2)->text(),
+            QString::fromUtf8("Spedizione tramite corriere o servizio postale. Costo della spedizione € 7,90\nIl "
+                              "pagamento sarà effettuato al corriere all'atto della consegna. Costo Contrassegno: € "
+                              "5,00"));
+  // Below 25.00 of goods the card modes are not offered.
+  EXPECT_FALSE(general.ModeButton(4)->isEnabled());
+  EXPECT_FALSE(general.ModeButton(5)->isEnabled());
+  EXPECT_FALSE(general.DeliveryPanel()->isVisible());
+
+  Click(general.ModeButton(2));
+  EXPECT_EQ(OrderField("ORDERMODE").AsInteger(), 2);
+  EXPECT_DOUBLE_EQ(OrderField("SHIPPINGCOST").AsFloat(), 7.90);
+  EXPECT_DOUBLE_EQ(OrderField("PAYCASH").AsFloat(), 5.00);
+  EXPECT_DOUBLE_EQ(OrderField("TOTALESPESE").AsFloat(), 12.90);
+  EXPECT_TRUE(general.DeliveryPanel()->isVisible());
+  EXPECT_TRUE(general.ModeButton(2)->font().bold());
+  EXPECT_FALSE(general.ModeButton(1)->font().bold());
+  Shot(window, QStringLiteral("general_data"));
+
+  Click(window.Tab(orders::kPageSummary));
+  ui::TSummaryPage& summary = *window.Summary();
+  EXPECT_EQ(summary.PaymentText()->text(), QStringLiteral("Contrassegno"));
+  EXPECT_EQ(summary.ShippingCost()->text(), QString::fromUtf8("€ 7,90"));
+  EXPECT_EQ(summary.CashFee()->text(), QString::fromUtf8("€ 5,00"));
+  EXPECT_EQ(summary.OrderTotal()->text(), QString::fromUtf8("€ 12,90"));
+  EXPECT_TRUE(summary.DeliveryPanel()->isVisible());
+
+  // From 25.00 the card modes are offered; a card mode tells of the payment page.
+  orders::OrderEditor& editor = window.Editor();
+  ASSERT_TRUE(editor.Videos().AddHighlighted());
+  Click(window.Tab(orders::kPageGeneralData));
+  Click(general.ModeButton(5));
+  EXPECT_EQ(OrderField("ORDERMODE").AsInteger(), 5);
+  EXPECT_DOUBLE_EQ(OrderField("PAYCASH").AsFloat(), 0.0);
+  Click(window.Tab(orders::kPageSummary));
+  EXPECT_TRUE(summary.MailNotice()->text().contains(QStringLiteral("Server Sicuro di Banca Sella.")));
+}
+
+TEST_F(OrderWindowTest, SchoolModeOffersTheCopyOfTheOrder) {
+  OpenIdentity("SCUOLAVERDI", "RITRATTI");
+  ui::TForm_Ordini& window = Show();
+  Click(window.Tab(orders::kPageGeneralData));
+  ui::TGeneralDataPage& general = *window.GeneralData();
+  EXPECT_FALSE(general.DeliveryPanel()->isVisible());
+  EXPECT_FALSE(general.PrintBox()->isChecked());
+  EXPECT_TRUE(general.MailBox()->isChecked());
+  Click(general.PrintBox());
+  Click(general.MailBox());
+  EXPECT_TRUE(general.PrintBox()->font().bold());
+  Shot(window, QStringLiteral("general_data_school"));
+  Click(window.Tab(orders::kPageSummary));
+  const QString notice = window.Summary()->MailNotice()->text();
+  EXPECT_TRUE(notice.contains(QString::fromUtf8("Una copia dell'ordine verrà stampata sulla stampante predefinita")));
+  EXPECT_FALSE(notice.contains(QStringLiteral("anna@example.org")));
+  EXPECT_FALSE(window.Summary()->CostRows()->isVisible());
+  EXPECT_EQ(window.Summary()->StatusText(orders::kPagePhotoLists)->text(), QStringLiteral("Mancano 10 foto"));
+  Shot(window, QStringLiteral("summary_school"));
+}
+
+TEST_F(OrderWindowTest, ClosedOrderIsReadOnlyAndCanBePaid) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  int64_t code = Show().OrderCode();
+  ASSERT_TRUE(Window->Editor().Videos().AddHighlighted());
+  Window.reset();
+  db::Execute(Dm->Db(), "UPDATE ORDINI SET CHIUSO = 1");
+  Dm->CommitRetaining();
+
+  ui::TForm_Ordini& window = Show(code);
+  Click(window.Tab(orders::kPageSummary));
+  ui::TSummaryPage& summary = *window.Summary();
+  EXPECT_FALSE(summary.ConfirmButton()->isEnabled());
+  EXPECT_FALSE(summary.NotePanel()->isEnabled());
+  Click(window.Tab(orders::kPageGeneralData));
+  EXPECT_FALSE(window.GeneralData()->Wizard()->isEnabled());
+  EXPECT_FALSE(window.GeneralData()->CustomerPanel()->isEnabled());
+
+  // Any change is refused with the message.
+  Watcher.AnswerMessages({ui::mrOk});
+  EXPECT_FALSE(window.Editor().Videos().AddHighlighted());
+  ASSERT_EQ(Watcher.Messages.size(), 1u);
+  EXPECT_EQ(Watcher.Messages[0], QStringLiteral("Ordine chiuso!\n\nImpossibile effettuare modifiche!"));
+  EXPECT_EQ(Scalar("SELECT TOTVIDEO FROM ORDINI").AsInteger(), 1);
+
+  UrlCatcher browser;
+  Click(window.Tab(orders::kPageSummary));
+  Click(summary.PayButton());
+  ASSERT_EQ(browser.Urls.size(), 1);
+  EXPECT_TRUE(browser.Urls[0].toString().startsWith(QString::fromStdString(Context.Settings.PaymentGateway)));
+  Shot(window, QStringLiteral("summary_closed"));
+}
+
+TEST_F(OrderWindowTest, OutOfDatePriceListsWarnAndAskForTheUpdate) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  Context.PriceListsOk = false;
+  Watcher.AnswerMessages({ui::mrOk});
+  ui::TForm_Ordini& window = Show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Watcher.Messages.empty(); }, 5000));
+  EXPECT_EQ(Watcher.Messages[0], QString::fromUtf8("Listini non aggiornati, non sarà possibile Confermare l'ordine!"));
+  EXPECT_TRUE(window.WarningPanel()->isVisible());
+  Click(window.Tab(orders::kPageSummary));
+  EXPECT_FALSE(window.Summary()->ConfirmButton()->isEnabled());
+  Shot(window, QStringLiteral("price_list_warning"));
+  Click(window.UpdateButton());
+  EXPECT_EQ(window.result(), ui::kOrderUpdateResult);
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(OrderWindowTest, KeyboardReachesEveryButtonAndEscapeCloses) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  ui::TForm_Ordini& window = Show();
+  Click(window.Tab(orders::kPageSummary));
+  window.activateWindow();
+  window.CloseButton()->setFocus();
+  QSet<QWidget*> reached;
+  for (int step = 0; step < 200; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached.insert(QApplication::focusWidget());
+  }
+  for (QPushButton* button : window.findChildren<QPushButton*>()) {
+    if (button->isVisibleTo(&window) && button->isEnabled()) {
+      EXPECT_TRUE(reached.contains(button)) << button->text().toStdString();
+      EXPECT_FALSE(button->accessibleName().isEmpty()) << button->text().toStdString();
+    }
+  }
+  // Enter presses the focused button.
+  window.Tab(orders::kPageGeneralData)->setFocus();
+  QTest::keyClick(window.Tab(orders::kPageGeneralData), Qt::Key_Return);
+  EXPECT_EQ(window.CurrentPage(), orders::kPageGeneralData);
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.result(), ui::mrCancel);
+}
+
+class MainOrderButtonTest : public OrderWindowTest {
+protected:
+  void OpenMain() {
+    Main = std::make_unique<ui::TForm_Main>(Context, *Dm);
+    test::WhenShown<ui::TForm_SelectServizio>(Watcher, [](ui::TForm_SelectServizio& w) {
+      w.StringGrid()->selectRow(0);
+      QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
+    });
+    Main->resize(1300, 850);
+    Main->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main->Grid()->Loader().Count() > 0; }, 30000));
+  }
+
+  // Clicks the order button; the order window is closed with "Chiudi" and its code kept.
+  int64_t OpenAndCloseOrder() {
+    int64_t shown = -2;
+    test::WhenShown<ui::TForm_Ordini>(Watcher, [&shown](ui::TForm_Ordini& window) {
+      shown = window.OrderCode();
+      QTest::mouseClick(window.CloseButton(), Qt::LeftButton);
+    });
+    Click(Main->Favourites()->OrderButton());
+    return shown;
+  }
+
+  std::unique_ptr<ui::TForm_Main> Main;
+};
+
+TEST_F(MainOrderButtonTest, OpensANewOrderOnceAndTheSameOrderTheSecondTime) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  OpenMain();
+  ui::TFavouritesPanel& panel = *Main->Favourites();
+  EXPECT_EQ(panel.OrderButton()->text(), QStringLiteral("Crea Nuovo Ordine"));
+  const int64_t first = OpenAndCloseOrder();
+  ASSERT_GT(first, 0);
+  EXPECT_EQ(Main->CurrentOrderId(), first);
+  EXPECT_EQ(panel.OrderButton()->text(), QStringLiteral("Modifica Ordine"));
+  EXPECT_EQ(OpenAndCloseOrder(), first);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ORDINI").AsInteger(), 1);
+
+  // Without a checked favourite there is nothing to order from.
+  Dm->SetAllChecked(0);
+  Dm->CommitRetaining();
+  Main->Favourites()->Grid()->RefreshKeepPosition();
+  EXPECT_FALSE(panel.OrderButton()->isEnabled());
+}
+
+TEST_F(MainOrderButtonTest, MissingPriceListsAndTheUpdateRequestRunTheUpdateCheck) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  OpenMain();
+  int ended = 0;
+  Main->EndForUpdate = [&ended] { ++ended; };
+  // The order window's "Aggiorna adesso": the check finds nothing newer.
+  Context.PriceListsOk = false;
+  Watcher.AnswerMessages({});
+  test::WhenShown<ui::TForm_Ordini>(
+      Watcher, [](ui::TForm_Ordini& window) { QTest::mouseClick(window.UpdateButton(), Qt::LeftButton); });
+  Click(Main->Favourites()->OrderButton());
+  ASSERT_FALSE(Watcher.Messages.empty());
+  EXPECT_EQ(Watcher.Messages.back(), QStringLiteral("Nessun aggiornamento disponibile"));
+
+  Watcher.Messages.clear();
+  std::filesystem::remove(Context.PriceListPath(0));
+  Click(Main->Favourites()->OrderButton());
+  ASSERT_EQ(Watcher.Messages.size(), 2u);
+  EXPECT_EQ(Watcher.Messages[0],
+            QStringLiteral("Listini Mancanti o corrotti!\n\nE' necessario scaricare di nuovo i listini!"));
+  EXPECT_EQ(ended, 0);
+}
+
+} // namespace
+
+#include "OrderWindowTest.moc"
