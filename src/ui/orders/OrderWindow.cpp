@@ -16,6 +16,7 @@
 #include "ui/orders/VideoPage.h"
 #include "ui/viewer/PictureBox.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -162,6 +163,10 @@ QWidget* TForm_Ordini::BuildTabs() {
     auto* tab = new QPushButton(QString::fromUtf8(kTabCaptions[static_cast<size_t>(page)]), strip);
     tab->setCheckable(true);
     tab->setStyleSheet(kTabStyle);
+    // Room for the caption in any state of the tab's style.
+    QFont bold = tab->font();
+    bold.setBold(true);
+    tab->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(tab->text()) + 32);
     tab->setAccessibleName(tab->text());
     connect(tab, &QPushButton::clicked, this, [this, page] { ShowPage(page); });
     Tabs_[static_cast<size_t>(page)] = tab;
