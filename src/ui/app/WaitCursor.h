@@ -3,6 +3,7 @@
 // comes back however the scope ends.
 //
 // Threading: GUI thread only.
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace quorvi::ui {
@@ -13,6 +14,24 @@ public:
   ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
   TWaitCursor(const TWaitCursor&) = delete;
   TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// A question asked while the hourglass is up shows the arrow over its box.
+class TArrowWhileAsking {
+public:
+  TArrowWhileAsking() : Pushed_(QGuiApplication::overrideCursor() != nullptr) {
+    if (Pushed_)
+      QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  ~TArrowWhileAsking() {
+    if (Pushed_)
+      QGuiApplication::restoreOverrideCursor();
+  }
+  TArrowWhileAsking(const TArrowWhileAsking&) = delete;
+  TArrowWhileAsking& operator=(const TArrowWhileAsking&) = delete;
+
+private:
+  bool Pushed_;
 };
 
 } // namespace quorvi::ui

@@ -1,20 +1,24 @@
 #include "ui/orders/OrderPromptsQt.h"
 
 #include "ui/app/MsgBox.h"
+#include "ui/app/WaitCursor.h"
 #include "ui/orders/SelectFotoLibro.h"
 
 namespace quorvi::ui {
 
 void TOrderPromptsQt::ShowMessage(const std::string& text) {
+  TArrowWhileAsking arrow;
   MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(text), 4, mrOk, 120, 350, false, true, false, false, false);
 }
 
 bool TOrderPromptsQt::AskYesNo(const std::string& text) {
+  TArrowWhileAsking arrow;
   return MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(text), 1, mrYes, 120, 350, false, false, true, false,
                 true) == mrYes;
 }
 
 bool TOrderPromptsQt::SelectFormat(orders::FormatSelection& selection) {
+  TArrowWhileAsking arrow;
   return SelectFormatWindow(selection, Parent_);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/orders/AccessoryPage.h"
 #include "ui/orders/GeneralDataPage.h"
 #include "ui/orders/OrderColumn.h"
+#include "ui/orders/OrderConfirmation.h"
 #include "ui/orders/OrderPage.h"
 #include "ui/orders/PhotoBookPage.h"
 #include "ui/orders/PhotoListPage.h"
@@ -299,8 +300,15 @@ void TForm_Ordini::OrderChanged(TOrderPage* page) {
 }
 
 void TForm_Ordini::ConfirmOrder() {
-  // Confirmation sends the order to the studio; until it is wired the button only
-  // follows whether it may be pressed.
+  bool confirmed = false;
+  Guarded([&] {
+    confirmed = ConfirmFromWindow(*Editor_, Summary_->SchoolChoices()) == orders::ConfirmResult::Confirmed;
+  });
+  if (confirmed) {
+    reject();
+    return;
+  }
+  OrderChanged(Summary_);
 }
 
 void TForm_Ordini::Guarded(const std::function<void()>& step) {

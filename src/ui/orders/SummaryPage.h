@@ -6,6 +6,7 @@
 // closed order, "Paga".
 //
 // Threading: GUI thread only.
+#include "core/orders/ConfirmOrder.h"
 #include "ui/orders/OrderPage.h"
 
 #include <array>
@@ -26,6 +27,7 @@ public:
   void Refresh() override;
   // The school-mode choices of the general-data page ("Stampa", "Invia una mail").
   void SetSchoolChoices(bool print, bool mail);
+  orders::SchoolReceipt SchoolChoices() const { return {SchoolPrint_, SchoolMail_}; }
 
   QLabel* StatusIcon(int kind) const { return Rows_[static_cast<size_t>(kind)].Icon; }
   QLabel* StatusText(int kind) const { return Rows_[static_cast<size_t>(kind)].Status; }

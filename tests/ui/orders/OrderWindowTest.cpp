@@ -6,6 +6,7 @@
 #include "core/customer/ServiceDownload.h"
 #include "core/db/Sql.h"
 #include "core/db/Tdm_Main.h"
+#include "core/orders/ConfirmOrder.h"
 #include "core/orders/OrderEditor.h"
 #include "ui/app/InputString.h"
 #include "ui/app/MsgBox.h"
@@ -224,8 +225,7 @@ TEST_F(OrderWindowTest, SummaryShowsTotalsReadinessAndLinks) {
   EXPECT_EQ(summary.Note()->text(), QStringLiteral("Consegnare di sabato"));
 
   Click(summary.DetailsButton(orders::kPageAccessories));
-  if (window.Page(orders::kPageAccessories))
-    EXPECT_EQ(window.CurrentPage(), orders::kPageAccessories);
+  EXPECT_EQ(window.CurrentPage(), orders::kPageAccessories);
   Click(window.Tab(orders::kPageSummary));
   Click(summary.GeneralDataButton());
   EXPECT_EQ(window.CurrentPage(), orders::kPageGeneralData);
@@ -330,6 +330,25 @@ TEST_F(OrderWindowTest, ClosedOrderIsReadOnlyAndCanBePaid) {
   ASSERT_EQ(browser.Urls.size(), 1);
   EXPECT_TRUE(browser.Urls[0].toString().startsWith(QString::fromStdString(Context.Settings.PaymentGateway)));
   Shot(window, QStringLiteral("summary_closed"));
+}
+
+// "Conferma ordine" sends the order to the studio's mailbox, closes it and the window.
+TEST_F(OrderWindowTest, ConfirmSendsTheOrderClosesItAndTheWindow) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  ui::TForm_Ordini& window = Show();
+  ASSERT_TRUE(window.Editor().Videos().AddHighlighted());
+  const std::string number = OrderField("NUMORDINE").AsString();
+  Click(window.Tab(orders::kPageSummary));
+  Watcher.AnswerMessages({ui::mrYes, ui::mrOk});
+  Click(window.Summary()->ConfirmButton());
+
+  ASSERT_GE(Watcher.Messages.size(), 2u);
+  EXPECT_TRUE(Watcher.Messages[0].startsWith(QStringLiteral("Si vuole confermare l'ordine?")));
+  EXPECT_TRUE(Watcher.Messages[1].startsWith(QStringLiteral("Ordine confermato!")));
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(Scalar("SELECT CHIUSO FROM ORDINI WHERE NUMORDINE = '" + number + "'").AsInteger(), 1);
+  EXPECT_TRUE(std::filesystem::exists(orders::OrderFilePath(Context, number)));
+  EXPECT_TRUE(std::filesystem::exists(orders::OrderPdfPath(Context, number)));
 }
 
 TEST_F(OrderWindowTest, OutOfDatePriceListsWarnAndAskForTheUpdate) {

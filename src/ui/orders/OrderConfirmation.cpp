@@ -1,0 +1,24 @@
+#include "ui/orders/OrderConfirmation.h"
+
+#include "ui/app/WaitCursor.h"
+#include "ui/orders/OrderReport.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace quorvi::ui {
+
+orders::ConfirmResult ConfirmFromWindow(orders::OrderEditor& editor, const orders::SchoolReceipt& school) {
+  orders::ConfirmServices services;
+  services.WritePdf = [](const orders::OrderReportData& data, const std::filesystem::path& file,
+                         std::string& error) { return WriteOrderPdf(data, file, error); };
+  services.Print = [](const orders::OrderReportData& data) {
+    std::string error;
+    return PrintOrderReport(data, error);
+  };
+  services.OpenUrl = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
+  TWaitCursor wait;
+  return orders::ConfirmOrder(editor, school, services);
+}
+
+} // namespace quorvi::ui
