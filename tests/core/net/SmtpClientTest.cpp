@@ -2,6 +2,7 @@
 #include "core/app/StudioSettings.h"
 #include "core/net/MailTemplates.h"
 
+#include "support/ParsedMail.h"
 #include "support/StudioServers.h"
 #include "support/TempDir.h"
 
@@ -19,20 +20,9 @@ using quorvi::test::FailureSwitches;
 using quorvi::test::StudioServers;
 using quorvi::test::TempDir;
 namespace fs = std::filesystem;
+using quorvi::test::ParseMail;
 
 namespace {
-
-// The mail as a mail reader sees it (Python's email package, tests/core/net/parse_eml.py).
-json ParseMail(const fs::path& eml) {
-  const std::string command =
-      "/usr/bin/python3 " + std::string(QUORVI_SOURCE_DIR) + "/tests/core/net/parse_eml.py '" + eml.string() + "'";
-  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get()))
-    out.append(buffer, n);
-  return json::parse(out);
-}
 
 std::string Base64Of(const std::string& bytes) {
   static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

@@ -5,6 +5,7 @@
 #include "core/orders/OrderFileReader.h"
 
 #include "FullOrderFixture.h"
+#include "support/ParsedMail.h"
 #include "support/StudioServers.h"
 
 #include <nlohmann/json.hpp>
@@ -20,18 +21,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using orders::ConfirmResult;
 namespace texts = orders::texts;
-
-// The mail as a mail reader sees it (Python's email package).
-json ParseMail(const fs::path& eml) {
-  const std::string command =
-      "/usr/bin/python3 " + std::string(QUORVI_SOURCE_DIR) + "/tests/core/net/parse_eml.py '" + eml.string() + "'";
-  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get()))
-    out.append(buffer, n);
-  return json::parse(out);
-}
 
 std::string Base64Decode(const std::string& text) {
   static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -193,6 +182,35 @@ TEST_F(ConfirmOrderTest, CardModeWithEveryKindOpensThePaymentPage) {
   ASSERT_EQ(receipts.size(), 1u);
   EXPECT_NE(receipts[0]["parts"][0]["text"].get<std::string>().find(" di 126,90 &#8364;"), std::string::npos);
 }
+
+// Every delivery and payment mode reaches the studio with its mode, both files and the
+// customer's receipt; only the card modes open the payment page.
+class ConfirmEachModeTest : public ConfirmOrderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ConfirmEachModeTest, SendsTheModeBothFilesAndTheReceipt) {
+  const int mode = GetParam();
+  AddCustomer();
+  MakeFullOrder();
+  editor->Summary().ChooseMode(mode);
+  ASSERT_EQ(Count("ORDERMODE"), mode);
+  ASSERT_EQ(Confirm(), ConfirmResult::Confirmed);
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(Opened.size(), mode >= 4 ? 1u : 0u);
+
+  const auto notices = Mails("Ordine QUORVI");
+  ASSERT_EQ(notices.size(), 1u);
+  const json& parts = notices[0]["parts"];
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_NE(parts[0]["text"].get<std::string>().find(Meta("qvCanPay", std::to_string(mode))), std::string::npos);
+  EXPECT_EQ(parts[1]["filename"], Number() + ".epo");
+  EXPECT_EQ(parts[2]["filename"], Number() + ".PDF");
+  const auto receipts = Mails("ORDINE n. " + Number());
+  ASSERT_EQ(receipts.size(), 1u);
+  EXPECT_NE(receipts[0]["parts"][0]["text"].get<std::string>().find("RICEZIONE ORDINE n. " + Number()),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ConfirmEachModeTest, ::testing::Values(2, 3, 4));
 
 TEST_F(ConfirmOrderTest, RefusedNotificationKeepsTheOrderOpenUntilARetry) {
   SmallOrder(4);

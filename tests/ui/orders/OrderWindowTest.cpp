@@ -14,6 +14,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/orders/GeneralDataPage.h"
 #include "ui/orders/OrderColumn.h"
+#include "ui/orders/SelectFotoLibro.h"
 #include "ui/orders/SummaryPage.h"
 #include "ui/services/SelectServizio.h"
 #include "ui/viewer/FavouritesGrid.h"
@@ -330,6 +331,34 @@ TEST_F(OrderWindowTest, ClosedOrderIsReadOnlyAndCanBePaid) {
   ASSERT_EQ(browser.Urls.size(), 1);
   EXPECT_TRUE(browser.Urls[0].toString().startsWith(QString::fromStdString(Context.Settings.PaymentGateway)));
   Shot(window, QStringLiteral("summary_closed"));
+}
+
+// A print is added from the left column with its format picked in the selection window,
+// as the customer does it: tab, "Aggiungi foto", a row of the price list, "Seleziona".
+TEST_F(OrderWindowTest, PrintAddedWithTheFormatChosenInTheSelectionWindow) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  ui::TForm_Ordini& window = Show();
+  Click(window.Tab(orders::kPagePrints));
+  const auto button = [&window](const QString& caption) -> QPushButton* {
+    for (QPushButton* candidate : window.Page(orders::kPagePrints)->findChildren<QPushButton*>())
+      if (candidate->text() == caption)
+        return candidate;
+    return nullptr;
+  };
+  QPushButton* add = button(QStringLiteral("Aggiungi foto"));
+  ASSERT_NE(add, nullptr);
+
+  QString chosen;
+  test::WhenShown<ui::TForm_SelectFotoLibro>(Watcher, [&chosen](ui::TForm_SelectFotoLibro& selection) {
+    QTest::keyClick(selection.List(), Qt::Key_Down);
+    chosen = selection.List()->item(selection.List()->currentRow(), 0)->text();
+    QTest::mouseClick(selection.SelezionaButton(), Qt::LeftButton);
+  });
+  Click(add);
+  ASSERT_FALSE(chosen.isEmpty());
+  Click(button(QStringLiteral("Salva")));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM STAMPE").AsInteger(), 1);
+  EXPECT_EQ(QString::fromStdString(Scalar("SELECT FORMATO FROM STAMPE").AsString()), chosen);
 }
 
 // "Conferma ordine" sends the order to the studio's mailbox, closes it and the window.
