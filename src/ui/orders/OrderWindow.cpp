@@ -98,6 +98,10 @@ TForm_Ordini::TForm_Ordini(db::Tdm_Main& dm, const app::AppContext& context, QWi
   Preview_ = new TPictureBox(this);
   Preview_->setFixedWidth(kPreviewWidth);
   Preview_->setAccessibleName(QStringLiteral("Anteprima"));
+  PreviewHint_ = new QLabel(this);
+  PreviewHint_->setFixedWidth(kPreviewWidth);
+  PreviewHint_->setAlignment(Qt::AlignCenter);
+  PreviewHint_->setStyleSheet(QStringLiteral("background: black; color: rgb(255, 200, 60); padding: 4px;"));
 
   auto* centre = new QVBoxLayout;
   centre->setContentsMargins(6, 6, 6, 6);
@@ -119,7 +123,11 @@ TForm_Ordini::TForm_Ordini(db::Tdm_Main& dm, const app::AppContext& context, QWi
   body->setSpacing(0);
   body->addWidget(Column_);
   body->addLayout(centre, 1);
-  body->addWidget(Preview_);
+  auto* previewColumn = new QVBoxLayout;
+  previewColumn->setSpacing(0);
+  previewColumn->addWidget(Preview_, 1);
+  previewColumn->addWidget(PreviewHint_);
+  body->addLayout(previewColumn);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(1, 1, 1, 1);
@@ -283,6 +291,7 @@ void TForm_Ordini::ShowPreview() {
   const int current = CurrentPage();
   TOrderPage* page = current >= 0 && current < kPages ? Pages_[static_cast<size_t>(current)] : nullptr;
   Preview_->SetPicture(page ? page->Preview() : QImage());
+  PreviewHint_->setText(page ? page->PreviewHint() : QString());
 }
 
 void TForm_Ordini::OrderChanged(TOrderPage* page) {

@@ -68,6 +68,7 @@ public:
   QLabel* HelpText() const { return Help_; }
   TOrderColumn* Column() const { return Column_; }
   TPictureBox* BigPreview() const { return Preview_; }
+  QLabel* BigPreviewHint() const { return PreviewHint_; }
   QWidget* WarningPanel() const { return Warning_; }
   QPushButton* UpdateButton() const { return btnAggiorna_; }
   TSummaryPage* Summary() const { return Summary_; }
@@ -106,6 +107,7 @@ private:
   QStackedWidget* Notebook_{};
   TOrderColumn* Column_{};
   TPictureBox* Preview_{};
+  QLabel* PreviewHint_{};
   QWidget* Warning_{};
   QPushButton* btnAggiorna_{};
   TSummaryPage* Summary_{};
