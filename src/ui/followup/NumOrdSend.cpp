@@ -1,0 +1,328 @@
+#include "ui/followup/NumOrdSend.h"
+
+#include "core/orders/OrderNumberMailing.h"
+#include "ui/app/MsgBox.h"
+#include "ui/app/WaitCursor.h"
+#include "ui/app/WizardHeader.h"
+#include "ui/followup/NumOrdSendDelegates.h"
+#include "ui/orders/RowSetGrid.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace quorvi::ui {
+namespace {
+
+constexpr int kListColumns = 4;
+constexpr int kEntryHeight = 20;
+constexpr int kNumberWidth = 100, kDateWidth = 130, kStateWidth = 44;
+
+void Tell(const QString& text, int width) {
+  TArrowWhileAsking arrow;
+  MsgBox(QStringLiteral("Quorvi"), text, 0, mrOk, 120, width, false, true, false, false, false);
+}
+
+void Tell(const std::string& text, int width = 250) {
+  Tell(QString::fromStdString(text), width);
+}
+
+QPushButton* NewButton(const char* name, const QString& caption, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  // Enter belongs to the entry field: it never presses a button.
+  button->setAutoDefault(false);
+  return button;
+}
+
+} // namespace
+
+TForm_NumOrdSend::TForm_NumOrdSend(db::Tdm_Main& dm, const app::AppContext& context, QWidget* parent)
+    : TLocalizedForm(parent), Mailing_(std::make_unique<orders::TOrderNumberMailing>(dm, context)) {
+  setObjectName("TForm_NumOrdSend");
+  setWindowTitle("Invio Numeri di ordine");
+
+  auto* header = new TWizardHeader("Invio Numeri di Ordini", "Invio elenco numero di ordini", this);
+  header->setObjectName("WizardHeader");
+  btnInviaMail_ = NewButton("btnInviaMail", "Invia", this);
+  btnInviaMail_->setMinimumWidth(100);
+  connect(btnInviaMail_, &QPushButton::clicked, this, [this] { Run([this] { btnInviaMailClick(); }); });
+
+  auto* areas = new QHBoxLayout;
+  areas->setSpacing(10);
+  areas->addWidget(NewEntryArea(), 1);
+  areas->addWidget(NewSentArea());
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  bottom->addWidget(btnInviaMail_);
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(12, 10, 12, 12);
+  body->setSpacing(10);
+  body->addLayout(areas, 1);
+  body->addLayout(bottom);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(header);
+  column->addLayout(body, 1);
+  resize(900, 480);
+
+  FormCreate();
+}
+
+TForm_NumOrdSend::~TForm_NumOrdSend() {
+  // The grid's model must leave the query before the query goes with the window.
+  DBGrid2_->SetRowSet(nullptr);
+  Mailing_->SQLNOrdMail().Close();
+}
+
+QWidget* TForm_NumOrdSend::NewEntryArea() {
+  auto* box = new QGroupBox("Invio ordini", this);
+  box->setObjectName("gbInvioOrdini");
+  auto* hint = new QLabel(QString::fromUtf8("Inserire i numeri di ordine nell'elenco sottostante e, quando l'elenco è "
+                                            "completo, cliccare su \"Invia\" per inviare la mail."),
+                          box);
+  hint->setObjectName("lblSuggerimento");
+  hint->setWordWrap(true);
+
+  Edit1_ = new QLineEdit(box);
+  Edit1_->setObjectName("Edit1");
+  Edit1_->setMaxLength(static_cast<int>(orders::kOrderNumberLength));
+  QFont bold = Edit1_->font();
+  bold.setBold(true);
+  Edit1_->setFont(bold);
+  Edit1_->installEventFilter(this);
+  connect(Edit1_, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+
+  btnAggiungi_ = NewButton("btnAggiungi", "Aggiungi", box);
+  btnSostituisci_ = NewButton("btnSostituisci", "Modifica", box);
+  btnRimuovi_ = NewButton("btnRimuovi", "Rimuovi", box);
+  btnRimuoviTutto_ = NewButton("btnRimuoviTutto", "Rimuovi tutto", box);
+  connect(btnAggiungi_, &QPushButton::clicked, this, [this] { Run([this] { btnAggiungiClick(); }); });
+  connect(btnSostituisci_, &QPushButton::clicked, this, [this] { Run([this] { btnSostituisciClick(); }); });
+  connect(btnRimuovi_, &QPushButton::clicked, this, [this] { Run([this] { btnRimuoviClick(); }); });
+  connect(btnRimuoviTutto_, &QPushButton::clicked, this, [this] { Run([this] { btnRimuoviTuttoClick(); }); });
+
+  lbListaOrdini_ = new QListWidget(box);
+  lbListaOrdini_->setObjectName("lbListaOrdini");
+  lbListaOrdini_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  lbListaOrdini_->setFlow(QListView::TopToBottom);
+  lbListaOrdini_->setWrapping(true);
+  lbListaOrdini_->setResizeMode(QListView::Adjust);
+  lbListaOrdini_->setUniformItemSizes(true);
+  lbListaOrdini_->setItemDelegate(new TOrderEntryDelegate(lbListaOrdini_));
+  lbListaOrdini_->setMinimumSize(kListColumns * 110, 200);
+  lbListaOrdini_->viewport()->installEventFilter(this);
+  connect(lbListaOrdini_, &QListWidget::itemSelectionChanged, this, [this] { lbListaOrdiniSelectionChange(); });
+  connect(lbListaOrdini_, &QListWidget::currentItemChanged, this, [this] { lbListaOrdiniSelectionChange(); });
+
+  auto* entry = new QHBoxLayout;
+  entry->addWidget(Edit1_, 1);
+  entry->addWidget(btnAggiungi_);
+  entry->addWidget(btnSostituisci_);
+  auto* removal = new QHBoxLayout;
+  removal->addStretch();
+  removal->addWidget(btnRimuovi_);
+  removal->addWidget(btnRimuoviTutto_);
+  auto* layout = new QVBoxLayout(box);
+  layout->addWidget(hint);
+  layout->addLayout(entry);
+  layout->addWidget(lbListaOrdini_, 1);
+  layout->addLayout(removal);
+  return box;
+}
+
+QWidget* TForm_NumOrdSend::NewSentArea() {
+  auto* box = new QGroupBox("Elenco ordini inviati", this);
+  box->setObjectName("gbOrdiniInviati");
+  DBGrid2_ = new TRowSetGrid({{"NUMORDINE", "Numero ordine", kNumberWidth},
+                              {"DATAINVIO", "Inviato il", kDateWidth},
+                              {"INVIATO", "Stato", kStateWidth}},
+                             box);
+  DBGrid2_->setObjectName("DBGrid2");
+  DBGrid2_->horizontalHeader()->hide();
+  DBGrid2_->setAlternatingRowColors(false);
+  DBGrid2_->setItemDelegate(new TSentOrdersDelegate(*DBGrid2_));
+  DBGrid2_->setMinimumWidth(kNumberWidth + kDateWidth + kStateWidth + 24);
+
+  // The grid has no title row: its column names stand above it.
+  auto* titles = new QHBoxLayout;
+  titles->setContentsMargins(DBGrid2_->frameWidth() + TSentOrdersDelegate::kTextLeft, 0, 0, 0);
+  titles->setSpacing(0);
+  const std::pair<const char*, int> columns[] = {
+      {"Numero ordine", kNumberWidth}, {"Inviato il", kDateWidth}, {"Stato", kStateWidth}};
+  for (const auto& [caption, width] : columns) {
+    auto* label = new QLabel(caption, box);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setFixedWidth(width);
+    titles->addWidget(label);
+  }
+  titles->addStretch();
+  auto* layout = new QVBoxLayout(box);
+  layout->addLayout(titles);
+  layout->addWidget(DBGrid2_, 1);
+  return box;
+}
+
+void TForm_NumOrdSend::FormCreate() {
+  Mailing_->SQLNOrdMail().Open();
+  DBGrid2_->SetRowSet(&Mailing_->SQLNOrdMail());
+  lbListaOrdini_->clear();
+  SetListButtons(true);
+  btnRimuovi_->setEnabled(true);
+  btnSostituisci_->setEnabled(true);
+  Edit1Change();
+}
+
+void TForm_NumOrdSend::showEvent(QShowEvent* event) {
+  TLocalizedForm::showEvent(event);
+  Edit1_->setFocus();
+}
+
+bool TForm_NumOrdSend::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && Edit1_->text().size() >= static_cast<int>(orders::kOrderNumberLength)) {
+      Run([this] { btnAggiungiClick(); });
+      Edit1_->setFocus();
+      return true;
+    }
+  } else if (watched == lbListaOrdini_->viewport() && event->type() == QEvent::Resize) {
+    // Four columns across the list, filled top to bottom.
+    const int width = lbListaOrdini_->viewport()->width() / kListColumns;
+    lbListaOrdini_->setGridSize(QSize(qMax(width, 1), kEntryHeight));
+  }
+  return TLocalizedForm::eventFilter(watched, event);
+}
+
+std::vector<std::string> TForm_NumOrdSend::Entries() const {
+  std::vector<std::string> entries;
+  for (int i = 0; i < lbListaOrdini_->count(); ++i)
+    entries.push_back(lbListaOrdini_->item(i)->text().toStdString());
+  return entries;
+}
+
+void TForm_NumOrdSend::Edit1Change() {
+  const QString text = Edit1_->text();
+  const QString upper = QString::fromStdString(orders::NormaliseOrderNumber(text.toStdString()));
+  if (upper != text) {
+    const int cursor = Edit1_->cursorPosition();
+    Edit1_->setText(upper);
+    Edit1_->setCursorPosition(cursor);
+    return;
+  }
+  btnAggiungi_->setEnabled(orders::IsFullOrderNumber(text.toStdString()));
+}
+
+bool TForm_NumOrdSend::CheckNumber(const QString& number) {
+  if (const auto refused = Mailing_->Check(number.toStdString(), Entries())) {
+    Tell(*refused);
+    return false;
+  }
+  return true;
+}
+
+void TForm_NumOrdSend::btnAggiungiClick() {
+  const QString number = Edit1_->text();
+  // Only a whole order number joins the list.
+  if (!orders::IsFullOrderNumber(number.toStdString()) || !CheckNumber(number))
+    return;
+  auto* item = new QListWidgetItem(number, lbListaOrdini_);
+  lbListaOrdini_->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+  SetListButtons(true);
+}
+
+void TForm_NumOrdSend::btnSostituisciClick() {
+  const QList<QListWidgetItem*> selected = lbListaOrdini_->selectedItems();
+  const QString number = Edit1_->text();
+  if (selected.isEmpty() || !orders::IsFullOrderNumber(number.toStdString()) || !CheckNumber(number))
+    return;
+  QListWidgetItem* item = lbListaOrdini_->currentItem() && lbListaOrdini_->currentItem()->isSelected()
+                              ? lbListaOrdini_->currentItem()
+                              : selected.front();
+  item->setText(number);
+  lbListaOrdini_->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+}
+
+void TForm_NumOrdSend::btnRimuoviClick() {
+  if (lbListaOrdini_->selectedItems().isEmpty()) {
+    Tell(std::string(orders::texts::kSelectOrderFirst));
+    return;
+  }
+  for (int i = lbListaOrdini_->count() - 1; i >= 0; --i)
+    if (lbListaOrdini_->item(i)->isSelected())
+      delete lbListaOrdini_->takeItem(i);
+  lbListaOrdiniSelectionChange();
+}
+
+void TForm_NumOrdSend::btnRimuoviTuttoClick() {
+  lbListaOrdini_->clear();
+  SetListButtons(false);
+  btnRimuovi_->setEnabled(false);
+  btnSostituisci_->setEnabled(false);
+}
+
+void TForm_NumOrdSend::btnInviaMailClick() {
+  orders::MailingOutcome outcome;
+  {
+    TWaitCursor wait;
+    outcome = Mailing_->Send(Entries());
+  }
+  if (outcome.Sent) {
+    Edit1_->clear();
+    // The numbers are with the studio now; the grid lists them and refuses them again.
+    btnRimuoviTuttoClick();
+  }
+  const int width = outcome.Message == orders::texts::kOrderListSent      ? 240
+                    : outcome.Message == orders::texts::kOrderListNotSent ? 270
+                                                                          : 250;
+  Tell(outcome.Message, width);
+}
+
+void TForm_NumOrdSend::lbListaOrdiniSelectionChange() {
+  QListWidgetItem* current = lbListaOrdini_->currentItem();
+  if (current)
+    Edit1_->setText(current->text());
+  btnRimuovi_->setEnabled(current != nullptr);
+  btnSostituisci_->setEnabled(lbListaOrdini_->selectedItems().size() == 1);
+}
+
+void TForm_NumOrdSend::SetListButtons(bool enabled) {
+  btnInviaMail_->setEnabled(enabled);
+  btnRimuoviTutto_->setEnabled(enabled);
+}
+
+void TForm_NumOrdSend::Run(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    TArrowWhileAsking arrow;
+    MsgBox(QStringLiteral("Quorvi"), QString::fromUtf8(error.what()), 2, mrOk, 120, 360, false, true, false, false,
+           false);
+  }
+}
+
+int ShowNumOrdSend(db::Tdm_Main& dm, const app::AppContext& context, QWidget* parent) {
+  try {
+    TForm_NumOrdSend form(dm, context, parent);
+    const int result = form.exec();
+    return result == QDialog::Rejected ? mrCancel : result;
+  } catch (const std::exception& error) {
+    MsgBox(QStringLiteral("Quorvi"), QString::fromUtf8(error.what()), 2, mrOk, 120, 360, false, true, false, false,
+           false);
+    return mrCancel;
+  }
+}
+
+} // namespace quorvi::ui
