@@ -1,0 +1,113 @@
+#include "core/orders/OrderHistory.h"
+
+#include "core/files/OrderNumber.h"
+#include "core/orders/ConfirmOrder.h"
+#include "core/orders/Money.h"
+
+#include <system_error>
+
+namespace quorvi::orders {
+namespace {
+
+constexpr const char* kSqlHistory = "Select * From ORDINI Order By NUMORDINE;";
+
+struct KindFields {
+  const char* Caption;
+  const char* Count;
+  const char* Amount; // nullptr: the kind has no amount
+};
+constexpr std::array<KindFields, 6> kKinds{{
+    {"Liste", "TOTLISTA", nullptr},
+    {"Stampe", "TOTSTAMPE", "IMPORTOSTAMPE"},
+    {"Foto Libri", "TOTFOTOLIBRI", "IMPORTOLIBRI"},
+    {"Stampe Speciali", "TOTSPECIALI", "IMPORTOSPECIALI"},
+    {"Video", "TOTVIDEO", "IMPORTOVIDEO"},
+    {"Accessori", "TOTACCESSORI", "IMPORTOACCESSORI"},
+}};
+
+// The order number names a file in the orders folder: it must stay a plain name there.
+bool PlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+} // namespace
+
+std::string OrderDateText(const db::Value& date) {
+  return date.IsNull() || date.AsString().empty() ? std::string() : files::FormatDateDMY(date.AsDateTime());
+}
+
+TOrderHistory::TOrderHistory(db::Tdm_Main& module) : Module_(module), SQLHistoryOrd_(module.SQLite3Con(), kSqlHistory) {
+  SQLHistoryOrd_.Open();
+  SQLHistoryOrd_.DisableControls();
+  for (bool more = SQLHistoryOrd_.First(); more && !SQLHistoryOrd_.Eof(); more = SQLHistoryOrd_.Next())
+    Rows_.push_back({SQLHistoryOrd_.Get("CHIUSO").AsBoolean(),
+                     SQLHistoryOrd_.Get("NUMORDINE").AsString() + ";" + OrderDateText(SQLHistoryOrd_.Get("DATAORD")),
+                     SQLHistoryOrd_.Get("CODICE").AsInteger()});
+  SQLHistoryOrd_.First();
+  SQLHistoryOrd_.EnableControls();
+  if (!Rows_.empty())
+    Selected_ = Rows_.front().Code;
+}
+
+bool TOrderHistory::Select(int64_t code) {
+  if (code == Selected_ && !Rows_.empty())
+    return true;
+  if (!SQLHistoryOrd_.Locate("CODICE", db::Value(code)))
+    return false;
+  Selected_ = code;
+  return true;
+}
+
+bool TOrderHistory::CanPrint() const {
+  return !Rows_.empty() && SQLHistoryOrd_.Get("CHIUSO").AsBoolean();
+}
+
+std::optional<OrderHistoryDetail> TOrderHistory::Detail() const {
+  if (Rows_.empty())
+    return std::nullopt;
+  const db::DataSet& order = SQLHistoryOrd_;
+  OrderHistoryDetail detail;
+  detail.Number = order.Get("NUMORDINE").AsString();
+  detail.Date = OrderDateText(order.Get("DATAORD"));
+  detail.Closed = order.Get("CHIUSO").AsBoolean();
+  detail.Status = detail.Closed ? texts::kOrderClosed : texts::kOrderOpen;
+  for (size_t i = 0; i < kKinds.size(); ++i) {
+    OrderKindLine& line = detail.Lines[i];
+    line.Caption = kKinds[i].Caption;
+    line.Count = order.Get(kKinds[i].Count).AsInteger();
+    line.Visible = line.Count > 0;
+    line.Amount = kKinds[i].Amount ? FormatEuro(order.Get(kKinds[i].Amount).AsFloat()) : texts::kNoAmount;
+  }
+  detail.Total = FormatEuro(order.Get("IMPORTOTOTALE").AsFloat());
+  return detail;
+}
+
+OrderReportData TOrderHistory::Report(const app::AppContext& context) const {
+  return ReadOrderReport(Module_, context, Selected_, true);
+}
+
+OrderPdfResult TOrderHistory::ProvidePdf(const app::AppContext& context, const OrderPdfWriter& writer) const {
+  OrderPdfResult result;
+  const std::string number = SQLHistoryOrd_.Get("NUMORDINE").AsString();
+  if (Rows_.empty() || !PlainFileName(number)) {
+    result.Error = "Numero d'ordine non valido: \"" + number + "\"";
+    return result;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(context.OrdersFolder, ec);
+  if (ec) {
+    result.Error = context.OrdersFolder.string() + ": " + ec.message();
+    return result;
+  }
+  result.File = OrderPdfPath(context, number);
+  if (std::filesystem::exists(result.File, ec)) {
+    result.Ok = true;
+    return result;
+  }
+  result.Built = true;
+  result.Ok = writer && writer(Report(context), result.File, result.Error);
+  return result;
+}
+
+} // namespace quorvi::orders
