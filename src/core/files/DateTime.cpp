@@ -43,6 +43,12 @@ LocalDateTime DecodeDateTime(TDateTime value) {
   return t;
 }
 
+bool IsValidDateTime(TDateTime value) {
+  static const TDateTime first = EncodeDate(1, 1, 1);
+  static const TDateTime afterLast = EncodeDate(9999, 12, 31) + 1;
+  return std::isfinite(value) && value >= first && value < afterLast;
+}
+
 int DayOfYear(TDateTime value) {
   const LocalDateTime t = DecodeDateTime(value);
   const sys_days day = sys_days{year{t.Year} / month{static_cast<unsigned>(t.Month)} / static_cast<unsigned>(t.Day)};

@@ -15,6 +15,8 @@ struct LocalDateTime {
 TDateTime EncodeDateTime(const LocalDateTime& t);
 TDateTime EncodeDate(int year, int month, int day);
 LocalDateTime DecodeDateTime(TDateTime value);
+// A finite value between the years 1 and 9999, the range DecodeDateTime accepts.
+bool IsValidDateTime(TDateTime value);
 int DayOfYear(TDateTime value);
 
 TDateTime FromTimePoint(std::chrono::system_clock::time_point tp);

@@ -1,6 +1,7 @@
 #include "core/orders/OrderFileReader.h"
 
 #include "core/files/DataFile.h"
+#include "core/files/DateTime.h"
 #include "core/files/Win1252.h"
 
 #include <algorithm>
@@ -12,8 +13,13 @@ namespace {
 db::Value ReadField(files::Bytes bytes, const FieldLayout& field) {
   switch (field.Type) {
   case FieldType::Int32: return db::Value(int64_t{files::GetInt32(bytes, field.Offset)});
-  case FieldType::Double:
-  case FieldType::Date: return db::Value(files::GetDouble(bytes, field.Offset));
+  case FieldType::Double: return db::Value(files::GetDouble(bytes, field.Offset));
+  case FieldType::Date: {
+    const double date = files::GetDouble(bytes, field.Offset);
+    if (!files::IsValidDateTime(date))
+      throw files::InvalidFileFormat();
+    return db::Value(date);
+  }
   case FieldType::Bool: return db::Value(int64_t{bytes[field.Offset]});
   case FieldType::Text: {
     const size_t length = std::min<size_t>(bytes[field.Offset], field.Capacity);

@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -263,6 +264,18 @@ TEST(OrderFileReaderTest, DamagedFilesAreRefused) {
     file.Write("ALTRO", "ST_001", record.data(), record.size());
   }
   EXPECT_THROW(orders::ReadOrderFile(dir / "other.epo"), files::InvalidFileFormat);
+  // An order date no calendar can show.
+  int n = 0;
+  for (const double date : {1e300, -1e300, std::nan(""), -700000.0}) {
+    std::vector<uint8_t> record(orders::kOrderRecord.Size, 0);
+    std::memcpy(record.data() + 15, &date, sizeof date);
+    const fs::path path = dir / ("date" + std::to_string(++n) + ".epo");
+    {
+      files::TDataFile file(path);
+      file.Write("ORDINE", "Data", record.data(), record.size());
+    }
+    EXPECT_THROW(orders::ReadOrderFile(path), files::InvalidFileFormat) << date;
+  }
 }
 
 } // namespace
