@@ -1,0 +1,292 @@
+#include "ui/followup/OrderHistory.h"
+
+#include "core/app/AppContext.h"
+#include "core/db/Tdm_Main.h"
+#include "ui/app/ImageLists.h"
+#include "ui/app/MsgBox.h"
+#include "ui/app/WaitCursor.h"
+#include "ui/app/WizardHeader.h"
+#include "ui/followup/OrderListDelegate.h"
+#include "ui/orders/OrderReport.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace quorvi::ui {
+namespace {
+
+const QString kCaption = QStringLiteral("Storico degli ordini");
+const QString kNote = QStringLiteral("Scegli un ordine dall'elenco: puoi riaprirlo con \"Apri\"; di un ordine "
+                                     "confermato puoi stampare il riepilogo o aprirne il PDF.");
+constexpr int kIconError = 2;
+constexpr int kIconOpenOrder = 4, kIconClosedOrder = 7;
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+void ShowError(const QString& text) {
+  MsgBox(QStringLiteral("Quorvi"), text, kIconError, mrOk, 120, 400, false, true, false, false, false);
+}
+
+// Runs a button's work; whatever it throws is reported under the heading.
+template <class Work> void Reported(const QString& heading, Work&& work) {
+  try {
+    work();
+  } catch (const std::exception& error) {
+    ShowError(heading + QStringLiteral("\n\nErrore: ") + QString::fromUtf8(error.what()));
+  } catch (...) {
+    ShowError(heading);
+  }
+}
+
+QLabel* Label(QWidget* parent, const QString& text = {}, bool bold = false) {
+  auto* label = new QLabel(text, parent);
+  label->setTextInteractionFlags(Qt::NoTextInteraction);
+  if (bold) {
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+  }
+  return label;
+}
+
+QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAccessibleName(caption);
+  button->setAutoDefault(false);
+  button->setMinimumWidth(90);
+  return button;
+}
+
+} // namespace
+
+std::function<bool(const QUrl&)>& OrderHistoryOpenUrl() {
+  static std::function<bool(const QUrl&)> hook = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  return hook;
+}
+
+TForm_OrderHistory::TForm_OrderHistory(db::Tdm_Main& dm, app::AppContext& context, QWidget* parent)
+    : TLocalizedForm(parent), Context_(context), History_(dm), SG_(new QListWidget(this)),
+      btnApriOrdine_(Button(QStringLiteral("Apri"), "btnApriOrdine", this)),
+      btnAnnulla_(Button(QStringLiteral("Chiudi"), "btnAnnulla", this)),
+      btnStampaOrdine_(Button(QStringLiteral("Stampa"), "btnStampaOrdine", this)),
+      btnOrdinePDF_(Button(QStringLiteral("PDF"), "btnOrdinePDF", this)), lblNumero_(nullptr), lblData_(nullptr),
+      lblStato_(nullptr), lblTotale_(nullptr) {
+  setObjectName("TForm_OrderHistory");
+  setWindowTitle(kCaption);
+  setWindowIcon(ProgramIcon());
+  auto* header = new TWizardHeader(kCaption, kNote, this);
+
+  SG_->setObjectName("SG");
+  SG_->setAccessibleName(QStringLiteral("Ordini"));
+  SG_->setItemDelegate(new TOrderListDelegate(SG_));
+  SG_->setSelectionMode(QAbstractItemView::SingleSelection);
+  SG_->setUniformItemSizes(true);
+  SG_->setFixedWidth(200);
+  QPalette light = SG_->palette();
+  light.setColor(QPalette::Base, QColor(TOrderListDelegate::kBackground));
+  SG_->setPalette(light);
+  connect(SG_, &QListWidget::currentRowChanged, this, &TForm_OrderHistory::SGSelection);
+
+  connect(btnApriOrdine_, &QPushButton::clicked, this, [this] { done(kHistoryOpen); });
+  connect(btnAnnulla_, &QPushButton::clicked, this, [this] { done(kHistoryClosed); });
+  connect(btnStampaOrdine_, &QPushButton::clicked, this, &TForm_OrderHistory::btnStampaOrdineClick);
+  connect(btnOrdinePDF_, &QPushButton::clicked, this, &TForm_OrderHistory::btnOrdinePDFClick);
+
+  auto* content = new QHBoxLayout;
+  content->setSpacing(10);
+  content->addWidget(SG_);
+  content->addWidget(BuildDetails(), 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnStampaOrdine_);
+  buttons->addWidget(btnOrdinePDF_);
+  buttons->addStretch();
+  buttons->addWidget(btnApriOrdine_);
+  buttons->addWidget(btnAnnulla_);
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(14, 10, 14, 12);
+  body->setSpacing(10);
+  body->addLayout(content, 1);
+  body->addLayout(buttons);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(header);
+  column->addLayout(body, 1);
+  resize(620, 440);
+
+  FillGrid();
+}
+
+QWidget* TForm_OrderHistory::BuildDetails() {
+  auto* panel = new QFrame(this);
+  panel->setObjectName("pnlDettagli");
+  panel->setStyleSheet(QStringLiteral("#pnlDettagli { background: white; border: 1px solid rgb(180, 186, 198); }"));
+  auto* grid = new QGridLayout(panel);
+  grid->setContentsMargins(10, 8, 10, 10);
+  grid->setHorizontalSpacing(12);
+  grid->setVerticalSpacing(4);
+  auto* heading = Label(panel, QStringLiteral("Dettagli ordine"));
+  heading->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(30, 52, 100);"));
+  grid->addWidget(heading, 0, 0, 1, 3);
+
+  int row = 1;
+  const auto field = [&](const QString& caption, QLabel*& value, bool bold) {
+    grid->addWidget(Label(panel, caption), row, 0);
+    value = Label(panel, {}, bold);
+    grid->addWidget(value, row++, 1, 1, 2);
+  };
+  field(QStringLiteral("Numero Ordine:"), lblNumero_, true);
+  field(QStringLiteral("Data:"), lblData_, false);
+  field(QStringLiteral("Stato:"), lblStato_, false);
+  grid->setRowMinimumHeight(row++, 8);
+  const std::array<const char*, 3> heads{"Articolo", "Quantità", "Importo"};
+  for (int column = 0; column < 3; ++column) {
+    QLabel* head = Label(panel, QString::fromUtf8(heads[static_cast<size_t>(column)]), true);
+    head->setAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(head, row, column);
+    Heads_[static_cast<size_t>(column)] = head;
+  }
+  ++row;
+
+  static constexpr std::array<const char*, 6> kCaptions{"Liste",           "Stampe", "Foto Libri",
+                                                        "Stampe Speciali", "Video",  "Accessori"};
+  for (size_t i = 0; i < Lines_.size(); ++i) {
+    KindLine& line = Lines_[i];
+    line.Caption = Label(panel, QString::fromUtf8(kCaptions[i]));
+    line.Count = Label(panel);
+    line.Amount = Label(panel, QString::fromUtf8(orders::texts::kNoAmount));
+    line.Count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line.Amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(line.Caption, row, 0);
+    grid->addWidget(line.Count, row, 1);
+    grid->addWidget(line.Amount, row++, 2);
+  }
+
+  auto* rule = new QFrame(panel);
+  rule->setFrameShape(QFrame::HLine);
+  rule->setStyleSheet(QStringLiteral("color: rgb(180, 186, 198);"));
+  grid->addWidget(rule, row++, 0, 1, 3);
+  grid->addWidget(Label(panel, QStringLiteral("Importo totale ordine:"), true), row, 0, 1, 2);
+  lblTotale_ = Label(panel, {}, true);
+  lblTotale_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  grid->addWidget(lblTotale_, row++, 2);
+  grid->setRowStretch(row, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnMinimumWidth(2, 110);
+
+  lblNumero_->setObjectName("lblNumero");
+  lblData_->setObjectName("lblData");
+  lblStato_->setObjectName("lblStato");
+  lblTotale_->setObjectName("lblTotale");
+  return panel;
+}
+
+void TForm_OrderHistory::FillGrid() {
+  const QSignalBlocker quiet(SG_);
+  SG_->clear();
+  for (const orders::OrderHistoryRow& row : History_.Rows()) {
+    auto* item = new QListWidgetItem(Text(row.Text), SG_);
+    item->setData(Qt::DecorationRole, img_32().Pixmap(row.Closed ? kIconClosedOrder : kIconOpenOrder));
+    item->setData(kOrderCodeRole, QVariant::fromValue<qint64>(row.Code));
+    item->setToolTip(Text(row.Closed ? orders::texts::kOrderClosed : orders::texts::kOrderOpen));
+  }
+  if (SG_->count() > 0)
+    SG_->setCurrentRow(0);
+  dsHistoryDataChange();
+}
+
+void TForm_OrderHistory::SGSelection(int row) {
+  const QListWidgetItem* item = row < 0 ? nullptr : SG_->item(row);
+  if (!item)
+    return;
+  const int64_t code = item->data(kOrderCodeRole).toLongLong();
+  if (code != History_.SelectedCode() && History_.Select(code))
+    dsHistoryDataChange();
+}
+
+void TForm_OrderHistory::dsHistoryDataChange() {
+  btnApriOrdine_->setEnabled(History_.CanOpen());
+  const bool printable = History_.CanPrint();
+  btnStampaOrdine_->setEnabled(printable);
+  btnOrdinePDF_->setEnabled(printable);
+  const std::optional<orders::OrderHistoryDetail> detail = History_.Detail();
+  lblNumero_->setText(detail ? Text(detail->Number) : QString());
+  lblData_->setText(detail ? Text(detail->Date) : QString());
+  lblStato_->setText(detail ? Text(detail->Status) : QString());
+  lblTotale_->setText(detail ? Text(detail->Total) : QString());
+  bool anyLine = false;
+  for (size_t i = 0; i < Lines_.size(); ++i) {
+    const KindLine& line = Lines_[i];
+    const bool visible = detail && detail->Lines[i].Visible;
+    anyLine = anyLine || visible;
+    for (QLabel* label : {line.Caption, line.Count, line.Amount})
+      label->setVisible(visible);
+    if (!detail)
+      continue;
+    line.Count->setText(QString::number(detail->Lines[i].Count));
+    line.Amount->setText(Text(detail->Lines[i].Amount));
+  }
+  for (QLabel* head : Heads_)
+    head->setVisible(anyLine);
+}
+
+void TForm_OrderHistory::btnStampaOrdineClick() {
+  if (!History_.CanPrint())
+    return;
+  Reported(QStringLiteral("Impossibile stampare l'ordine!"), [this] {
+    std::optional<orders::OrderReportData> data;
+    {
+      TWaitCursor wait;
+      data = History_.Report(Context_);
+    }
+    PreviewOrderReport(*data, this);
+  });
+}
+
+void TForm_OrderHistory::btnOrdinePDFClick() {
+  if (!History_.CanPrint())
+    return;
+  const QString heading = QStringLiteral("Impossibile creare il PDF dell'ordine!");
+  Reported(heading, [&] {
+    orders::OrderPdfResult pdf;
+    {
+      TWaitCursor wait;
+      pdf = History_.ProvidePdf(Context_, WriteOrderPdf);
+    }
+    if (!pdf.Ok) {
+      ShowError(heading + QStringLiteral("\n\nErrore: ") + Text(pdf.Error));
+      return;
+    }
+    const QString file = QString::fromStdString(pdf.File.string());
+    if (!OrderHistoryOpenUrl()(QUrl::fromLocalFile(file)))
+      ShowError(QStringLiteral("Impossibile aprire il file:\n") + file);
+  });
+}
+
+void TForm_OrderHistory::reject() {
+  done(kHistoryClosed);
+}
+
+int ShowOrderHistory(db::Tdm_Main& dm, app::AppContext& context, int64_t& orderCode, QWidget* parent) {
+  int result = kHistoryClosed;
+  Reported(QStringLiteral("Impossibile leggere lo storico degli ordini!"), [&] {
+    TForm_OrderHistory form(dm, context, parent);
+    result = form.exec();
+    if (result == kHistoryOpen && form.ApriButton()->isEnabled())
+      orderCode = form.SelectedCode();
+  });
+  return result;
+}
+
+} // namespace quorvi::ui
