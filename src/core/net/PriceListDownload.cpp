@@ -22,7 +22,10 @@ bool DownloadPriceLists(const app::AppContext& context, const std::string& ident
     const int64_t size = client.FileSize(name);
     if (hooks.OnList)
       hooks.OnList(index, size);
-    allRetrieved &= client.RetrieveFile(name, files::PriceListPath(context.IdentityFolder, identityCode, index));
+    const bool retrieved = client.RetrieveFile(name, files::PriceListPath(context.IdentityFolder, identityCode, index));
+    if (hooks.OnListDone)
+      hooks.OnListDone(index, retrieved);
+    allRetrieved &= retrieved;
   }
   client.Logout();
   return ok && allRetrieved;

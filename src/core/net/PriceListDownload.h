@@ -17,6 +17,8 @@ namespace quorvi::net {
 struct PriceListHooks {
   // Before each list: its index 0..3 and the remote size (-1 when unknown).
   std::function<void(int index, int64_t size)> OnList;
+  // After each list: whether it arrived (false: the local file is as it was).
+  std::function<void(int index, bool retrieved)> OnListDone;
   FtpStatusHook OnStatus;
 };
 

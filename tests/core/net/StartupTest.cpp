@@ -287,9 +287,12 @@ TEST_F(StartupTest, PriceListDownloadKeepsGoodListsOnFailure) {
   int connects = 0;
   net::PriceListHooks hooks;
   hooks.OnList = [&](int index, int64_t size) { lists.emplace_back(index, size); };
+  std::vector<std::pair<int, bool>> done;
+  hooks.OnListDone = [&](int index, bool retrieved) { done.emplace_back(index, retrieved); };
   hooks.OnStatus = [&](net::FtpStatus reason, const std::string&) { connects += reason == net::FtpStatus::Connected; };
   EXPECT_FALSE(net::DownloadPriceLists(Context, kActive, true, hooks)) << "the accessories are missing";
   EXPECT_EQ(lists, (std::vector<std::pair<int, int64_t>>{{0, 7}, {1, 107}, {2, 207}, {3, -1}}));
+  EXPECT_EQ(done, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, true}, {3, false}}));
   EXPECT_EQ(connects, 3);
   for (int index = 0; index < 3; ++index)
     EXPECT_EQ(ReadFile(files::PriceListPath(Context.IdentityFolder, kActive, index)),

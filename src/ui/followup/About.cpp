@@ -1,0 +1,518 @@
+#include "ui/followup/About.h"
+
+#include "core/app/AppContext.h"
+#include "core/db/Schema.h"
+#include "core/db/Tdm_Main.h"
+#include "core/files/Settings.h"
+#include "core/net/PriceListDownload.h"
+#include "core/net/Startup.h"
+#include "core/net/UpdateApply.h"
+#include "core/net/UpdateProgress.h"
+#include "ui/app/ImageLists.h"
+#include "ui/app/MsgBox.h"
+#include "ui/app/TitleStrip.h"
+#include "ui/app/WaitCursor.h"
+#include "ui/customer/ConnectionMode.h"
+#include "ui/followup/NumOrdSend.h"
+#include "ui/main/MainEvents.h"
+#include "ui/net/UpdateWindow.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace quorvi::ui {
+
+namespace {
+
+constexpr int kPriceLists = 4;
+constexpr int kIconInfo = 0, kIconError = 2, kIconAttention = 4;
+
+const char* const kTitle = "Informazioni su Quorvi";
+const char* const kUpdateCaption = "Aggiornamenti Quorvi";
+
+struct Credit {
+  const char* Name;
+  const char* Use;
+  const char* Url;
+};
+
+// The icons are our own SVG drawings, rendered by Qt SVG; the rest is what the program
+// is built on.
+constexpr Credit kCredits[] = {
+    {"Icone di Quorvi", "disegnate per il programma, rese con Qt SVG", "https://doc.qt.io/qt-6/qtsvg-index.html"},
+    {"Qt 6", "finestre, stampa e anteprime", "https://www.qt.io"},
+    {"SQLite", "archivio di preferite e ordini", "https://www.sqlite.org"},
+    {"SQLiteCpp", "accesso all'archivio", "https://github.com/SRombauts/SQLiteCpp"},
+    {"libcurl", "collegamenti FTP e invio delle e-mail", "https://curl.se"},
+    {"OpenSSL", "connessioni sicure e firme degli aggiornamenti", "https://www.openssl.org"},
+    {"libjpeg-turbo", "lettura delle foto", "https://libjpeg-turbo.org"},
+    {"zlib", "compressione dei provini", "https://zlib.net"},
+    {"stb", "ridimensionamento delle miniature", "https://github.com/nothings/stb"},
+    {"inih", "file di impostazioni", "https://github.com/benhoyt/inih"},
+    {"Liberation Fonts", "caratteri dei riepiloghi", "https://github.com/liberationfonts/liberation-fonts"},
+};
+
+QLabel* WrappedLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  return label;
+}
+
+QFont Bold(QFont font, qreal scale = 1.0) {
+  font.setBold(true);
+  font.setPointSizeF(font.pointSizeF() * scale);
+  return font;
+}
+
+QPushButton* CommandButton(const QString& text, const char* name, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  button->setMinimumWidth(qMax(130, button->sizeHint().width() + 16));
+  return button;
+}
+
+// The update window names the lists "Listino 1".."Listino 5".
+QString ListName(int index) {
+  return QStringLiteral("Listino %1").arg(index + 1);
+}
+
+void ShowMessage(const QString& caption, const QString& text, int icon, int width) {
+  TArrowWhileAsking arrow;
+  MsgBox(caption, text, icon, mrOk, 120, width, false, true, false, false, false);
+}
+
+// Disables the widgets for its lifetime; those already disabled stay so.
+class DisableWhileRunning {
+public:
+  DisableWhileRunning(bool& running, std::initializer_list<QWidget*> widgets) : Running_(running) {
+    Running_ = true;
+    for (QWidget* widget : widgets)
+      if (widget->isEnabled()) {
+        widget->setEnabled(false);
+        Disabled_.push_back(widget);
+      }
+  }
+  ~DisableWhileRunning() {
+    for (QWidget* widget : Disabled_)
+      widget->setEnabled(true);
+    Running_ = false;
+  }
+  DisableWhileRunning(const DisableWhileRunning&) = delete;
+  DisableWhileRunning& operator=(const DisableWhileRunning&) = delete;
+
+private:
+  bool& Running_;
+  std::vector<QWidget*> Disabled_;
+};
+
+template <class F> class ScopeExit {
+public:
+  explicit ScopeExit(F action) : Action_(std::move(action)) {}
+  ~ScopeExit() { Action_(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+  F Action_;
+};
+
+} // namespace
+
+QString DatabaseVersionText(int version) {
+  return QStringLiteral("Database #: %1.0").arg(version);
+}
+
+QString PriceListFailureText(const std::vector<int>& failed) {
+  if (failed.empty())
+    return {};
+  QStringList names;
+  for (int index : failed)
+    names << ListName(index);
+  const bool one = failed.size() == 1;
+  return QStringLiteral("Non è stato possibile scaricare %1 %2: %3 già presente non è stato modificato. Verifica la "
+                        "connessione a internet e riprova più tardi.")
+      .arg(one ? QStringLiteral("il listino") : QStringLiteral("i listini"), names.join(QStringLiteral(", ")),
+           one ? QStringLiteral("il listino") : QStringLiteral("ogni listino"));
+}
+
+std::function<void()>& AboutEndForUpdate() {
+  static std::function<void()> hook = [] { QCoreApplication::exit(1); };
+  return hook;
+}
+
+std::function<void(const QUrl&)>& AboutOpenUrl() {
+  static std::function<void(const QUrl&)> hook = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  return hook;
+}
+
+TForm_About::TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* mainWindow, QWidget* parent)
+    : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Context_(context), Dm_(dm), MainWindow_(mainWindow),
+      TabGroup_(new QButtonGroup(this)), Notebook1_(new QStackedWidget(this)), Label5_(new QLabel(this)),
+      Label6_(new QLabel(this)), lblAuthor_(new QLabel(this)),
+      btnUpdate_(CommandButton(QStringLiteral("Cerca aggiornamenti"), "btnUpdate", this)),
+      btnDownListini_(CommandButton(QStringLiteral("Scarica listini"), "btnDownListini", this)),
+      lblStep_(new QLabel(this)), ProgressBar_(new QProgressBar(this)),
+      btnOrdini_(CommandButton(QStringLiteral("Ordini..."), "btnSendListaOrdini", this)),
+      btnImpostaFTP_(CommandButton(QStringLiteral("Impostazioni..."), "btnImpostaFTP", this)),
+      btnChiudi1_(CommandButton(QStringLiteral("Chiudi"), "btnChiudi1", this)) {
+  setObjectName("TForm_About");
+  setWindowTitle(QString::fromUtf8(kTitle));
+  setWindowIcon(ProgramIcon());
+
+  auto* strip = new TTitleStrip(this);
+  strip->SetText(QString::fromUtf8(kTitle));
+
+  auto* icon = new QLabel(this);
+  icon->setPixmap(ProgramIcon().pixmap(48, 48));
+  auto* title = new QLabel(QString::fromUtf8(kTitle), this);
+  title->setObjectName("lblTitle");
+  title->setFont(Bold(title->font(), 1.5));
+  auto* subtitle = new QLabel(QStringLiteral("Visualizzatore di provini fotografici"), this);
+  subtitle->setObjectName("lblSubtitle");
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(2);
+  titles->addWidget(title);
+  titles->addWidget(subtitle);
+  auto* band = new QHBoxLayout;
+  band->setContentsMargins(16, 12, 16, 8);
+  band->setSpacing(12);
+  band->addWidget(icon);
+  band->addLayout(titles, 1);
+
+  const char* tabNames[] = {"Informazioni", "Ringraziamenti", "Aggiornamenti"};
+  auto* tabRow = new QHBoxLayout;
+  tabRow->setSpacing(4);
+  for (int tag = 0; tag < 3; ++tag) {
+    auto* tab = new QPushButton(QString::fromUtf8(tabNames[tag]), this);
+    tab->setObjectName(QStringLiteral("tab%1").arg(tag));
+    tab->setCheckable(true);
+    tab->setAutoDefault(false);
+    tab->setMinimumWidth(110);
+    // The pressed tab reads bold, as the page it shows is the current one.
+    connect(tab, &QPushButton::toggled, tab, [tab](bool checked) {
+      QFont font = tab->font();
+      font.setBold(checked);
+      tab->setFont(font);
+    });
+    TabGroup_->addButton(tab, tag);
+    Tabs_[static_cast<size_t>(tag)] = tab;
+    tabRow->addWidget(tab);
+  }
+  tabRow->addStretch();
+  tabRow->addWidget(btnOrdini_);
+  connect(TabGroup_, &QButtonGroup::idClicked, this, &TForm_About::ShowPage);
+
+  Notebook1_->setObjectName("Notebook1");
+  Notebook1_->setFrameShape(QFrame::StyledPanel);
+  Notebook1_->addWidget(BuildInfoPage());
+  Notebook1_->addWidget(BuildCreditsPage());
+  Notebook1_->addWidget(BuildUpdatesPage());
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(btnImpostaFTP_);
+  bottom->addStretch();
+  bottom->addWidget(btnChiudi1_);
+
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(16, 4, 16, 14);
+  body->setSpacing(8);
+  body->addLayout(tabRow);
+  body->addWidget(Notebook1_, 1);
+  body->addLayout(bottom);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(1, 1, 1, 1);
+  column->setSpacing(0);
+  column->addWidget(strip);
+  column->addLayout(band);
+  column->addLayout(body, 1);
+
+  connect(btnUpdate_, &QPushButton::clicked, this, &TForm_About::btnUpdateClick);
+  connect(btnDownListini_, &QPushButton::clicked, this, &TForm_About::btnDownListiniClick);
+  connect(btnImpostaFTP_, &QPushButton::clicked, this, &TForm_About::btnImpostaFTPClick);
+  connect(btnOrdini_, &QPushButton::clicked, this, &TForm_About::btnSendListaOrdiniClick);
+  connect(btnChiudi1_, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  btnChiudi1_->setDefault(true);
+
+  resize(560, 440);
+  FormCreate();
+}
+
+QWidget* TForm_About::BuildInfoPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName("pgInfo");
+  auto* icon = new QLabel(page);
+  icon->setPixmap(ProgramIcon().pixmap(64, 64));
+  icon->setAlignment(Qt::AlignCenter);
+  auto* name = new QLabel(QStringLiteral("Visualizzatore provini fotografici"), page);
+  name->setObjectName("lblProgram");
+  name->setFont(Bold(name->font(), 1.2));
+  Label5_->setObjectName("Label5");
+  Label6_->setObjectName("Label6");
+  lblAuthor_->setObjectName("lblAuthor");
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(20, 16, 20, 16);
+  column->setSpacing(8);
+  column->addStretch();
+  column->addWidget(icon);
+  for (QLabel* label : {name, Label5_, Label6_, lblAuthor_}) {
+    label->setAlignment(Qt::AlignCenter);
+    column->addWidget(label);
+  }
+  column->addStretch();
+  return page;
+}
+
+QWidget* TForm_About::BuildCreditsPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName("pgCredits");
+  auto* intro = WrappedLabel(QStringLiteral("Un ringraziamento agli autori dei progetti liberi con cui è "
+                                            "realizzato Quorvi:"),
+                             page);
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(12);
+  grid->setVerticalSpacing(3);
+  int row = 0;
+  for (const Credit& credit : kCredits) {
+    auto* name = new QLabel(QString::fromUtf8(credit.Name), page);
+    name->setFont(Bold(name->font()));
+    auto* use = new QLabel(QString::fromUtf8(credit.Use), page);
+    const QString url = QString::fromUtf8(credit.Url);
+    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(url.toHtmlEscaped()), page);
+    link->setObjectName(QStringLiteral("lblLink%1").arg(row));
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link->setOpenExternalLinks(false);
+    link->setToolTip(url);
+    connect(link, &QLabel::linkActivated, this, [](const QString& address) { AboutOpenUrl()(QUrl(address)); });
+    grid->addWidget(name, 2 * row, 0);
+    grid->addWidget(use, 2 * row, 1);
+    grid->addWidget(link, 2 * row + 1, 1);
+    ++row;
+  }
+  grid->setColumnStretch(1, 1);
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(16, 12, 16, 12);
+  column->setSpacing(8);
+  column->addWidget(intro);
+  column->addLayout(grid);
+  column->addStretch();
+  return page;
+}
+
+QWidget* TForm_About::BuildUpdatesPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName("pgUpdates");
+  auto* checkText = WrappedLabel(QStringLiteral("Controlla se sono disponibili nuovi aggiornamenti."), page);
+  auto* listText = WrappedLabel(QStringLiteral("Scarica i listini per l'identità attiva. I listini presenti "
+                                               "saranno sovrascritti."),
+                                page);
+  btnUpdate_->setParent(page);
+  btnDownListini_->setParent(page);
+  lblStep_->setParent(page);
+  lblStep_->setObjectName("lblStep");
+  lblStep_->setMinimumWidth(lblStep_->fontMetrics().horizontalAdvance(QStringLiteral("4 di 4")) + 8);
+  ProgressBar_->setParent(page);
+  ProgressBar_->setObjectName("ProgressBar");
+  ProgressBar_->setRange(0, 1000);
+  ProgressBar_->setTextVisible(false);
+
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(16);
+  grid->setVerticalSpacing(18);
+  grid->addWidget(checkText, 0, 0);
+  grid->addWidget(btnUpdate_, 0, 1, Qt::AlignTop);
+  grid->addWidget(listText, 1, 0);
+  grid->addWidget(btnDownListini_, 1, 1, Qt::AlignTop);
+  grid->setColumnStretch(0, 1);
+  auto* progress = new QHBoxLayout;
+  progress->addWidget(lblStep_);
+  progress->addWidget(ProgressBar_, 1);
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->addLayout(grid);
+  column->addSpacing(18);
+  column->addLayout(progress);
+  column->addStretch();
+  ShowDownloadProgress(false);
+  return page;
+}
+
+void TForm_About::FormCreate() {
+  ShowPage(0);
+  Label5_->setText(QStringLiteral("Versione #: ") + QString::fromStdString(Context_.ProgramVersion));
+  const int version = Dm_.SQLite3Con().IsOpen() ? Dm_.ReadUserVersion() : db::kCurrentDatabaseVersion;
+  Label6_->setText(DatabaseVersionText(version));
+  lblAuthor_->setText(QStringLiteral("Autore: ") + QString::fromStdString(Context_.Settings.StudioAuthor));
+}
+
+void TForm_About::ShowPage(int index) {
+  if (index < 0 || index >= Notebook1_->count())
+    return;
+  Tabs_[static_cast<size_t>(index)]->setChecked(true);
+  Notebook1_->setCurrentIndex(index);
+}
+
+void TForm_About::RunCommand(const std::function<void()>& command) {
+  if (Running_)
+    return;
+  DisableWhileRunning lock(Running_, {btnUpdate_, btnDownListini_, btnOrdini_, btnImpostaFTP_, btnChiudi1_});
+  try {
+    command();
+  } catch (const std::exception& error) {
+    ShowMessage(QStringLiteral("Quorvi"), QString::fromUtf8(error.what()), kIconError, 300);
+  }
+}
+
+void TForm_About::btnUpdateClick() {
+  RunCommand([this] {
+    bool offered = false;
+    {
+      TWaitCursor wait;
+      offered = net::CheckForUpdates(Context_);
+    }
+    if (!offered) {
+      ShowMessage(QString::fromUtf8(kUpdateCaption), QStringLiteral("Nessun aggiornamento disponibile"), kIconInfo,
+                  300);
+      return;
+    }
+    const int result = ShowUpdate(this, Context_);
+    if (result == net::kUpdateStartSetup) {
+      AboutEndForUpdate()();
+      done(mrYes);
+    } else if (result == net::kUpdateApplied && Context_.PriceUpdatePending) {
+      Dm_.RepriceOpenOrders();
+    }
+  });
+}
+
+void TForm_About::ShowDownloadProgress(bool visible) {
+  lblStep_->clear();
+  ProgressBar_->setValue(0);
+  lblStep_->setVisible(visible);
+  ProgressBar_->setVisible(visible);
+}
+
+void TForm_About::btnDownListiniClick() {
+  RunCommand([this] {
+    std::vector<int> failed;
+    {
+      TWaitCursor wait;
+      ShowDownloadProgress(true);
+      // Hidden again however the download ends.
+      const ScopeExit hide([this] { ShowDownloadProgress(false); });
+      net::DownloadProgress progress([this](int permille, const std::string&) {
+        ProgressBar_->setValue(permille);
+        QCoreApplication::processEvents();
+      });
+      std::array<bool, kPriceLists> arrived{};
+      net::PriceListHooks hooks;
+      hooks.OnList = [this, &progress](int index, int64_t size) {
+        lblStep_->setText(QStringLiteral("%1 di %2").arg(index + 1).arg(kPriceLists));
+        ProgressBar_->setValue(0);
+        progress.SetSize(size);
+        QCoreApplication::processEvents();
+      };
+      hooks.OnListDone = [&arrived](int index, bool retrieved) {
+        if (index >= 0 && index < kPriceLists)
+          arrived[static_cast<size_t>(index)] = retrieved;
+      };
+      hooks.OnStatus = progress.Hook();
+      net::DownloadPriceLists(Context_, Context_.ActiveIdentityCode, Context_.ServerConfig.Passive != 0, hooks);
+      for (int index = 0; index < kPriceLists; ++index)
+        if (!arrived[static_cast<size_t>(index)])
+          failed.push_back(index);
+    }
+    if (!failed.empty())
+      ShowMessage(QStringLiteral("Quorvi"), PriceListFailureText(failed), kIconAttention, 360);
+  });
+}
+
+bool TForm_About::SaveServerConfig() {
+  if (Context_.MainDataReadOnly)
+    return false;
+  try {
+    files::WriteConfig(Context_.MainDataFile, Context_.ServerConfig);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TForm_About::btnImpostaFTPClick() {
+  RunCommand([this] {
+    const bool before = Context_.ServerConfig.Passive != 0;
+    bool passive = before;
+    if (ShowConnectionMode(this, QString::fromStdString(Context_.Settings.StudioName), passive) != mrOk ||
+        passive == before)
+      return;
+    // The new mode holds for this session even when it cannot be kept for the next one.
+    Context_.ServerConfig.Passive = passive ? 1 : 0;
+    if (!SaveServerConfig())
+      ShowMessage(QStringLiteral("Quorvi"),
+                  QStringLiteral("Non è stato possibile salvare la modalità di collegamento: vale solo fino alla "
+                                 "chiusura di Quorvi."),
+                  kIconAttention, 320);
+    if (MainWindow_) {
+      QCoreApplication::postEvent(MainWindow_, new QEvent(MsgFtpDisconnect));
+      QCoreApplication::postEvent(MainWindow_, new QEvent(MsgFtpConnect));
+    }
+  });
+}
+
+void TForm_About::btnSendListaOrdiniClick() {
+  RunCommand([this] { ShowNumOrdSend(Dm_, Context_, this); });
+}
+
+void TForm_About::reject() {
+  if (!Running_)
+    done(mrCancel);
+}
+
+void TForm_About::closeEvent(QCloseEvent* event) {
+  if (Running_)
+    event->ignore();
+  else
+    TLocalizedForm::closeEvent(event);
+}
+
+void TForm_About::paintEvent(QPaintEvent* event) {
+  TLocalizedForm::paintEvent(event);
+  // Without a window frame a thin border keeps it apart from the window below.
+  QPainter painter(this);
+  painter.setPen(QColor(57, 93, 150));
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TForm_About::showEvent(QShowEvent* event) {
+  TLocalizedForm::showEvent(event);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = geometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+int ShowAbout(app::AppContext& context, db::Tdm_Main& dm, QWidget* mainWindow, bool updatesPage, QWidget* parent) {
+  TForm_About form(context, dm, mainWindow, parent);
+  if (updatesPage)
+    form.ShowPage(2);
+  return form.exec();
+}
+
+} // namespace quorvi::ui

@@ -1,0 +1,115 @@
+#pragma once
+// "Informazioni su Quorvi": the program and database versions, the credits, and the
+// maintenance commands (update check, the active identity's price lists again, the FTP
+// connection mode) plus the order-number mailing.
+//
+// Threading: GUI thread only. The price-list download blocks and lets pending events
+// run through its progress hook; meanwhile no other command of the window can start and
+// the window cannot be closed.
+#include "ui/app/LocalizedForms.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QButtonGroup;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QUrl;
+
+namespace quorvi::app {
+struct AppContext;
+}
+namespace quorvi::db {
+class Tdm_Main;
+}
+
+namespace quorvi::ui {
+
+class TForm_About : public TLocalizedForm {
+  Q_OBJECT
+public:
+  // mainWindow receives the connection messages after a change of the connection mode;
+  // it may be null.
+  TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* mainWindow, QWidget* parent = nullptr);
+
+  // Presses the tab of page 0 "Informazioni", 1 "Ringraziamenti" or 2 "Aggiornamenti".
+  void ShowPage(int index);
+
+  QStackedWidget* Notebook() const { return Notebook1_; }
+  QPushButton* Tab(int index) const { return Tabs_[static_cast<size_t>(index)]; }
+  QLabel* ProgramVersionLabel() const { return Label5_; }
+  QLabel* DatabaseVersionLabel() const { return Label6_; }
+  QLabel* AuthorLabel() const { return lblAuthor_; }
+  QPushButton* UpdateButton() const { return btnUpdate_; }
+  QPushButton* DownListiniButton() const { return btnDownListini_; }
+  QPushButton* ImpostaFtpButton() const { return btnImpostaFTP_; }
+  QPushButton* OrdiniButton() const { return btnOrdini_; }
+  QPushButton* ChiudiButton() const { return btnChiudi1_; }
+  QLabel* StepLabel() const { return lblStep_; }
+  QProgressBar* ProgressBar() const { return ProgressBar_; }
+  bool Running() const { return Running_; }
+
+  void reject() override;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  QWidget* BuildInfoPage();
+  QWidget* BuildCreditsPage();
+  QWidget* BuildUpdatesPage();
+  void FormCreate();
+  void btnUpdateClick();
+  void btnDownListiniClick();
+  void btnImpostaFTPClick();
+  void btnSendListaOrdiniClick();
+  // Runs a command with the other commands and closing locked; an error it throws is
+  // shown, never passed to the event loop.
+  void RunCommand(const std::function<void()>& command);
+  void ShowDownloadProgress(bool visible);
+  bool SaveServerConfig();
+
+  app::AppContext& Context_;
+  db::Tdm_Main& Dm_;
+  QWidget* MainWindow_;
+  QButtonGroup* TabGroup_;
+  std::array<QPushButton*, 3> Tabs_{};
+  QStackedWidget* Notebook1_;
+  QLabel* Label5_;
+  QLabel* Label6_;
+  QLabel* lblAuthor_;
+  QPushButton* btnUpdate_;
+  QPushButton* btnDownListini_;
+  QLabel* lblStep_;
+  QProgressBar* ProgressBar_;
+  QPushButton* btnOrdini_;
+  QPushButton* btnImpostaFTP_;
+  QPushButton* btnChiudi1_;
+  bool Running_ = false;
+};
+
+// "Database #: 2.0" for schema version 2.
+QString DatabaseVersionText(int version);
+// The message after "Scarica listini" when some lists did not arrive (indexes 0..3 in
+// the order ST, SP, FL, AC); empty when all did.
+QString PriceListFailureText(const std::vector<int>& failed);
+
+// Run after the update window's Yes (6), when a setup program was started and the
+// program must end; by default the event loops end with exit code 1. The main window
+// can put its own here; tests record the call.
+std::function<void()>& AboutEndForUpdate();
+// Opens a credit's web address; by default with the desktop's browser.
+std::function<void(const QUrl&)>& AboutOpenUrl();
+
+// Shows the window modally, on the page "Aggiornamenti" when updatesPage is set. Returns
+// 6 after the update window's Yes (AboutEndForUpdate has run), otherwise 2.
+int ShowAbout(app::AppContext& context, db::Tdm_Main& dm, QWidget* mainWindow, bool updatesPage, QWidget* parent);
+
+} // namespace quorvi::ui

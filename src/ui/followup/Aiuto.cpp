@@ -1,0 +1,73 @@
+#include "ui/followup/Aiuto.h"
+
+#include "core/app/AppContext.h"
+#include "core/files/Win1252.h"
+#include "ui/app/ImageLists.h"
+#include "ui/app/WizardHeader.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+namespace quorvi::ui {
+
+QString ReadGuide(const std::filesystem::path& file) {
+  QFile in(QString::fromStdString(file.string()));
+  if (!in.open(QIODevice::ReadOnly))
+    return {};
+  const QByteArray bytes = in.read(kGuideMaxBytes);
+  if (bytes.contains('\0'))
+    return {};
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString text = utf8.decode(bytes);
+  // A cut in the middle of a character is not an error of the file.
+  const bool cut = in.size() > kGuideMaxBytes;
+  if (utf8.hasError() && !cut)
+    text = QString::fromStdString(files::Win1252ToUtf8(std::string_view(bytes.constData(), bytes.size())));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+TForm_Aiuto::TForm_Aiuto(const std::filesystem::path& guideFile, QWidget* parent)
+    : TLocalizedForm(parent), Memo1_(new QPlainTextEdit(this)), btnClose_(new QPushButton("Chiudi", this)) {
+  setObjectName("TForm_Aiuto");
+  setWindowTitle("Guida rapida");
+  setWindowIcon(ProgramIcon());
+  auto* header = new TWizardHeader("guida rapida di Quorvi", {}, this);
+
+  Memo1_->setObjectName("Memo1");
+  Memo1_->setReadOnly(true);
+  Memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  Memo1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo1_->setPlainText(ReadGuide(guideFile));
+  btnClose_->setObjectName("btnClose");
+  btnClose_->setMinimumWidth(110);
+  btnClose_->setDefault(true);
+  connect(btnClose_, &QPushButton::clicked, this, &QDialog::accept);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnClose_);
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(14, 10, 14, 12);
+  body->setSpacing(8);
+  body->addWidget(Memo1_, 1);
+  body->addLayout(buttons);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(header);
+  column->addLayout(body, 1);
+  resize(620, 520);
+}
+
+void ShowAiuto(const app::AppContext& context, QWidget* parent) {
+  TForm_Aiuto form(context.DataFolder / kGuideFileName, parent);
+  form.exec();
+}
+
+} // namespace quorvi::ui
