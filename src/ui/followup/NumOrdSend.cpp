@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kListColumns = 4;
 constexpr int kEntryHeight = 20;
-constexpr int kNumberWidth = 100, kDateWidth = 130, kStateWidth = 44;
+constexpr int kNumberWidth = 116, kDateWidth = 140, kStateWidth = 48;
 
 void Tell(const QString& text, int width) {
   TArrowWhileAsking arrow;
@@ -280,9 +280,9 @@ void TForm_NumOrdSend::btnInviaMailClick() {
     outcome = Mailing_->Send(Entries());
   }
   if (outcome.Sent) {
-    Edit1_->clear();
     // The numbers are with the studio now; the grid lists them and refuses them again.
     btnRimuoviTuttoClick();
+    Edit1_->clear();
   }
   const int width = outcome.Message == orders::texts::kOrderListSent      ? 240
                     : outcome.Message == orders::texts::kOrderListNotSent ? 270
