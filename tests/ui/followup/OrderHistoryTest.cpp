@@ -275,5 +275,16 @@ TEST_F(OrderHistoryWindowTest, FailuresAreReportedAndTheWindowStays) {
   EXPECT_TRUE(window.isVisible());
 }
 
+TEST_F(OrderHistoryWindowTest, AHistoryThatCannotBeReadIsReported) {
+  Run("ALTER TABLE ORDINI RENAME TO ORDINI_ALTRI");
+  Watcher.AnswerMessages({});
+  int64_t code = -7;
+  EXPECT_EQ(ui::ShowOrderHistory(*module, ctx, code, nullptr), 2);
+  EXPECT_EQ(code, -7);
+  ASSERT_EQ(Watcher.Messages.size(), 1u);
+  EXPECT_TRUE(Watcher.Messages[0].startsWith("Impossibile leggere lo storico degli ordini!"))
+      << Watcher.Messages[0].toStdString();
+}
+
 } // namespace
 } // namespace quorvi::test
