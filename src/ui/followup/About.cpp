@@ -141,14 +141,19 @@ QString DatabaseVersionText(int version) {
 QString PriceListFailureText(const std::vector<int>& failed) {
   if (failed.empty())
     return {};
+  const QString advice = QStringLiteral(" Verifica la connessione a internet e riprova più tardi.");
+  if (failed.size() == static_cast<size_t>(kPriceLists))
+    return QStringLiteral("Non è stato possibile scaricare i listini: quelli già presenti non sono stati modificati.") +
+           advice;
   QStringList names;
   for (int index : failed)
     names << ListName(index);
-  const bool one = failed.size() == 1;
-  return QStringLiteral("Non è stato possibile scaricare %1 %2: %3 già presente non è stato modificato. Verifica la "
-                        "connessione a internet e riprova più tardi.")
-      .arg(one ? QStringLiteral("il listino") : QStringLiteral("i listini"), names.join(QStringLiteral(", ")),
-           one ? QStringLiteral("il listino") : QStringLiteral("ogni listino"));
+  const QString last = names.takeLast();
+  const QString listed = names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
+  return QStringLiteral("Non è stato possibile scaricare %1: %2.")
+             .arg(listed, failed.size() == 1 ? QStringLiteral("il listino già presente non è stato modificato")
+                                             : QStringLiteral("i listini già presenti non sono stati modificati")) +
+         advice;
 }
 
 std::function<void()>& AboutEndForUpdate() {

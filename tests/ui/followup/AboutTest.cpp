@@ -4,10 +4,15 @@
 #include "ui/followup/About.h"
 #include "core/db/Sql.h"
 #include "core/db/Tdm_Main.h"
+#include "core/files/DataFile.h"
 #include "core/files/Settings.h"
+#include "core/net/UpdateApply.h"
+#include "core/net/UpdateSignature.h"
+#include "studio/SignCommand.h"
 #include "ui/customer/ConnectionMode.h"
 #include "ui/followup/NumOrdSend.h"
 #include "ui/main/MainEvents.h"
+#include "ui/net/UpdateWindow.h"
 
 #include "core/customer/CustomerFixture.h"
 #include "ui/WindowWatcher.h"
@@ -20,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <unistd.h>
 
 using namespace quorvi;
 namespace fs = std::filesystem;
@@ -201,8 +208,21 @@ TEST_F(AboutTest, AListTheServerRefusesKeepsTheLocalCopyAndIsNamed) {
   EXPECT_EQ(test::ReadBytes(LocalList(0)), test::ReadBytes(ServerList(0)));
   EXPECT_EQ(test::ReadBytes(LocalList(2)), test::ReadBytes(ServerList(2)));
   ASSERT_EQ(Watcher.Messages.size(), 1u);
-  EXPECT_TRUE(Watcher.Messages[0].contains("Listino 2, Listino 4")) << Watcher.Messages[0].toStdString();
+  EXPECT_TRUE(Watcher.Messages[0].startsWith("Non è stato possibile scaricare Listino 2 e Listino 4:"))
+      << Watcher.Messages[0].toStdString();
   EXPECT_FALSE(Watcher.Messages[0].contains("Listino 1")) << Watcher.Messages[0].toStdString();
+}
+
+TEST(AboutTexts, TheFailureMessageNamesTheListsAsTheUpdateWindowDoes) {
+  const QString advice = " Verifica la connessione a internet e riprova più tardi.";
+  EXPECT_EQ(ui::PriceListFailureText({}), "");
+  EXPECT_EQ(ui::PriceListFailureText({2}),
+            "Non è stato possibile scaricare Listino 3: il listino già presente non è stato modificato." + advice);
+  EXPECT_EQ(ui::PriceListFailureText({0, 1, 3}), "Non è stato possibile scaricare Listino 1, Listino 2 e Listino 4: "
+                                                 "i listini già presenti non sono stati modificati." +
+                                                     advice);
+  EXPECT_EQ(ui::PriceListFailureText({0, 1, 2, 3}),
+            "Non è stato possibile scaricare i listini: quelli già presenti non sono stati modificati." + advice);
 }
 
 TEST_F(AboutTest, ANewConnectionModeIsStoredAndReconnectsTheMainWindow) {
@@ -264,6 +284,80 @@ TEST_F(AboutTest, OrdiniOpensTheOrderNumberMailing) {
   Click(form.OrdiniButton());
   EXPECT_TRUE(opened);
   EXPECT_TRUE(form.ChiudiButton()->isEnabled());
+}
+
+// The server offers what a descriptor of this test's own names: a newer program and its
+// signed setup, or newer price lists.
+class OfferedUpdateTest : public AboutTest {
+protected:
+  void SetUp() override {
+    AboutTest::SetUp();
+    Context.Settings.SetupFileName = "Setup_AboutTest_" + std::to_string(::getpid()) + ".sh";
+    ui::AboutEndForUpdate() = [this] { ++Ended; };
+  }
+
+  void TearDown() override {
+    ui::AboutEndForUpdate() = [] { QCoreApplication::exit(1); };
+    std::error_code ec;
+    fs::remove(PublishedSetup(), ec);
+    fs::remove(PublishedSetup().string() + net::kSignatureSuffix, ec);
+    AboutTest::TearDown();
+  }
+
+  fs::path PublishedSetup() const { return Servers->Root() / "quorvi" / Context.Settings.SetupFileName; }
+
+  // The descriptor the server gives instead of its own, while the returned switches live.
+  std::unique_ptr<test::FailureSwitches> Offer(const std::string& programVersion, int listNumber) {
+    const fs::path descriptor = Keys.Path() / "offered.upd";
+    {
+      files::TDataFile file(descriptor);
+      for (int index = 0; index < net::kUpdateItems; ++index) {
+        files::UpdateRecord record;
+        record.VersionText = index == 0 ? programVersion : "";
+        record.Number = index == 0 ? 0 : listNumber;
+        file.Write("VERSIONE", files::DescriptorKey(index), record.ToBytes());
+      }
+    }
+    const nlohmann::json served = {{"quorvi/quorvi.upd", descriptor.string()}};
+    return std::make_unique<test::FailureSwitches>(nlohmann::json{{"ftp_serve_files", served}});
+  }
+
+  // A harmless signed setup that only leaves a marker in the data folder.
+  void PublishSetup() {
+    std::ofstream(PublishedSetup(), std::ios::trunc)
+        << "#!/bin/sh\n: > '" << (Data.Path() / "setup-ran").string() << "'\n";
+    Context.Settings.SetupPublicKey = studio::GenerateSigningKey(Keys.Path());
+    studio::SignSetup(Keys.Path() / studio::kPrivateKeyFileName, PublishedSetup());
+  }
+
+  test::TempDir Keys;
+  int Ended = 0;
+};
+
+TEST_F(OfferedUpdateTest, NewListsAreAppliedAndTheOpenOrderRepriced) {
+  const auto offered = Offer("0.0.0.1", 2);
+  TForm_About& form = Show(2);
+  WhenShown<ui::TForm_Update>(Watcher, [](ui::TForm_Update& update) { Click(update.AggiornaButton()); });
+  Watcher.AnswerMessages({});
+  Click(form.UpdateButton());
+  EXPECT_TRUE(Watcher.Messages.empty());
+  EXPECT_EQ(files::ReadPriceListVersion(Context.MainDataFile, 0), 2);
+  EXPECT_FALSE(Context.PriceUpdatePending) << "the open orders were repriced";
+  EXPECT_EQ(files::ReadPriceUpdate(Context.MainDataFile), (files::PriceUpdateFlags{}));
+  EXPECT_EQ(Ended, 0);
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(OfferedUpdateTest, AStartedSetupEndsTheProgramThroughTheHook) {
+  PublishSetup();
+  const auto offered = Offer("99.0.0.0", 1);
+  WhenShown<TForm_About>(Watcher, [](TForm_About& form) { Click(form.UpdateButton()); });
+  WhenShown<ui::TForm_Update>(Watcher, [](ui::TForm_Update& update) { Click(update.AggiornaButton()); });
+  Watcher.AnswerMessages({});
+  EXPECT_EQ(ui::ShowAbout(Context, *Dm, &MainWindow, true, nullptr), ui::mrYes);
+  EXPECT_EQ(Ended, 1);
+  EXPECT_TRUE(Watcher.Messages.empty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(Data.Path() / "setup-ran"); }, 10000));
 }
 
 } // namespace
