@@ -213,8 +213,9 @@ TEST_F(NumOrdSendTest, InviaMailsTheListShowsTheSentRowsAndRefusesThemAtOnce) {
   EXPECT_TRUE(refused[0].startsWith(QString::fromStdString("Ordine numero " + second + " già inviato il " + today)))
       << refused[0].toStdString();
 
-  Enter("E26001AAAA");
-  Enter("E26002BBBB");
+  for (int i = 10; i < 26; ++i)
+    Enter(QStringLiteral("E260%1ABCD").arg(i));
+  EXPECT_EQ(form->lbListaOrdini()->count(), 16);
   form->DBGrid2()->setFocus();
   form->DBGrid2()->selectRow(1);
   EXPECT_TRUE(form->grab().save("/tmp/shot_numordsend.png"));
