@@ -5,7 +5,6 @@
 #include "core/net/SmtpClient.h"
 #include "core/orders/Money.h"
 
-#include <cstdio>
 #include <fstream>
 #include <system_error>
 
@@ -13,7 +12,7 @@ namespace quorvi::orders {
 namespace {
 
 std::string DateText(const db::Value& value) {
-  return value.IsNull() ? std::string() : OrderDateTimeText(value.AsDateTime());
+  return value.IsNull() ? std::string() : files::FormatDateDMY(value.AsDateTime());
 }
 
 } // namespace
@@ -121,13 +120,6 @@ bool ReceiptReadable(const std::filesystem::path& file) {
     return false;
   std::ifstream in(file, std::ios::binary);
   return in.is_open();
-}
-
-std::string OrderDateTimeText(files::TDateTime date) {
-  const files::LocalDateTime t = files::DecodeDateTime(date);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.2d/%.2d/%d %.2d:%.2d:%.2d", t.Day, t.Month, t.Year, t.Hour, t.Minute, t.Second);
-  return buf;
 }
 
 std::string MailAmountText(double amount) {

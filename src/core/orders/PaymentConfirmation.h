@@ -39,7 +39,7 @@ inline constexpr const char* kOrderCustomerSql = "SELECT * FROM ANAGRAFICA WHERE
 struct ConfirmedOrderRow {
   int64_t Code = -1;
   std::string Number;
-  std::string Date; // day/month/year and the time
+  std::string Date; // day/month/year
   // "NUMORDINE;DATAORD", what the list draws.
   std::string ListText() const { return Number + ";" + Date; }
 };
@@ -97,8 +97,6 @@ private:
 
 // A file that can be attached: a regular file this process can open for reading.
 bool ReceiptReadable(const std::filesystem::path& file);
-// "15/12/2026 21:10:33".
-std::string OrderDateTimeText(files::TDateTime date);
 // TOTALESPESE in whole cents with the decimal comma, as the order notification writes
 // it: 3.3000000000000003 -> "3,3".
 std::string MailAmountText(double amount);

@@ -190,15 +190,15 @@ TEST_F(PaymentConfirmationTest, ListsClosedOrdersAndFollowsTheCustomer) {
   payment.Open();
   const auto rows = payment.Rows();
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].ListText(), "O349AAAAAA;14/12/2026 18:00:00");
-  EXPECT_EQ(rows[1].ListText(), "O349BBBBBB;15/12/2026 09:05:07");
+  EXPECT_EQ(rows[0].ListText(), "O349AAAAAA;14/12/2026");
+  EXPECT_EQ(rows[1].ListText(), "O349BBBBBB;15/12/2026");
   EXPECT_EQ(payment.SelectedCode(), 2);
   EXPECT_EQ(payment.Current().Cognome, "Verdi");
 
   ASSERT_TRUE(payment.Select(1));
   const orders::PaymentOrderView view = payment.Current();
   EXPECT_EQ(view.Number, "O349BBBBBB");
-  EXPECT_EQ(view.Date, "15/12/2026 09:05:07");
+  EXPECT_EQ(view.Date, "15/12/2026");
   EXPECT_EQ(view.Amount, 12.5);
   EXPECT_EQ(view.Nome + " " + view.Cognome, "Anna Rossi");
   const net::PaymentTextValues values = payment.MailValues("/home/anna/ricevute/bonifico.jpg");

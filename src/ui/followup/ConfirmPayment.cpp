@@ -1,0 +1,297 @@
+#include "ui/followup/ConfirmPayment.h"
+
+#include "core/orders/Money.h"
+#include "core/orders/OrderTexts.h"
+#include "ui/app/FileDialog.h"
+#include "ui/app/ImageLists.h"
+#include "ui/app/MsgBox.h"
+#include "ui/app/WaitCursor.h"
+#include "ui/app/WizardHeader.h"
+#include "ui/followup/OrderListDelegate.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <functional>
+
+namespace quorvi::ui {
+
+namespace {
+
+constexpr int kOrderColumnWidth = 188;
+const QColor kHintColour(0, 0, 128);
+
+void ShowMessage(const QString& text, int icon) {
+  MsgBox(QStringLiteral("Quorvi"), text, icon, mrOk, 120, 440, false, true, false, false, false);
+}
+
+// Runs a handler of the window; an error is shown, never passed on to the event loop.
+void Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowMessage(QString::fromLocal8Bit(error.what()), 2);
+  } catch (...) {
+    ShowMessage(QString::fromUtf8(orders::texts::kPaymentFailed), 2);
+  }
+}
+
+QLabel* HintLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, kHintColour);
+  label->setPalette(palette);
+  QFont font = label->font();
+  font.setItalic(true);
+  label->setFont(font);
+  label->setWordWrap(true);
+  return label;
+}
+
+QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAccessibleName(caption);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QGroupBox* Panel(const QString& title, QWidget* parent) {
+  auto* panel = new QGroupBox(title, parent);
+  panel->setAccessibleName(title);
+  return panel;
+}
+
+} // namespace
+
+TForm_ConfirmPayment::TForm_ConfirmPayment(db::Tdm_Main& dm, const app::AppContext& context, QWidget* parent)
+    : TLocalizedForm(parent), Payment_(dm, context) {
+  setObjectName(QStringLiteral("TForm_ConfirmPayment"));
+  setWindowTitle(QStringLiteral("Conferma Pagamento"));
+  setWindowIcon(ProgramIcon());
+
+  auto* header =
+      new TWizardHeader(QStringLiteral("Conferma pagamento Ordine"),
+                        QStringLiteral("Invio Mail di conferma del pagamento dell'ordine selezionato"), this);
+  btnAnnulla_ = Button(QStringLiteral("Chiudi"), "btnAnnulla", this);
+  connect(btnAnnulla_, &QPushButton::clicked, this, &TForm_ConfirmPayment::reject);
+
+  auto* panels = new QHBoxLayout;
+  panels->setContentsMargins(10, 10, 10, 0);
+  panels->setSpacing(10);
+  panels->addWidget(NewOrderPanel());
+  panels->addWidget(NewMailPanel(), 1);
+
+  auto* line = new QFrame(this);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(10, 0, 10, 10);
+  buttons->addStretch();
+  buttons->addWidget(btnAnnulla_);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+  column->addWidget(header);
+  column->addLayout(panels, 1);
+  column->addWidget(line);
+  column->addLayout(buttons);
+  resize(660, 430);
+
+  FormCreate();
+}
+
+QWidget* TForm_ConfirmPayment::NewOrderPanel() {
+  QGroupBox* panel = Panel(QStringLiteral("Elenco ordini"), this);
+  SG_ = new QListWidget(panel);
+  SG_->setObjectName(QStringLiteral("SG"));
+  SG_->setAccessibleName(QStringLiteral("Elenco ordini"));
+  SG_->setItemDelegate(new TOrderListDelegate(SG_));
+  SG_->setSelectionMode(QAbstractItemView::SingleSelection);
+  SG_->setUniformItemSizes(true);
+  SG_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  SG_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  SG_->setFixedWidth(kOrderColumnWidth + 2 * SG_->frameWidth() + SG_->verticalScrollBar()->sizeHint().width());
+  auto* layout = new QVBoxLayout(panel);
+  layout->addWidget(SG_);
+  connect(SG_, &QListWidget::currentRowChanged, this, [this](int row) { Guarded([this, row] { SGSelection(row); }); });
+  return panel;
+}
+
+QWidget* TForm_ConfirmPayment::NewMailPanel() {
+  QGroupBox* panel = Panel(QStringLiteral("Mail di conferma"), this);
+  const char* captions[5] = {"Numero Ordine:", "Data:", "Importo:", "Nome:", "Cognome:"};
+  const char* names[5] = {"lblNumOrdine", "lblDataOrd", "lblImporto", "lblNome", "lblCognome"};
+  auto* values = new QGridLayout;
+  values->setContentsMargins(12, 0, 0, 0);
+  values->setHorizontalSpacing(12);
+  for (int i = 0; i < 5; ++i) {
+    auto* caption = new QLabel(QString::fromUtf8(captions[i]), panel);
+    Values_[i] = new QLabel(panel);
+    Values_[i]->setObjectName(QString::fromLatin1(names[i]));
+    Values_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont bold = Values_[i]->font();
+    bold.setBold(true);
+    Values_[i]->setFont(bold);
+    caption->setBuddy(Values_[i]);
+    values->addWidget(caption, i, 0);
+    values->addWidget(Values_[i], i, 1);
+  }
+  values->setColumnStretch(1, 1);
+
+  Edit1_ = new QLineEdit(panel);
+  Edit1_->setObjectName(QStringLiteral("Edit1"));
+  Edit1_->setAccessibleName(QStringLiteral("Ricevuta del pagamento"));
+  Edit1_->setReadOnly(true);
+  btnAllega_ = Button(QStringLiteral("Allega"), "btnAllega", panel);
+  btnDelAllegato_ = Button(QStringLiteral("Rimuovi"), "btnDelAllegato", panel);
+  btnDelAllegato_->setEnabled(false);
+  auto* attachment = new QHBoxLayout;
+  attachment->setContentsMargins(12, 0, 0, 0);
+  attachment->addWidget(Edit1_, 1);
+  attachment->addWidget(btnAllega_);
+  attachment->addWidget(btnDelAllegato_);
+
+  btnInvia_ = Button(QStringLiteral("Invia"), "btnInvia", panel);
+  btnInvia_->setEnabled(false);
+  auto* send = new QHBoxLayout;
+  send->setContentsMargins(12, 0, 0, 0);
+  send->addStretch();
+  send->addWidget(btnInvia_);
+
+  auto* layout = new QVBoxLayout(panel);
+  layout->setSpacing(6);
+  layout->addWidget(HintLabel(QStringLiteral("Selezionare l'ordine dall'elenco a sinistra"), panel));
+  layout->addLayout(values);
+  layout->addSpacing(10);
+  layout->addWidget(HintLabel(QStringLiteral("Se in possesso allegare la ricevuta del pagamento"), panel));
+  layout->addLayout(attachment);
+  layout->addSpacing(10);
+  layout->addWidget(HintLabel(QStringLiteral("Invia la conferma di pagamento"), panel));
+  layout->addLayout(send);
+  layout->addStretch();
+
+  connect(btnAllega_, &QPushButton::clicked, this, [this] { Guarded([this] { btnAllegaClick(); }); });
+  connect(btnDelAllegato_, &QPushButton::clicked, this, [this] { Guarded([this] { btnDelAllegatoClick(); }); });
+  connect(Edit1_, &QLineEdit::textChanged, this, &TForm_ConfirmPayment::Edit1Change);
+  connect(btnInvia_, &QPushButton::clicked, this, [this] { Guarded([this] { btnInviaClick(); }); });
+  return panel;
+}
+
+void TForm_ConfirmPayment::FormCreate() {
+  Payment_.Open();
+  const QIcon icon = img_32().Icon(kOrderIcon);
+  SG_->blockSignals(true);
+  SG_->clear();
+  for (const orders::ConfirmedOrderRow& row : Payment_.Rows()) {
+    auto* item = new QListWidgetItem(icon, QString::fromStdString(row.ListText()), SG_);
+    item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(row.Code));
+  }
+  if (SG_->count() > 0)
+    SG_->setCurrentRow(0);
+  SG_->blockSignals(false);
+  dsHistoryDataChange();
+}
+
+void TForm_ConfirmPayment::SGSelection(int row) {
+  if (row < 0)
+    return;
+  const qlonglong code = SG_->item(row)->data(Qt::UserRole).toLongLong();
+  if (code != Payment_.SelectedCode())
+    Payment_.Select(code);
+  dsHistoryDataChange();
+}
+
+void TForm_ConfirmPayment::dsHistoryDataChange() {
+  btnInvia_->setEnabled(!Busy_ && Payment_.CanSend());
+  const orders::PaymentOrderView view = Payment_.Current();
+  const bool any = Payment_.CanSend();
+  Values_[0]->setText(QString::fromStdString(view.Number));
+  Values_[1]->setText(QString::fromStdString(view.Date));
+  Values_[2]->setText(any ? QString::fromStdString(orders::FormatEuro(view.Amount)) : QString());
+  Values_[3]->setText(QString::fromStdString(view.Nome));
+  Values_[4]->setText(QString::fromStdString(view.Cognome));
+}
+
+void TForm_ConfirmPayment::btnAllegaClick() {
+  if (Busy_)
+    return;
+  QFileDialog dialog(this, QStringLiteral("Allega"));
+  FitFileDialog(dialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("PDF File (*.pdf)"), QStringLiteral("JPEG (*.JPG)")});
+  dialog.setDefaultSuffix(QStringLiteral("PDF"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
+  Edit1_->setText(dialog.selectedFiles().constFirst());
+}
+
+void TForm_ConfirmPayment::btnDelAllegatoClick() {
+  if (!Busy_)
+    Edit1_->clear();
+}
+
+void TForm_ConfirmPayment::Edit1Change() {
+  btnDelAllegato_->setEnabled(!Busy_ && !Edit1_->text().isEmpty());
+  // A long path shows its end, the file name; the whole path is in the tip.
+  Edit1_->setToolTip(Edit1_->text());
+}
+
+void TForm_ConfirmPayment::btnInviaClick() {
+  if (Busy_ || !Payment_.CanSend())
+    return;
+  const QString receipt = Edit1_->text();
+  orders::PaymentSendResult result = orders::PaymentSendResult::Refused;
+  Busy_ = true;
+  for (QPushButton* button : {btnAllega_, btnDelAllegato_, btnInvia_, btnAnnulla_})
+    button->setEnabled(false);
+  try {
+    TWaitCursor wait;
+    result = Payment_.Send(std::filesystem::path(QFile::encodeName(receipt).toStdString()));
+  } catch (const std::exception&) {
+    result = orders::PaymentSendResult::Refused;
+  }
+  Busy_ = false;
+  btnAllega_->setEnabled(true);
+  btnAnnulla_->setEnabled(true);
+  Edit1Change();
+  dsHistoryDataChange();
+  switch (result) {
+  case orders::PaymentSendResult::Sent: ShowMessage(QString::fromUtf8(orders::texts::kPaymentSent), 0); break;
+  case orders::PaymentSendResult::Refused: ShowMessage(QString::fromUtf8(orders::texts::kPaymentFailed), 0); break;
+  case orders::PaymentSendResult::ReceiptUnreadable:
+    ShowMessage(
+        QString::fromStdString(orders::texts::FormatText(orders::texts::kReceiptUnreadable, {receipt.toStdString()})),
+        2);
+    break;
+  }
+}
+
+void TForm_ConfirmPayment::reject() {
+  if (!Busy_)
+    done(mrCancel);
+}
+
+int ShowConfirmPayment(db::Tdm_Main& dm, const app::AppContext& context, QWidget* parent) {
+  int result = mrCancel;
+  Guarded([&] {
+    TForm_ConfirmPayment form(dm, context, parent);
+    result = form.exec();
+  });
+  return result;
+}
+
+} // namespace quorvi::ui
