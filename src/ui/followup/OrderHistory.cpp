@@ -197,7 +197,8 @@ void TForm_OrderHistory::FillGrid() {
   SG_->clear();
   for (const orders::OrderHistoryRow& row : History_.Rows()) {
     auto* item = new QListWidgetItem(Text(row.Text), SG_);
-    item->setData(Qt::DecorationRole, img_32().Pixmap(row.Closed ? kIconClosedOrder : kIconOpenOrder));
+    item->setData(Qt::DecorationRole,
+                  img_32().Pixmap(row.Closed ? kIconClosedOrder : kIconOpenOrder, SG_->devicePixelRatioF()));
     item->setData(kOrderCodeRole, QVariant::fromValue<qint64>(row.Code));
     item->setToolTip(Text(row.Closed ? orders::texts::kOrderClosed : orders::texts::kOrderOpen));
   }
