@@ -9,6 +9,7 @@
 
 #include "core/orders/FullOrderFixture.h"
 #include "support/StudioServers.h"
+#include "ui/Screenshot.h"
 #include "ui/WindowWatcher.h"
 
 #include <QFileDialog>
@@ -124,6 +125,7 @@ TEST_F(ConfirmPaymentTest, ChosenOrderShowsItsValuesAndCustomer) {
   EXPECT_EQ(window.SG()->currentRow(), 1);
   const QString today = QString::fromStdString(files::FormatDateDMY(files::Now()));
   EXPECT_EQ(Shown(), QString::fromUtf8("%1|%2|€ 3,30|Niccolò|Bianchi").arg(QString::fromStdString(number), today));
+  test::SaveScreenshot(window, QStringLiteral("confirm_payment_second_order"));
   ClickRow(0);
   EXPECT_EQ(window.Cognome()->text(), "Rossi");
 }
