@@ -143,11 +143,10 @@ void TdmReport::OpenOrderData(int64_t code) {
   Tables_.clear();
   Tables_[kReportStampe] = Query(kSqlStampe, "CODORDINE", order);
   Tables_[kReportSpecial] = Query(kSqlSpecial, "CODORDINE", order);
-  ListaFoto_ = Context_.PhotoLists ? Query(kSqlListaFoto, "CODORDINE", order) : ReportTable{};
-  if (Context_.PhotoBooks)
-    Tables_[kReportFotoLibro] = Query(kSqlFotolibro, "CODORDINE", order);
-  if (Context_.Videos)
-    Tables_[kReportVideo] = Query(kSqlVideo, "CODORDINE", order);
+  // Every kind the order holds, whatever the open service offers: the total counts them.
+  ListaFoto_ = Query(kSqlListaFoto, "CODORDINE", order);
+  Tables_[kReportFotoLibro] = Query(kSqlFotolibro, "CODORDINE", order);
+  Tables_[kReportVideo] = Query(kSqlVideo, "CODORDINE", order);
   Tables_[kReportAccessori] = Query(kSqlAccessori, "CODORDINE", order);
   OrderMode_ = static_cast<int>(Order("ORDERMODE").AsInteger());
 }
@@ -269,10 +268,8 @@ OrderReportData TdmReport::Data() const {
 OrderReportData ReadOrderReport(db::Tdm_Main& module, const app::AppContext& context, int64_t code, bool withCharges) {
   TdmReport report(module, context);
   report.OpenOrderData(code);
-  if (context.PhotoBooks)
-    report.FillFotoLibro();
-  if (context.PhotoLists)
-    report.FillListaFoto();
+  report.FillFotoLibro();
+  report.FillListaFoto();
   if (withCharges)
     report.FillSpese();
   return report.Data();

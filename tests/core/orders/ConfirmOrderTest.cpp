@@ -4,9 +4,7 @@
 #include "core/files/OrderNumber.h"
 #include "core/orders/OrderFileReader.h"
 
-#include "FullOrderFixture.h"
-#include "support/ParsedMail.h"
-#include "support/StudioServers.h"
+#include "ConfirmOrderFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,88 +20,12 @@ using nlohmann::json;
 using orders::ConfirmResult;
 namespace texts = orders::texts;
 
-std::string Base64Decode(const std::string& text) {
-  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  uint32_t bits = 0;
-  int count = 0;
-  for (const char c : text) {
-    const size_t value = alphabet.find(c);
-    if (value == std::string::npos)
-      continue;
-    bits = (bits << 6) | static_cast<uint32_t>(value);
-    if ((count += 6) >= 8) {
-      count -= 8;
-      out += static_cast<char>((bits >> count) & 0xFF);
-    }
-  }
-  return out;
-}
-
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class ConfirmOrderTest : public FullOrderFixture {
-protected:
-  void SetUp() override {
-    FullOrderFixture::SetUp();
-    ctx.Settings = app::LoadStudioSettings(StudioServers::Get().ClientIni().parent_path(), {});
-    ctx.OrdersFolder = dir / "ordini";
-    services.WritePdf = [this](const orders::OrderReportData& data, const fs::path& file, std::string&) {
-      ++PdfWrites;
-      std::ofstream out(file, std::ios::binary | std::ios::trunc);
-      out << "%PDF-1.4\n% " << data.OrderNumber << "\n%%EOF\n";
-      return static_cast<bool>(out.flush());
-    };
-    services.Print = [this](const orders::OrderReportData&) { return ++Prints > 0; };
-    services.OpenUrl = [this](const std::string& url) { Opened.push_back(url); };
-  }
-
-  // One print of three copies at 1.10: the database's total is 3.3000000000000003.
-  orders::OrderEditor& SmallOrder(int mode) {
-    AddCustomer();
-    AddFavourites(2);
-    WritePriceList(ctx.PriceListPath(0), {{"P11", "11x15", 1.10}});
-    orders::OrderEditor& order = Open();
-    prompts.Selections.push_back({"P11"});
-    SelectFavourite(2);
-    EXPECT_TRUE(order.Prints().AddCurrentFavourite(orders::PrintKind::Prints));
-    EXPECT_TRUE(order.Prints().SetCopies(orders::PrintKind::Prints, 3));
-    EXPECT_TRUE(order.Prints().Save(orders::PrintKind::Prints));
-    order.Summary().ChooseMode(mode);
-    return order;
-  }
-
-  ConfirmResult Confirm(orders::SchoolReceipt school = {}) {
-    prompts.Answers.push_back(true);
-    return orders::ConfirmOrder(*editor, school, services);
-  }
-
-  std::string Number() { return editor->Session().Ordini().Get("NUMORDINE").AsString(); }
-  bool Closed() { return Count("CHIUSO") == 1; }
-
-  // The mails of this order whose subject starts so.
-  std::vector<json> Mails(const std::string& subject, std::chrono::milliseconds wait = std::chrono::seconds(5)) {
-    std::vector<json> found;
-    for (const StoredMail& stored : StudioServers::Get().WaitForMails(Number(), wait)) {
-      json mail = ParseMail(stored.File);
-      mail["envelope"] = stored.Envelope;
-      if (mail["headers"]["subject"][0].get<std::string>().rfind(subject, 0) == 0)
-        found.push_back(std::move(mail));
-    }
-    return found;
-  }
-
-  static std::string Meta(const std::string& name, const std::string& content) {
-    return "<META NAME=\"" + name + "\"" + (name == "qvImporto" ? "  " : " ") + "CONTENT=\"" + content + "\">";
-  }
-
-  orders::ConfirmServices services;
-  int PdfWrites = 0, Prints = 0;
-  std::vector<std::string> Opened;
-};
+class ConfirmOrderTest : public ConfirmOrderFixture {};
 
 TEST_F(ConfirmOrderTest, PaymentModeMailsBothFilesClosesAndSendsTheReceipt) {
   SmallOrder(1);
@@ -136,9 +58,9 @@ TEST_F(ConfirmOrderTest, PaymentModeMailsBothFilesClosesAndSendsTheReceipt) {
   EXPECT_EQ(parts[1]["filename"], number + ".epo");
   EXPECT_EQ(parts[2]["filename"], number + ".PDF");
   EXPECT_EQ(parts[1]["disposition"], "attachment");
-  const std::string epo = Base64Decode(parts[1]["base64"]);
+  const std::string epo = PartBytes(parts[1]);
   EXPECT_EQ(epo, ReadAll(ctx.OrdersFolder / (number + ".epo")));
-  EXPECT_EQ(Base64Decode(parts[2]["base64"]), ReadAll(ctx.OrdersFolder / (number + ".PDF")));
+  EXPECT_EQ(PartBytes(parts[2]), ReadAll(ctx.OrdersFolder / (number + ".PDF")));
   const orders::OrderFileContents sent = orders::ReadOrderFile(ctx.OrdersFolder / (number + ".epo"));
   EXPECT_EQ(sent.Find("ORDINE")->Rows[0].Get("CHIUSO").AsInteger(), 0) << "written before the closing";
   EXPECT_NEAR(sent.Find("ORDINE")->Rows[0].Get("DATAORD").AsFloat(), files::Now(), 0.01);

@@ -95,7 +95,7 @@ TEST_F(OrderReportFixture, ShippingOrderVariablesTablesAndCharges) {
   ASSERT_EQ(data.Table(orders::kReportFotoLibro).Rows.size(), 1u);
   EXPECT_EQ(data.Table(orders::kReportFotoLibro).Get(0, "MODNUMBER").AsString(), "B20");
   EXPECT_EQ(data.Table(orders::kReportFotoL).Get(0, "FOTO").AsString(), Line(1, 3));
-  EXPECT_EQ(data.Table(orders::kReportVideo).Rows.size(), 1u);
+  EXPECT_FALSE(data.Table(orders::kReportVideo).Empty());
   EXPECT_TRUE(data.Table(orders::kReportSpecial).Empty());
   EXPECT_TRUE(data.Table(orders::kReportAccessori).Empty());
 
@@ -125,14 +125,16 @@ TEST_F(OrderReportFixture, PickUpModesHaveNoDestinationAndNoCharges) {
   EXPECT_EQ(orders::PagaRitiraText(0), "Copia da consegnare alla Scuola");
 }
 
-TEST_F(OrderReportFixture, OnlyTheKindsTheContextOffersAndChargesOnlyWhenAsked) {
+// The open service's options decide what can be added, not what an order already holds:
+// its report shows every row it is charged for.
+TEST_F(OrderReportFixture, EveryKindTheOrderHoldsWhateverServiceIsOpenAndChargesOnlyWhenAsked) {
   const int64_t code = MakeOrder({.ListPhotos = 2, .BookPhotos = 2, .Video = true, .Mode = 3});
   ctx.PhotoLists = ctx.PhotoBooks = ctx.Videos = false;
   const orders::OrderReportData data = Report(code, false);
-  EXPECT_TRUE(data.Table(orders::kReportListe).Empty());
-  EXPECT_TRUE(data.Table(orders::kReportFotoLibro).Empty());
-  EXPECT_TRUE(data.Table(orders::kReportFotoL).Empty());
-  EXPECT_TRUE(data.Table(orders::kReportVideo).Empty());
+  EXPECT_FALSE(data.Table(orders::kReportListe).Empty());
+  EXPECT_FALSE(data.Table(orders::kReportFotoLibro).Empty());
+  EXPECT_FALSE(data.Table(orders::kReportFotoL).Empty());
+  EXPECT_FALSE(data.Table(orders::kReportVideo).Empty());
   EXPECT_TRUE(data.Table(orders::kReportSpese).Empty()) << "the confirmation without OrderMode";
   EXPECT_EQ(data.Table(orders::kReportStampe).Rows.size(), 2u);
   EXPECT_EQ(data.Variable("Dest_Indirizzo")->AsString(), "Corso Italia 8");

@@ -4,6 +4,7 @@
 #include "ui/orders/OrderReportLayout.h"
 
 #include "../../core/orders/OrderReportFixture.h"
+#include "support/PdfText.h"
 
 #include <QApplication>
 #include <QPrintPreviewDialog>
@@ -18,44 +19,6 @@
 
 namespace quorvi::test {
 namespace {
-
-std::string Tool(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  return process.readAllStandardOutput().toStdString();
-}
-
-std::string PdfText(const std::filesystem::path& pdf) {
-  return Tool("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
-}
-
-// The text of each page (pdftotext ends every page with a form feed).
-std::vector<std::string> Pages(const std::string& text) {
-  std::vector<std::string> pages;
-  size_t start = 0;
-  for (size_t end = text.find('\f'); end != std::string::npos; end = text.find('\f', start)) {
-    pages.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return pages;
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-// A line holding these words in this order with only blanks between them; with wholeLine
-// nothing else is on that line.
-bool HasLine(const std::string& text, const std::vector<std::string>& words, bool wholeLine = false) {
-  const std::string before = wholeLine ? "(^|\\n)[ \\t]*" : "(^|\\n|[ \\t])";
-  const std::string after = wholeLine ? "[ \\t]*(\\n|$)" : "([ \\t]|\\n|$)";
-  std::string pattern;
-  for (size_t i = 0; i < words.size(); ++i)
-    pattern += (i ? "[ \\t]+" : "") + std::regex_replace(words[i], std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
-  return std::regex_search(text, std::regex(before + pattern + after));
-}
 
 // The first page as a picture in /tmp/shots, to look at.
 void SaveFirstPage(const std::filesystem::path& pdf, const char* name) {
