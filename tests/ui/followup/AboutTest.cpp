@@ -95,7 +95,7 @@ protected:
   std::pair<QStringList, int> DownloadLists(TForm_About& form) {
     QStringList steps;
     int highest = 0;
-    bool lockedWhileRunning = true;
+    bool lockedWhileRunning = true, triedToClose = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
       if (!form.Running())
@@ -106,10 +106,17 @@ protected:
       highest = std::max(highest, form.ProgressBar()->value());
       lockedWhileRunning = lockedWhileRunning && !form.ChiudiButton()->isEnabled() &&
                            !form.UpdateButton()->isEnabled() && !form.ImpostaFtpButton()->isEnabled();
+      if (steps.size() == 2 && !triedToClose) {
+        triedToClose = true;
+        QTest::keyClick(&form, Qt::Key_Escape);
+        form.close();
+        lockedWhileRunning = lockedWhileRunning && form.isVisible();
+      }
     });
     watch.start(0);
     Click(form.DownListiniButton());
     EXPECT_TRUE(lockedWhileRunning);
+    EXPECT_TRUE(triedToClose);
     EXPECT_FALSE(form.Running());
     return {steps, highest};
   }
@@ -264,11 +271,12 @@ TEST_F(AboutTest, ANewConnectionModeIsStoredAndReconnectsTheMainWindow) {
   }
 }
 
-TEST_F(AboutTest, CercaAggiornamentiWithNothingOfferedSaysSo) {
+TEST_F(AboutTest, CercaAggiornamentiWithNothingOfferedSaysSoEachTime) {
   TForm_About& form = Show(2);
   Watcher.AnswerMessages({});
   Click(form.UpdateButton());
-  EXPECT_EQ(Watcher.Messages, std::vector<QString>{"Nessun aggiornamento disponibile"});
+  Click(form.UpdateButton()); // the once-a-day limit is the start-up's only
+  EXPECT_EQ(Watcher.Messages, std::vector<QString>(2, "Nessun aggiornamento disponibile"));
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(form.UpdateButton()->isEnabled());
 }
