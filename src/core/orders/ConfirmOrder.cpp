@@ -28,12 +28,6 @@ bool Missing(const db::Value& value) {
   return value.IsNull() || value.AsString().empty();
 }
 
-// Amounts are sums made by the database (1.10 * 3 = 3.3000000000000003): whole cents
-// first, so a mail never carries the floating-point tail.
-double ToCents(double amount) {
-  return static_cast<double>(Cents(amount)) / 100.0;
-}
-
 std::string OrderDateText(const db::DataSet& order) {
   return files::FormatDateDMY(order.Get("DATAORD").AsDateTime());
 }
@@ -177,7 +171,7 @@ bool SendOrderNotification(OrderSession& session, const std::filesystem::path& o
   values.OrderMode = std::to_string(session.State().FormOrderMode);
   // Italian decimal comma whatever this machine's locale: the studio reads what the
   // customers' systems always sent.
-  values.Importo = net::AmountText(ToCents(order.Get("TOTALESPESE").AsFloat()), ',');
+  values.Importo = MailAmountText(order.Get("TOTALESPESE").AsFloat());
 
   NoReplyMail mail(session.Context().Settings);
   mail.Client.TextBody = net::BuildOrderText(values);

@@ -1,5 +1,7 @@
 #include "core/orders/Money.h"
 
+#include "core/net/MailTemplates.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -50,6 +52,10 @@ std::string FormatEuro(double amount) {
 
 std::string PaymentAmountText(double amount) {
   return Fixed(amount, false, '.');
+}
+
+std::string MailAmountText(double amount) {
+  return net::AmountText(static_cast<double>(Cents(amount)) / 100.0, ',');
 }
 
 } // namespace quorvi::orders

@@ -14,5 +14,9 @@ std::string FormatMoney(double amount);
 std::string PaymentAmountText(double amount);
 // The amount in whole cents, rounded half away from zero (for comparisons of money).
 long long Cents(double amount);
+// [IMPORTO] of the order mails: whole cents with the decimal comma and no trailing
+// zeros. Amounts are sums made by the database (1.10 * 3 = 3.3000000000000003), so a
+// mail never carries the floating-point tail: "3,3", "30".
+std::string MailAmountText(double amount);
 
 } // namespace quorvi::orders

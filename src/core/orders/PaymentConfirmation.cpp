@@ -122,8 +122,4 @@ bool ReceiptReadable(const std::filesystem::path& file) {
   return in.is_open();
 }
 
-std::string MailAmountText(double amount) {
-  return net::AmountText(static_cast<double>(Cents(amount)) / 100.0, ',');
-}
-
 } // namespace quorvi::orders

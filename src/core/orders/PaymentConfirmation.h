@@ -97,8 +97,5 @@ private:
 
 // A file that can be attached: a regular file this process can open for reading.
 bool ReceiptReadable(const std::filesystem::path& file);
-// TOTALESPESE in whole cents with the decimal comma, as the order notification writes
-// it: 3.3000000000000003 -> "3,3".
-std::string MailAmountText(double amount);
 
 } // namespace quorvi::orders

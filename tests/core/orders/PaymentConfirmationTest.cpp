@@ -4,6 +4,7 @@
 #include "core/app/StudioSettings.h"
 #include "core/files/OrderNumber.h"
 #include "core/orders/ConfirmOrder.h"
+#include "core/orders/Money.h"
 
 #include "FullOrderFixture.h"
 #include "support/ParsedMail.h"
