@@ -70,8 +70,10 @@ protected:
     return found;
   }
 
+  // A line of the mails' templates; two of its names are followed by two blanks.
   static std::string Meta(const std::string& name, const std::string& content) {
-    return "<META NAME=\"" + name + "\"" + (name == "qvImporto" ? "  " : " ") + "CONTENT=\"" + content + "\">";
+    const bool wide = name == "qvImporto" || name == "qvAllegato";
+    return "<META NAME=\"" + name + "\"" + (wide ? "  " : " ") + "CONTENT=\"" + content + "\">";
   }
 
   orders::ConfirmServices services;

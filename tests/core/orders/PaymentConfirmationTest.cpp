@@ -6,9 +6,7 @@
 #include "core/orders/ConfirmOrder.h"
 #include "core/orders/Money.h"
 
-#include "FullOrderFixture.h"
-#include "support/ParsedMail.h"
-#include "support/StudioServers.h"
+#include "ConfirmOrderFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,57 +20,14 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using orders::PaymentSendResult;
 
-std::string Base64Decode(const std::string& text) {
-  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  uint32_t bits = 0;
-  int count = 0;
-  for (const char c : text) {
-    const size_t value = alphabet.find(c);
-    if (value == std::string::npos)
-      continue;
-    bits = (bits << 6) | static_cast<uint32_t>(value);
-    if ((count += 6) >= 8) {
-      count -= 8;
-      out += static_cast<char>((bits >> count) & 0xFF);
-    }
-  }
-  return out;
-}
-
-std::string Meta(const std::string& name, const std::string& content) {
-  const bool wide = name == "qvImporto" || name == "qvAllegato";
-  return "<META NAME=\"" + name + "\"" + (wide ? "  " : " ") + "CONTENT=\"" + content + "\">";
-}
-
-class PaymentConfirmationTest : public FullOrderFixture {
+class PaymentConfirmationTest : public ConfirmOrderFixture {
 protected:
-  void SetUp() override {
-    FullOrderFixture::SetUp();
-    ctx.Settings = app::LoadStudioSettings(StudioServers::Get().ClientIni().parent_path(), {});
-    ctx.OrdersFolder = dir / "ordini";
-  }
-
-  // One print of three copies at 1.10 (the database's total is 3.3000000000000003),
-  // confirmed against the studio's mailbox; then the payment window's data.
+  // The small order (its total 3.3000000000000003) confirmed against the studio's
+  // mailbox; then the payment window's data.
   orders::PaymentConfirmation& ConfirmedOrder() {
-    AddCustomer();
-    AddFavourites(1);
-    WritePriceList(ctx.PriceListPath(0), {{"P11", "11x15", 1.10}});
-    orders::OrderEditor& order = Open();
-    prompts.Selections.push_back({"P11"});
-    SelectFavourite(1);
-    EXPECT_TRUE(order.Prints().AddCurrentFavourite(orders::PrintKind::Prints));
-    EXPECT_TRUE(order.Prints().SetCopies(orders::PrintKind::Prints, 3));
-    EXPECT_TRUE(order.Prints().Save(orders::PrintKind::Prints));
-    order.Summary().ChooseMode(1);
-    orders::ConfirmServices services;
-    services.WritePdf = [](const orders::OrderReportData&, const fs::path& file, std::string&) {
-      return static_cast<bool>(std::ofstream(file) << "%PDF-1.4\n%%EOF\n");
-    };
-    prompts.Answers.push_back(true);
-    EXPECT_EQ(orders::ConfirmOrder(order, {}, services), orders::ConfirmResult::Confirmed);
-    Number = order.Session().Ordini().Get("NUMORDINE").AsString();
+    SmallOrder(1);
+    EXPECT_EQ(Confirm(), orders::ConfirmResult::Confirmed);
+    OrderNumber = Number();
     editor.reset();
     Payment = std::make_unique<orders::PaymentConfirmation>(*module, ctx);
     Payment->Open();
@@ -80,11 +35,11 @@ protected:
   }
 
   // The order's payment confirmations, once `count` arrived or the wait is over.
-  std::vector<json> Mails(size_t count = 1, std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+  std::vector<json> PaymentMails(size_t count = 1, std::chrono::milliseconds wait = std::chrono::seconds(5)) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
       std::vector<json> found;
-      for (const StoredMail& stored : StudioServers::Get().WaitForMails(Number, wait)) {
+      for (const StoredMail& stored : StudioServers::Get().WaitForMails(OrderNumber, wait)) {
         if (stored.Content.find("Subject: Conferma Pagamento") == std::string::npos)
           continue;
         json mail = ParseMail(stored.File);
@@ -98,20 +53,20 @@ protected:
   }
 
   std::string Expected(const std::string& allegato) const {
-    return Meta("qvIdentita", "SCUOLA00001") + "\n" + Meta("qvOrdine", Number) + "\n" +
+    return Meta("qvIdentita", "SCUOLA00001") + "\n" + Meta("qvOrdine", OrderNumber) + "\n" +
            Meta("qvData", files::FormatDateDMY(files::Now())) + "\n" + Meta("qvImporto", "3,3") + "\n" +
            Meta("qvPagatoIl", "") + "\n" + Meta("qvCustomer", "Niccolò Bianchi") + "\n" + Meta("qvInvio", "0") + "\n" +
            Meta("qvAllegato", allegato) + "\n";
   }
 
-  std::string Number;
+  std::string OrderNumber;
   std::unique_ptr<orders::PaymentConfirmation> Payment;
 };
 
 TEST_F(PaymentConfirmationTest, ReceiptGoesWithTemplateThreeToThePaymentsMailbox) {
   orders::PaymentConfirmation& payment = ConfirmedOrder();
   const orders::PaymentOrderView view = payment.Current();
-  EXPECT_EQ(view.Number, Number);
+  EXPECT_EQ(view.Number, OrderNumber);
   EXPECT_EQ(view.Nome, "Niccolò");
   EXPECT_EQ(view.Cognome, "Bianchi");
   EXPECT_NE(view.Amount, 3.3) << "the database's sum carries a tail";
@@ -122,7 +77,7 @@ TEST_F(PaymentConfirmationTest, ReceiptGoesWithTemplateThreeToThePaymentsMailbox
   std::ofstream(receipt, std::ios::binary) << bytes;
   ASSERT_EQ(payment.Send(receipt), PaymentSendResult::Sent);
 
-  const auto mails = Mails();
+  const auto mails = PaymentMails();
   ASSERT_EQ(mails.size(), 1u);
   EXPECT_EQ(mails[0]["envelope"]["rcpt_tos"], json({ctx.Settings.PaymentsMailbox}));
   EXPECT_EQ(mails[0]["envelope"]["mail_from"], ctx.Settings.MainUser);
@@ -133,7 +88,7 @@ TEST_F(PaymentConfirmationTest, ReceiptGoesWithTemplateThreeToThePaymentsMailbox
   EXPECT_EQ(parts[0]["text"], Expected("bonifico 15-12.pdf"));
   EXPECT_EQ(parts[1]["disposition"], "attachment");
   EXPECT_EQ(parts[1]["filename"], "bonifico 15-12.pdf");
-  EXPECT_EQ(Base64Decode(parts[1]["base64"]), bytes);
+  EXPECT_EQ(PartBytes(parts[1]), bytes);
 }
 
 // Without a receipt the mail names none and has no attachment part; the same order can
@@ -142,7 +97,7 @@ TEST_F(PaymentConfirmationTest, WithoutReceiptNoAttachmentAndRepeatable) {
   orders::PaymentConfirmation& payment = ConfirmedOrder();
   ASSERT_EQ(payment.Send({}), PaymentSendResult::Sent);
   ASSERT_EQ(payment.Send({}), PaymentSendResult::Sent);
-  const auto mails = Mails(2);
+  const auto mails = PaymentMails(2);
   ASSERT_EQ(mails.size(), 2u);
   for (const json& mail : mails) {
     EXPECT_EQ(mail["structure"], "multipart/mixed(multipart/related(multipart/alternative(text/plain)))");
@@ -161,7 +116,7 @@ TEST_F(PaymentConfirmationTest, ReceiptThatCannotBeReadSendsNothing) {
   fs::create_directories(dir / "cartella.pdf");
   for (const fs::path& receipt : {deleted, dir / "cartella.pdf"})
     EXPECT_EQ(payment.Send(receipt), PaymentSendResult::ReceiptUnreadable) << receipt;
-  EXPECT_TRUE(Mails(1, std::chrono::milliseconds(500)).empty());
+  EXPECT_TRUE(PaymentMails(1, std::chrono::milliseconds(500)).empty());
 }
 
 TEST_F(PaymentConfirmationTest, RefusedMailIsAFailure) {
@@ -170,7 +125,7 @@ TEST_F(PaymentConfirmationTest, RefusedMailIsAFailure) {
     FailureSwitches refuse(json{{"smtp_refuse_data", true}});
     EXPECT_EQ(payment.Send({}), PaymentSendResult::Refused);
   }
-  EXPECT_TRUE(Mails(1, std::chrono::milliseconds(300)).empty());
+  EXPECT_TRUE(PaymentMails(1, std::chrono::milliseconds(300)).empty());
 }
 
 // Only closed orders, by number; the customer follows the chosen order.

@@ -1,14 +1,12 @@
 // The payment confirmation window over real confirmed orders, sending to the local
 // studio's mail server with real clicks.
 #include "ui/followup/ConfirmPayment.h"
-#include "core/app/StudioSettings.h"
 #include "core/files/OrderNumber.h"
 #include "core/orders/ConfirmOrder.h"
 #include "ui/app/MsgBox.h"
 #include "ui/orders/OrderReport.h"
 
-#include "core/orders/FullOrderFixture.h"
-#include "support/StudioServers.h"
+#include "core/orders/ConfirmOrderFixture.h"
 #include "ui/Screenshot.h"
 #include "ui/WindowWatcher.h"
 
@@ -27,32 +25,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ConfirmPaymentTest : public test::FullOrderFixture {
+class ConfirmPaymentTest : public test::ConfirmOrderFixture {
 protected:
   void SetUp() override {
-    FullOrderFixture::SetUp();
-    ctx.Settings = app::LoadStudioSettings(test::StudioServers::Get().ClientIni().parent_path(), {});
-    ctx.OrdersFolder = dir / "ordini";
-    AddCustomer();
-    AddFavourites(1);
-    test::WritePriceList(ctx.PriceListPath(0), {{"P11", "11x15", 1.10}});
+    ConfirmOrderFixture::SetUp();
+    services.WritePdf = ui::WriteOrderPdf;
   }
 
-  // An order of three prints at 1.10, confirmed with its PDF against the studio's
+  // The small order of three prints at 1.10, confirmed with its PDF against the studio's
   // mailbox; returns its number.
   std::string ConfirmedOrder() {
-    orders::OrderEditor& order = Open();
-    prompts.Selections.push_back({"P11"});
-    SelectFavourite(1);
-    EXPECT_TRUE(order.Prints().AddCurrentFavourite(orders::PrintKind::Prints));
-    EXPECT_TRUE(order.Prints().SetCopies(orders::PrintKind::Prints, 3));
-    EXPECT_TRUE(order.Prints().Save(orders::PrintKind::Prints));
-    order.Summary().ChooseMode(1);
-    orders::ConfirmServices services;
-    services.WritePdf = ui::WriteOrderPdf;
-    prompts.Answers.push_back(true);
-    EXPECT_EQ(orders::ConfirmOrder(order, {}, services), orders::ConfirmResult::Confirmed);
-    const std::string number = order.Session().Ordini().Get("NUMORDINE").AsString();
+    SmallOrder(1);
+    EXPECT_EQ(Confirm(), orders::ConfirmResult::Confirmed);
+    const std::string number = Number();
     editor.reset();
     return number;
   }
