@@ -7,6 +7,7 @@
 #include "ui/orders/OrderReport.h"
 
 #include "core/orders/FullOrderFixture.h"
+#include "support/PdfText.h"
 #include "support/StudioServers.h"
 #include "ui/WindowWatcher.h"
 
@@ -14,7 +15,6 @@
 #include <QListWidget>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -28,14 +28,6 @@ namespace fs = std::filesystem;
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string PdfText(const fs::path& pdf) {
-  QProcess process;
-  process.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf.string()), QStringLiteral("-")});
-  EXPECT_TRUE(process.waitForFinished(30000));
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  return process.readAllStandardOutput().toStdString();
 }
 
 class OrderHistoryWindowTest : public FullOrderFixture {
@@ -167,8 +159,8 @@ TEST_F(OrderHistoryWindowTest, TheConfirmedOrderIsListedPreviewedAndItsPdfMadeOn
   ASSERT_EQ(Opened.size(), 1u);
   EXPECT_EQ(Opened[0], QUrl::fromLocalFile(QString::fromStdString(pdf.string())));
   const std::string pdfText = PdfText(pdf);
-  EXPECT_NE(pdfText.find(ConfirmedNumber), std::string::npos);
-  EXPECT_NE(pdfText.find("Spese di spedizione"), std::string::npos);
+  EXPECT_TRUE(Has(pdfText, ConfirmedNumber));
+  EXPECT_TRUE(HasLine(pdfText, {"Spese", "di", "spedizione"}));
 
   // The order changes; the second "PDF" opens the same file untouched.
   const std::string bytes = ReadAll(pdf);
