@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-
 namespace quorvi::ui {
 
 namespace {
@@ -74,8 +73,7 @@ void TForm_Main::Image1Click() {
   const db::DataSet& data = Dm_.SQLPreferite();
   if (!data.Active() || data.IsEmpty())
     return;
-  ShowPhotoZoom(this, Field(data, "SERVIZIO"), Field(data, "FOTO"), Favourites_->Picture(),
-                Favourites_->PictureNote());
+  ShowPhotoZoom(this, Field(data, "SERVIZIO"), Field(data, "FOTO"), Favourites_->Picture(), Favourites_->PictureNote());
 }
 
 void TForm_Main::btnAddToPreferiteClick() {
@@ -101,8 +99,7 @@ void TForm_Main::btnVistaPreferiteClick() {
   Toolbar_->setEnabled(false);
   Favourites_->Detach();
   const QSize area = Notebook_->size();
-  const int result =
-      ShowFavourites(this, Dm_, Context_.ProofsFolder, area.width(), area.height(), CurrentOrderId_ > 0);
+  const int result = ShowFavourites(this, Dm_, Context_.ProofsFolder, area.width(), area.height(), CurrentOrderId_ > 0);
   Favourites_->Reattach();
   TitleBar_->setEnabled(true);
   Toolbar_->setEnabled(true);
@@ -113,16 +110,19 @@ void TForm_Main::btnVistaPreferiteClick() {
 void TForm_Main::btnOrdineClick() {
   if (!Context_.PriceListsPresent()) {
     MsgBox(QStringLiteral("Quorvi"),
-           QStringLiteral("Listini Mancanti o corrotti!\n\nE' necessario scaricare di nuovo i listini!"), 4, mrOk,
-           120, 350, false, true, false, false, false);
-    RunUpdateCheck();
+           QStringLiteral("Listini Mancanti o corrotti!\n\nE' necessario scaricare di nuovo i listini!"), 4, mrOk, 120,
+           350, false, true, false, false, false);
+    ShowInformation(true);
     return;
   }
+  RunOrderWindow(CurrentOrderId_);
+}
+
+void TForm_Main::RunOrderWindow(int64_t order) {
   TitleBar_->setEnabled(false);
   Toolbar_->setEnabled(false);
-  int64_t order = CurrentOrderId_;
-  const int result = ShowOrderWindow(Dm_, Context_, order, Notebook_->width() + Favourites_->width(),
-                                     Notebook_->height(), this);
+  const int result =
+      ShowOrderWindow(Dm_, Context_, order, Notebook_->width() + Favourites_->width(), Notebook_->height(), this);
   Favourites_->Grid()->RefreshKeepPosition();
   TitleBar_->setEnabled(true);
   Toolbar_->setEnabled(true);
@@ -174,7 +174,8 @@ void TForm_Main::btnCheckUnCheckClick() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
   std::vector<customer::FavouriteLine> lines;
-  const int checked = data.FieldIndex("CHECKED"), servizio = data.FieldIndex("SERVIZIO"), foto = data.FieldIndex("FOTO");
+  const int checked = data.FieldIndex("CHECKED"), servizio = data.FieldIndex("SERVIZIO"),
+            foto = data.FieldIndex("FOTO");
   for (int row = 0; data.Active() && row < data.RecordCount(); ++row)
     lines.push_back({static_cast<int>(data.At(row, checked).AsInteger()), data.At(row, servizio).AsString(),
                      data.At(row, foto).AsString()});

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QToolButton>
 
 namespace quorvi::ui {
@@ -26,16 +27,18 @@ QToolButton* TitleButton(QWidget* parent, int icon, const QString& text, const Q
   button->setToolTip(hint);
   button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
   button->setFixedHeight(TMainTitleBar::kHeight - 4);
+  // Captions stand on the bar's dark gradient.
+  QPalette colours = button->palette();
+  colours.setColor(QPalette::ButtonText, Qt::white);
+  button->setPalette(colours);
   return button;
 }
 
 } // namespace
 
 TMainTitleBar::TMainTitleBar(QWidget* parent)
-    : TTitleStrip(parent),
-      btnViewImage1_(TitleButton(this, tiExit, {}, QStringLiteral("Esci da Quorvi"))),
-      Title_(new QLabel(this)),
-      Scrollb_(new TNKScrollLabel(this)),
+    : TTitleStrip(parent), btnViewImage1_(TitleButton(this, tiExit, {}, QStringLiteral("Esci da Quorvi"))),
+      Title_(new QLabel(this)), Scrollb_(new TNKScrollLabel(this)),
       btnAiuto_(TitleButton(this, tiHelp, QStringLiteral("Aiuto"), QStringLiteral("Aiuto"))),
       btnInfo_(TitleButton(this, tiInfo, {}, QStringLiteral("Informazioni su Quorvi"))) {
   setFixedHeight(kHeight);
@@ -88,7 +91,8 @@ void TMainTitleBar::paintEvent(QPaintEvent* event) {
 }
 
 bool TMainTitleBar::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Title_ && (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonPress)) {
+  if (watched == Title_ &&
+      (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonPress)) {
     // The title label acts as the bar itself.
     auto* mouse = static_cast<QMouseEvent*>(event);
     QMouseEvent forwarded(event->type(), mapFromGlobal(mouse->globalPosition()), mouse->globalPosition(),

@@ -133,13 +133,6 @@ void TForm_Main::BuildLayout() {
   column->addWidget(Toolbar_);
   column->addLayout(centre, 1);
   column->addWidget(footer);
-
-  // The order, order history, payment, help and information windows are not part of
-  // this program yet.
-  for (QWidget* later : {static_cast<QWidget*>(Toolbar_->OrderHistory()),
-                         static_cast<QWidget*>(Toolbar_->ConfirmPayment()),
-                         static_cast<QWidget*>(TitleBar_->HelpButton()), static_cast<QWidget*>(TitleBar_->InfoButton())})
-    later->setEnabled(false);
 }
 
 void TForm_Main::ConnectSignals() {
@@ -148,6 +141,10 @@ void TForm_Main::ConnectSignals() {
   connect(Toolbar_->SizeGroup(), &QButtonGroup::idClicked, this, [this](int tag) { SetThumbSize(tag); });
   connect(Toolbar_->OpenService(), &QToolButton::clicked, this, [this] { btnSelectServizioClick(); });
   connect(Toolbar_->ChangeIdentity(), &QToolButton::clicked, this, [this] { btnSelectIdentitaClick(); });
+  connect(Toolbar_->OrderHistory(), &QToolButton::clicked, this, [this] { btnGestioneOrdiniClick(); });
+  connect(Toolbar_->ConfirmPayment(), &QToolButton::clicked, this, [this] { btnConfermaPagamentoClick(); });
+  connect(TitleBar_->HelpButton(), &QToolButton::clicked, this, [this] { btnAiutoClick(); });
+  connect(TitleBar_->InfoButton(), &QToolButton::clicked, this, [this] { ShowInformation(false); });
   connect(Toolbar_, &TMainToolbar::BulkDownloadRequested, this, [this] { BulkDownload(); });
   connect(TC_, &TThumbControl::OnDblClick, this, [this] {
     if (Context_.CurrentServiceIndex < 0)
@@ -185,6 +182,7 @@ void TForm_Main::OpenDatabase() {
 void TForm_Main::UpdateOrderState() {
   CurrentOrderId_ = static_cast<int>(Dm_.OpenOrderCode());
   Favourites_->ShowOrderState(CurrentOrderId_ > 0);
+  Toolbar_->OrderHistory()->setEnabled(Dm_.HasOrders());
 }
 
 bool TForm_Main::ConnectServer() {

@@ -1,7 +1,7 @@
 #pragma once
 // The program's main window: the proofs of the open service as a grid or one at a
-// time, the favourites beside them, and the hub to the service, identity and (later)
-// order windows. It owns the connection on the identity's own account that fetches
+// time, the favourites beside them, and the hub to the service, identity, order and
+// follow-up windows. It owns the connection on the identity's own account that fetches
 // full proofs the first time they are shown.
 //
 // Threading: GUI thread only. Downloads block; their progress lets pending events run.
@@ -78,6 +78,11 @@ public:
   void btnDelTuttoPreferiteClick();
   void btnCheckUnCheckClick();
   void btnOrdineClick();
+  void btnGestioneOrdiniClick();
+  void btnConfermaPagamentoClick();
+  void btnAiutoClick();
+  // The information window; on its "Aggiornamenti" page when the price lists are missing.
+  void ShowInformation(bool updatesPage);
   void BulkDownload();
   bool ConnectServer();
 
@@ -98,6 +103,9 @@ private:
   void OpenDatabase();
   void LoadIdentity();
   void UpdateOrderState();
+  // The order window on this order (-1: a new one); the favourites and the order state
+  // are read again afterwards, whatever the window did to them.
+  void RunOrderWindow(int64_t order);
   // The order window asked for the price-list update, or the price lists are missing.
   void RunUpdateCheck();
   void OpenChosenService();

@@ -1,10 +1,14 @@
 #include "ui/orders/OrderWindow.h"
 
 #include "core/app/AppContext.h"
+#include "core/db/DataSet.h"
 #include "core/orders/OrderEditor.h"
+#include "ui/app/ImageLists.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TitleStrip.h"
 #include "ui/customer/Anagrafica.h"
+#include "ui/followup/About.h"
+#include "ui/followup/Aiuto.h"
 #include "ui/orders/AccessoryPage.h"
 #include "ui/orders/GeneralDataPage.h"
 #include "ui/orders/OrderColumn.h"
@@ -79,7 +83,7 @@ const QString kTabStyle =
 
 } // namespace
 
-TForm_Ordini::TForm_Ordini(db::Tdm_Main& dm, const app::AppContext& context, QWidget* parent)
+TForm_Ordini::TForm_Ordini(db::Tdm_Main& dm, app::AppContext& context, QWidget* parent)
     : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Dm_(dm), Context_(context), Prompts_(this),
       Editor_(std::make_unique<orders::OrderEditor>(dm, context, Prompts_)) {
   setWindowTitle(QStringLiteral("Gestione Ordini"));
@@ -154,11 +158,20 @@ QWidget* TForm_Ordini::BuildHeader() {
   row->setSpacing(0);
   Title_ = new TTitleStrip(header);
   Title_->SetText(windowTitle());
+  btnAiuto_ = new QPushButton(ToolbarIcons().Icon(tiHelp), QStringLiteral("Aiuto"), header);
+  btnAiuto_->setAccessibleName(btnAiuto_->text());
+  btnInfo_ = new QPushButton(ToolbarIcons().Icon(tiInfo), {}, header);
+  btnInfo_->setToolTip(QStringLiteral("Informazioni su Quorvi"));
+  btnInfo_->setAccessibleName(btnInfo_->toolTip());
   btnChiudi_ = new QPushButton(QStringLiteral("Chiudi"), header);
   btnChiudi_->setAccessibleName(btnChiudi_->text());
-  btnChiudi_->setFixedHeight(TTitleStrip::kHeight);
   row->addWidget(Title_, 1);
-  row->addWidget(btnChiudi_);
+  for (QPushButton* button : {btnAiuto_, btnInfo_, btnChiudi_}) {
+    button->setFixedHeight(TTitleStrip::kHeight);
+    row->addWidget(button);
+  }
+  connect(btnAiuto_, &QPushButton::clicked, this, [this] { ShowAiuto(Context_, this); });
+  connect(btnInfo_, &QPushButton::clicked, this, [this] { ShowInformation(); });
   connect(btnChiudi_, &QPushButton::clicked, this, &TForm_Ordini::reject);
   return header;
 }
@@ -308,11 +321,29 @@ void TForm_Ordini::OrderChanged(TOrderPage* page) {
   ShowPreview();
 }
 
+void TForm_Ordini::ShowInformation() {
+  // The caller's window keeps the connection the information window may change.
+  const int result = ShowAbout(Context_, Dm_, parentWidget(), false, this);
+  if (result == mrYes) {
+    reject();
+    return;
+  }
+  // New price lists may have re-priced this order's rows; a row being edited stays as it is.
+  Warning_->setVisible(!Context_.PriceListsOk);
+  Guarded([this] {
+    orders::OrderSession& session = Editor_->Session();
+    for (db::DataSet* rows : {&session.Stampe(), &session.Special(), &session.FotoLibri(), &session.Accessori()})
+      if (rows->Active() && !rows->Editing())
+        rows->Refresh();
+  });
+  if (TOrderPage* page = Pages_[static_cast<size_t>(CurrentPage())])
+    OrderChanged(page);
+}
+
 void TForm_Ordini::ConfirmOrder() {
   bool confirmed = false;
-  Guarded([&] {
-    confirmed = ConfirmFromWindow(*Editor_, Summary_->SchoolChoices()) == orders::ConfirmResult::Confirmed;
-  });
+  Guarded(
+      [&] { confirmed = ConfirmFromWindow(*Editor_, Summary_->SchoolChoices()) == orders::ConfirmResult::Confirmed; });
   if (confirmed) {
     reject();
     return;
@@ -346,7 +377,7 @@ void TForm_Ordini::showEvent(QShowEvent* event) {
     });
 }
 
-int ShowOrderWindow(db::Tdm_Main& dm, const app::AppContext& context, int64_t& orderCode, int width, int height,
+int ShowOrderWindow(db::Tdm_Main& dm, app::AppContext& context, int64_t& orderCode, int width, int height,
                     QWidget* parent) {
   try {
     TForm_Ordini form(dm, context, parent);

@@ -48,7 +48,7 @@ public:
   static constexpr int kPages = 8;
   static constexpr int kPreviewWidth = 240;
 
-  TForm_Ordini(db::Tdm_Main& dm, const app::AppContext& context, QWidget* parent = nullptr);
+  TForm_Ordini(db::Tdm_Main& dm, app::AppContext& context, QWidget* parent = nullptr);
   ~TForm_Ordini() override;
 
   // Places the window at (2, 93) with the given size and opens the order with this
@@ -63,6 +63,8 @@ public:
   orders::OrderEditor& Editor() const { return *Editor_; }
   TTitleStrip* TitleStrip() const { return Title_; }
   QPushButton* CloseButton() const { return btnChiudi_; }
+  QPushButton* HelpButton() const { return btnAiuto_; }
+  QPushButton* InfoButton() const { return btnInfo_; }
   QPushButton* Tab(int page) const { return Tabs_[static_cast<size_t>(page)]; }
   TOrderPage* Page(int page) const { return Pages_[static_cast<size_t>(page)]; }
   QLabel* HelpText() const { return Help_; }
@@ -90,16 +92,19 @@ private:
   void ShowPreview();
   void OrderChanged(TOrderPage* page);
   void ConfirmOrder();
+  void ShowInformation();
   // Runs a step of the window; an error is shown and the window goes on.
   void Guarded(const std::function<void()>& step);
 
   db::Tdm_Main& Dm_;
-  const app::AppContext& Context_;
+  app::AppContext& Context_;
   TOrderPromptsQt Prompts_;
   std::unique_ptr<orders::OrderEditor> Editor_;
   bool Activated_ = false;
 
   TTitleStrip* Title_{};
+  QPushButton* btnAiuto_{};
+  QPushButton* btnInfo_{};
   QPushButton* btnChiudi_{};
   std::array<QPushButton*, kPages> Tabs_{};
   std::array<TOrderPage*, kPages> Pages_{};
@@ -117,7 +122,7 @@ private:
 // Shows the order window modally on the order with this code (-1: a new order) and
 // hands back the order's code. Returns 6 when the customer asked for the price-list
 // update, 2 otherwise.
-int ShowOrderWindow(db::Tdm_Main& dm, const app::AppContext& context, int64_t& orderCode, int width, int height,
+int ShowOrderWindow(db::Tdm_Main& dm, app::AppContext& context, int64_t& orderCode, int width, int height,
                     QWidget* parent = nullptr);
 
 } // namespace quorvi::ui

@@ -10,7 +10,13 @@
 #include "core/orders/OrderEditor.h"
 #include "ui/app/InputString.h"
 #include "ui/app/MsgBox.h"
+#include "ui/followup/About.h"
+#include "ui/followup/Aiuto.h"
+#include "ui/followup/ConfirmPayment.h"
+#include "ui/followup/OrderHistory.h"
 #include "ui/main/FavouritesPanel.h"
+#include "ui/main/MainTitleBar.h"
+#include "ui/main/MainToolbar.h"
 #include "ui/main/MainWindow.h"
 #include "ui/orders/GeneralDataPage.h"
 #include "ui/orders/OrderColumn.h"
@@ -468,7 +474,7 @@ TEST_F(MainOrderButtonTest, OpensANewOrderOnceAndTheSameOrderTheSecondTime) {
   EXPECT_FALSE(panel.OrderButton()->isEnabled());
 }
 
-TEST_F(MainOrderButtonTest, MissingPriceListsAndTheUpdateRequestRunTheUpdateCheck) {
+TEST_F(MainOrderButtonTest, TheUpdateRequestRunsTheCheckAndMissingListsAreDownloadedAgain) {
   OpenIdentity("STUDIOLUMEN", "CERIMO26");
   OpenMain();
   int ended = 0;
@@ -482,13 +488,74 @@ TEST_F(MainOrderButtonTest, MissingPriceListsAndTheUpdateRequestRunTheUpdateChec
   ASSERT_FALSE(Watcher.Messages.empty());
   EXPECT_EQ(Watcher.Messages.back(), QStringLiteral("Nessun aggiornamento disponibile"));
 
+  // Missing lists: the information window opens on its updates page, where "Scarica
+  // listini" brings them back and the order window opens again.
   Watcher.Messages.clear();
   std::filesystem::remove(Context.PriceListPath(0));
+  int shownPage = -1;
+  test::WhenShown<ui::TForm_About>(Watcher, [&shownPage](ui::TForm_About& about) {
+    shownPage = about.Notebook()->currentIndex();
+    QTest::mouseClick(about.DownListiniButton(), Qt::LeftButton);
+    QTest::mouseClick(about.ChiudiButton(), Qt::LeftButton);
+  });
   Click(Main->Favourites()->OrderButton());
-  ASSERT_EQ(Watcher.Messages.size(), 2u);
+  ASSERT_EQ(Watcher.Messages.size(), 1u);
   EXPECT_EQ(Watcher.Messages[0],
             QStringLiteral("Listini Mancanti o corrotti!\n\nE' necessario scaricare di nuovo i listini!"));
+  EXPECT_EQ(shownPage, 2);
+  EXPECT_TRUE(std::filesystem::exists(Context.PriceListPath(0)));
+  EXPECT_GT(OpenAndCloseOrder(), 0);
   EXPECT_EQ(ended, 0);
+}
+
+// Every button of the main window and the order window's help and information lead
+// to their window; an order chosen in the history opens in the order window.
+TEST_F(MainOrderButtonTest, FollowUpWindowsOpenFromTheMainAndTheOrderWindow) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  OpenMain();
+  QToolButton* history = Main->Toolbar()->OrderHistory();
+  EXPECT_FALSE(history->isEnabled()) << "no orders yet";
+  const int64_t order = OpenAndCloseOrder();
+  ASSERT_TRUE(history->isEnabled());
+
+  int64_t reopened = -2;
+  test::WhenShown<ui::TForm_OrderHistory>(
+      Watcher, [](ui::TForm_OrderHistory& w) { QTest::mouseClick(w.ApriButton(), Qt::LeftButton); });
+  test::WhenShown<ui::TForm_Ordini>(Watcher, [this, &reopened](ui::TForm_Ordini& window) {
+    reopened = window.OrderCode();
+    Shot(window, QStringLiteral("header_buttons"));
+    // The order window's own help and information.
+    test::WhenShown<ui::TForm_Aiuto>(Watcher,
+                                     [](ui::TForm_Aiuto& w) { QTest::mouseClick(w.CloseButton(), Qt::LeftButton); });
+    QTest::mouseClick(window.HelpButton(), Qt::LeftButton);
+    test::WhenShown<ui::TForm_About>(Watcher,
+                                     [](ui::TForm_About& w) { QTest::mouseClick(w.ChiudiButton(), Qt::LeftButton); });
+    QTest::mouseClick(window.InfoButton(), Qt::LeftButton);
+    QTest::mouseClick(window.CloseButton(), Qt::LeftButton);
+  });
+  Click(history);
+  EXPECT_EQ(reopened, order);
+  EXPECT_EQ(Main->CurrentOrderId(), order);
+
+  bool payment = false, help = false, about = false;
+  test::WhenShown<ui::TForm_ConfirmPayment>(Watcher, [&payment](ui::TForm_ConfirmPayment& w) {
+    payment = true;
+    QTest::mouseClick(w.ChiudiButton(), Qt::LeftButton);
+  });
+  Click(Main->Toolbar()->ConfirmPayment());
+  test::WhenShown<ui::TForm_Aiuto>(Watcher, [&help](ui::TForm_Aiuto& w) {
+    help = true;
+    QTest::mouseClick(w.CloseButton(), Qt::LeftButton);
+  });
+  Click(Main->TitleBar()->HelpButton());
+  test::WhenShown<ui::TForm_About>(Watcher, [&about](ui::TForm_About& w) {
+    about = w.Notebook()->currentIndex() == 0;
+    QTest::mouseClick(w.ChiudiButton(), Qt::LeftButton);
+  });
+  Click(Main->TitleBar()->InfoButton());
+  EXPECT_TRUE(payment);
+  EXPECT_TRUE(help);
+  EXPECT_TRUE(about);
 }
 
 } // namespace

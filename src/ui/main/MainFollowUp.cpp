@@ -1,0 +1,39 @@
+// The main window's ways to the follow-up windows: the order history, the payment
+// confirmation, the help and the information window.
+#include "ui/main/MainWindow.h"
+
+#include "ui/app/MsgBox.h"
+#include "ui/followup/About.h"
+#include "ui/followup/Aiuto.h"
+#include "ui/followup/ConfirmPayment.h"
+#include "ui/followup/OrderHistory.h"
+
+#include <utility>
+
+namespace quorvi::ui {
+
+void TForm_Main::btnGestioneOrdiniClick() {
+  int64_t order = 0;
+  if (ShowOrderHistory(Dm_, Context_, order, this) == mrOk)
+    RunOrderWindow(order);
+}
+
+void TForm_Main::btnConfermaPagamentoClick() {
+  ShowConfirmPayment(Dm_, Context_, this);
+}
+
+void TForm_Main::btnAiutoClick() {
+  ShowAiuto(Context_, this);
+}
+
+void TForm_Main::ShowInformation(bool updatesPage) {
+  // This window ends the program its own way, which tests replace.
+  auto previous = std::exchange(AboutEndForUpdate(), [] {});
+  const int result = ShowAbout(Context_, Dm_, this, updatesPage, this);
+  AboutEndForUpdate() = std::move(previous);
+  UpdateOrderState();
+  if (result == mrYes)
+    EndForUpdate();
+}
+
+} // namespace quorvi::ui
