@@ -1,6 +1,7 @@
 // Identity database figures: 10,000 favourites and an open order of 2,000 print lines.
 // Times opening the favourites query, posting one print line with its totals (and the
 // refreshes the order window does after it), and re-pricing the order. Not a test.
+#include "BenchData.h"
 #include "core/app/AppContext.h"
 #include "core/db/Refresh.h"
 #include "core/db/Tdm_Main.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 using namespace quorvi;
+using bench::Padded;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
@@ -25,16 +27,9 @@ namespace {
 constexpr int kFavourites = 10'000;
 constexpr int kPrintLines = 2'000;
 constexpr int kFormats = 20;
-constexpr const char* kIdentity = "BENCH000001";
 
 double Ms(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-std::string Padded(int value, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", width, value);
-  return buf;
 }
 
 std::string FormatCode(int i) {
@@ -62,16 +57,7 @@ void WritePrintList(const fs::path& path, double base) {
 
 int main() {
   const fs::path root = fs::temp_directory_path() / ("quorvi-bench-db-" + std::to_string(::getpid()));
-  fs::create_directories(root / "qvIdentita");
-  app::AppContext ctx;
-  ctx.DataFolder = root;
-  ctx.IdentityFolder = root / "qvIdentita";
-  ctx.MainDataFile = root / "quorvi.dat";
-  ctx.ActiveIdentityCode = kIdentity;
-  ctx.DatabaseFile = ctx.IdentityFolder / (std::string(kIdentity) + ".db");
-  files::IdentityRecord identity;
-  identity.Code = kIdentity;
-  files::WriteIdentity(ctx.MainDataFile, identity);
+  app::AppContext ctx = bench::IdentityContext(root);
 
   db::Tdm_Main module(ctx);
   module.OpenDatabase();
@@ -141,7 +127,7 @@ int main() {
 
   std::vector<double> repriceTimes;
   for (int run = 0; run < 3; ++run) {
-    WritePrintList(files::PriceListPath(ctx.IdentityFolder, kIdentity, 0), 2.0 + run);
+    WritePrintList(files::PriceListPath(ctx.IdentityFolder, bench::kIdentity, 0), 2.0 + run);
     ctx.PriceUpdate = {1, 0, 0, 0, 0};
     const auto start = Clock::now();
     module.RepriceOpenOrders();

@@ -4,6 +4,7 @@
 // the favourites and print lists. Not a test.
 //
 //   bench_order [favourites, default 10000] [print rows, default 2000]
+#include "BenchData.h"
 #include "BenchLoad.h"
 #include "core/app/AppContext.h"
 #include "core/db/Sql.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 using namespace quorvi;
+using bench::Padded;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
@@ -31,16 +33,9 @@ namespace {
 
 constexpr int kExtraFavourites = 60; // added one at a time to the large order
 constexpr int kFormats = 20;
-constexpr const char* kIdentity = "BENCH000001";
 
 double Ms(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-std::string Padded(int value, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", width, value);
-  return buf;
 }
 
 // goalMs 0: no goal.
@@ -67,17 +62,8 @@ int main(int argc, char** argv) {
   const int favouriteCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10'000;
   const int lines = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, favouriteCount) : std::min(2'000, favouriteCount);
   const fs::path root = fs::temp_directory_path() / ("quorvi-bench-order-" + std::to_string(::getpid()));
-  fs::create_directories(root / "qvIdentita");
-  app::AppContext ctx;
-  ctx.DataFolder = root;
-  ctx.IdentityFolder = root / "qvIdentita";
-  ctx.MainDataFile = root / "quorvi.dat";
-  ctx.ActiveIdentityCode = kIdentity;
-  ctx.DatabaseFile = ctx.IdentityFolder / (std::string(kIdentity) + ".db");
+  app::AppContext ctx = bench::IdentityContext(root);
   ctx.OrderMode = true;
-  files::IdentityRecord identity;
-  identity.Code = kIdentity;
-  files::WriteIdentity(ctx.MainDataFile, identity);
   {
     files::TDataFile list(ctx.PriceListPath(0));
     for (int i = 0; i < kFormats; ++i) {

@@ -4,6 +4,8 @@
 // Not a test.
 //
 //   bench_order_report [png folder]
+#include "BenchData.h"
+#include "BenchLoad.h"
 #include "core/app/AppContext.h"
 #include "core/db/Sql.h"
 #include "core/db/Tdm_Main.h"
@@ -19,32 +21,18 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 using namespace quorvi;
+using bench::Padded;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kIdentity = "BENCH000001";
 constexpr double kGoalMs = 1000;
-
-std::string Padded(int value, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", width, value);
-  return buf;
-}
-
-std::string LoadAverage() {
-  std::ifstream file("/proc/loadavg");
-  std::string one, five, fifteen;
-  file >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
 
 // Three services, so that prints, book and list each hold more than one group.
 std::string Service(int index) {
@@ -103,19 +91,10 @@ int main(int argc, char** argv) {
   const fs::path pngFolder = argc > 1 ? fs::path(argv[1]) : fs::path();
 
   const fs::path root = fs::temp_directory_path() / ("quorvi-bench-report-" + std::to_string(::getpid()));
-  fs::create_directories(root / "qvIdentita");
-  app::AppContext ctx;
-  ctx.DataFolder = root;
-  ctx.IdentityFolder = root / "qvIdentita";
-  ctx.MainDataFile = root / "quorvi.dat";
-  ctx.ActiveIdentityCode = kIdentity;
-  ctx.DatabaseFile = ctx.IdentityFolder / (std::string(kIdentity) + ".db");
+  app::AppContext ctx = bench::IdentityContext(root);
   ctx.OrderMode = ctx.PhotoBooks = ctx.PhotoLists = ctx.Videos = true;
   ctx.PhotoListCount = 200;
   ctx.ActiveIdentity.Title = "Istituto Comprensivo Giovanni Pascoli - Sezione Primaria";
-  files::IdentityRecord identity;
-  identity.Code = kIdentity;
-  files::WriteIdentity(ctx.MainDataFile, identity);
 
   int status = 0;
   {
@@ -139,9 +118,9 @@ int main(int argc, char** argv) {
       std::sort(samples.begin(), samples.end());
       const double median = samples[samples.size() / 2];
       std::printf("order report PDF (300 prints, book of 120, list of 200): median %.1f ms, max %.1f ms, %zu runs, "
-                  "%zu KB; %.2fx goal %.0f ms, %s [load %s]\n",
+                  "%zu KB; %s %s\n",
                   median, samples.back(), samples.size(), static_cast<size_t>(fs::file_size(pdf) / 1024),
-                  median / kGoalMs, kGoalMs, median <= kGoalMs ? "met" : "MISSED", LoadAverage().c_str());
+                  bench::GoalRatio(median, kGoalMs, "ms").c_str(), bench::LoadTag().c_str());
     }
     if (status == 0 && !pngFolder.empty()) {
       fs::create_directories(pngFolder);

@@ -3,6 +3,8 @@
 // page it opens on. Median of 5 runs, under the offscreen platform. Not a test.
 //
 //   bench_order_window [favourites, default 2000] [print rows, default 2000]
+#include "BenchData.h"
+#include "BenchLoad.h"
 #include "core/app/AppContext.h"
 #include "core/db/Sql.h"
 #include "core/db/Tdm_Main.h"
@@ -19,12 +21,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 using namespace quorvi;
+using bench::Padded;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
@@ -32,20 +34,6 @@ namespace {
 
 constexpr int kRuns = 5;
 constexpr double kGoalMs = 300.0;
-constexpr const char* kIdentity = "BENCH000001";
-
-std::string Padded(int value, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", width, value);
-  return buf;
-}
-
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
 
 // Notes the moment the watched widget is first painted.
 class FirstPaint : public QObject {
@@ -83,22 +71,13 @@ int main(int argc, char** argv) {
   const int favouriteCount = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2'000;
   const int rows = argc > 2 ? std::clamp(std::atoi(argv[2]), 0, favouriteCount) : std::min(2'000, favouriteCount);
   const fs::path root = fs::temp_directory_path() / ("quorvi-bench-order-window-" + std::to_string(::getpid()));
-  fs::create_directories(root / "qvIdentita");
   fs::create_directories(root / "qvprovini");
-  app::AppContext ctx;
-  ctx.DataFolder = root;
-  ctx.IdentityFolder = root / "qvIdentita";
+  app::AppContext ctx = bench::IdentityContext(root);
   ctx.ProofsFolder = root / "qvprovini";
   ctx.OrdersFolder = root / "ordini";
-  ctx.MainDataFile = root / "quorvi.dat";
-  ctx.ActiveIdentityCode = kIdentity;
-  ctx.DatabaseFile = ctx.IdentityFolder / (std::string(kIdentity) + ".db");
   ctx.OrderMode = true;
   ctx.PhotoBooks = true;
   ctx.Videos = true;
-  files::IdentityRecord identity;
-  identity.Code = kIdentity;
-  files::WriteIdentity(ctx.MainDataFile, identity);
   WritePriceList(ctx.PriceListPath(0), "F", 20, 1.0);
   WritePriceList(ctx.PriceListPath(1), "S", 5, 10.0);
   WritePriceList(ctx.PriceListPath(2), "B", 3, 30.0);
@@ -121,7 +100,7 @@ int main(int argc, char** argv) {
   }
   module.CommitRetaining();
   std::printf("%d checked favourites, %d print rows in the order [load %s]\n", favouriteCount, rows,
-              LoadAverage().c_str());
+              bench::LoadAverage().c_str());
 
   std::vector<double> times;
   for (int run = 0; run < kRuns; ++run) {
@@ -144,7 +123,7 @@ int main(int argc, char** argv) {
   const double median = times[times.size() / 2];
   std::printf("open the order window to the first painted page: median %.1f ms, max %.1f ms (%d runs), goal < %.0f ms "
               "%s [load %s]\n",
-              median, times.back(), kRuns, kGoalMs, median < kGoalMs ? "met" : "MISSED", LoadAverage().c_str());
+              median, times.back(), kRuns, kGoalMs, median < kGoalMs ? "met" : "MISSED", bench::LoadAverage().c_str());
   module.CloseDatabase();
   fs::remove_all(root);
   return 0;
