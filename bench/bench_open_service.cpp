@@ -5,7 +5,9 @@
 // ones of the demo's painter; the studio server is not reachable (a closed port), as
 // when the proofs are already on disk.
 //
-//   bench_open_service [proofs, default 2000] [preview long side, default 800] [runs, default 5]
+//   bench_open_service [proofs, default 2000] [preview long side, default 800] [runs, default 5] [scroll, default 1]
+//
+// A scroll argument of 0 leaves out the scrolling, for profiling the opening alone.
 #include "BenchLoad.h"
 #include "DemoPackages.h"
 #include "PhotoPreviews.h"
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
   const int proofs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
   const int longSide = argc > 2 ? std::max(16, std::atoi(argv[2])) : 800;
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+  const bool scroll = argc > 4 ? std::atoi(argv[4]) != 0 : true;
   const fs::path data = fs::temp_directory_path() / ("quorvi-bench-open-service-" + std::to_string(::getpid()));
   MakeDataFolder(data, proofs, longSide);
   std::printf("service of %d proofs, %d runs %s\n", proofs, runs, bench::LoadTag().c_str());
@@ -146,7 +149,7 @@ int main(int argc, char** argv) {
     times.push_back(timer.nsecsElapsed() / 1e6);
     std::printf("  run %d: %.1f ms, %.2f us per proof %s\n", run + 1, times.back(), times.back() * 1000.0 / proofs,
                 bench::LoadTag().c_str());
-    if (run + 1 < runs)
+    if (run + 1 < runs || !scroll)
       continue;
 
     // The last run goes on: the grid scrolled end to end by whole screens.

@@ -7,7 +7,7 @@
 // less; loader throughput is wall-clock time. Every line carries the load average.
 // Prints figures; not a test.
 //
-//   bench_thumbnails [previews per size, default 400] [passes, default 5]
+//   bench_thumbnails [previews per size, default 400] [passes, default 5] [sizes: both, large or small]
 #include "BenchLoad.h"
 #include "PhotoTexture.h"
 
@@ -368,8 +368,11 @@ int main(int argc, char** argv) {
   std::printf("building %d previews of each size through the studio tool's preview code...\n", count);
   const QImage texture = PhotoTexture(3200, 2400, 7);
   std::vector<PreviewSet> sets;
-  sets.push_back(Build("large", 1600, texture, count, root));
-  sets.push_back(Build("small", 800, texture, count, root));
+  const std::string sizes = argc > 3 ? argv[3] : "both";
+  if (sizes != "small")
+    sets.push_back(Build("large", 1600, texture, count, root));
+  if (sizes != "large")
+    sets.push_back(Build("small", 800, texture, count, root));
   std::printf("load average at start: %s\n", LoadAverage().c_str());
   for (const auto& set : sets)
     Measure(set, passes, root);

@@ -9,12 +9,14 @@
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb/stb_image_resize.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 using namespace quorvi::viewer;
 using quorvi::test::EncodeJpeg;
+using quorvi::test::EncodePhotoJpeg;
 using quorvi::test::EncodeProgressiveJpeg;
 using quorvi::test::WithDeclaredSize;
 
@@ -76,6 +78,46 @@ TEST(ScaledJpegReader, ThumbnailBoxScaleKeepsTheThumbnail) {
     EXPECT_EQ(a.Image.Height(), b.Image.Height()) << c.W << "x" << c.H << " in " << c.Box;
     EXPECT_EQ(a.Placement.Left, b.Placement.Left);
     EXPECT_EQ(a.Placement.Top, b.Placement.Top);
+  }
+}
+
+namespace {
+
+double Psnr(const TRgbImage& a, const TRgbImage& b, int* worst) {
+  double squares = 0;
+  *worst = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width() * 3; ++x) {
+      const int d = a.Row(y)[x] - b.Row(y)[x];
+      squares += d * d;
+      *worst = std::max(*worst, std::abs(d));
+    }
+  const double mse = squares / (3.0 * a.Width() * a.Height());
+  return 10.0 * std::log10(255.0 * 255.0 / std::max(mse, 1e-9));
+}
+
+} // namespace
+
+// The decode at the box's scale costs no visible quality: its thumbnail stays close to
+// one filtered from the full-size picture, for photo-like previews of both sizes.
+TEST(ScaledJpegReader, BoxScaleThumbnailLooksLikeOneFromTheFullPicture) {
+  struct Case {
+    int W, H;
+    unsigned Seed;
+  };
+  for (const Case& c : {Case{800, 600, 1}, Case{1600, 1200, 2}, Case{600, 800, 3}}) {
+    const std::vector<uint8_t> jpeg = EncodePhotoJpeg(c.W, c.H, c.Seed);
+    const TRgbImage full = ScaledJpegReader{}.Decode(jpeg);
+    for (int box : {256, 192, 128}) {
+      TRgbImage scaled = ScaledJpegReader{.MinWidth = box, .MinHeight = box, .MinIsBox = true}.Decode(jpeg);
+      const TThumbnail thumb = MakeThumbnail(scaled, box, box);
+      const TRgbImage reference = ResizeMitchell(full, thumb.Image.Width(), thumb.Image.Height());
+      int worst = 0;
+      const double psnr = Psnr(thumb.Image, reference, &worst);
+      // Measured 41.6 to 50.2 dB, at most 16 levels apart.
+      EXPECT_GE(psnr, 38.0) << c.W << "x" << c.H << " in " << box;
+      EXPECT_LE(worst, 24) << c.W << "x" << c.H << " in " << box;
+    }
   }
 }
 

@@ -16,6 +16,9 @@ std::vector<uint8_t> EncodeJpeg(int width, int height, int quality = 85, bool gr
 // 1 + components x 63 x (approximationBits + 1) scans.
 std::vector<uint8_t> EncodeProgressiveJpeg(int width, int height, int approximationBits = -1, bool gray = false,
                                            bool flat = false);
+// A photo-like picture: smooth light and colour, fine grain at several scales and discs
+// with hard outlines, encoded at the given quality. The same seed gives the same picture.
+std::vector<uint8_t> EncodePhotoJpeg(int width, int height, unsigned seed, int quality = 85);
 // The same JPEG with the frame header claiming another size.
 std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> jpeg, int width, int height);
 // Writes a preview package: one "PROVINI" record per key, each a deflated JPEG.
