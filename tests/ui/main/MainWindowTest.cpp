@@ -1,18 +1,20 @@
 // The main window on an activated identity with one downloaded service, against the
 // local studio servers: sizes, views, search, favourites and its server messages.
+#include "ui/main/MainWindow.h"
 #include "core/customer/IdentityActivation.h"
 #include "core/customer/ServiceDownload.h"
 #include "core/db/Tdm_Main.h"
 #include "core/viewer/InfoProvino.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/SearchProvino.h"
+#include "ui/customer/ConnectionMode.h"
+#include "ui/customer/SelectIdentita.h"
+#include "ui/followup/About.h"
 #include "ui/main/FavouritesPanel.h"
 #include "ui/main/MainEvents.h"
 #include "ui/main/MainTitleBar.h"
 #include "ui/main/MainToolbar.h"
-#include "ui/main/MainWindow.h"
 #include "ui/main/ProofPage.h"
-#include "ui/customer/SelectIdentita.h"
 #include "ui/services/SelectServizio.h"
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ThumbControl.h"
@@ -25,6 +27,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -176,6 +179,28 @@ TEST_F(MainWindowTest, TheServerMessagesDropAndRenewTheConnection) {
   Click(Window->ProofPage()->NextButton());
   EXPECT_TRUE(view->Manager().Current()->ImageOn());
   EXPECT_EQ(Counter(), QStringLiteral("Foto: 00003  - (3 di 24)"));
+}
+
+// "Impostazioni..." of the information window: the new mode is kept and the window's
+// connection made again with it.
+TEST_F(MainWindowTest, ANewConnectionModeReconnectsTheWindow) {
+  Window->Toolbar()->FtpStatus()->clear();
+  test::WhenShown<ui::TForm_About>(Watcher, [this](ui::TForm_About& about) {
+    test::WhenShown<ui::TForm_ConnectionMode>(Watcher, [](ui::TForm_ConnectionMode& dialog) {
+      QTest::mouseClick(dialog.AttivaButton(), Qt::LeftButton);
+      QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(about.ImpostaFtpButton(), Qt::LeftButton);
+    QTest::mouseClick(about.ChiudiButton(), Qt::LeftButton);
+  });
+  Click(Window->TitleBar()->InfoButton());
+  QCoreApplication::sendPostedEvents(Window.get());
+  EXPECT_EQ(Context.ServerConfig.Passive, 0);
+  EXPECT_FALSE(Window->Toolbar()->FtpStatus()->text().isEmpty()) << "logged in again";
+
+  Click(Window->Toolbar()->ViewToggle());
+  Click(Window->ProofPage()->NextButton());
+  EXPECT_TRUE(Window->ProofPage()->ViewProvino()->Manager().Current()->ImageOn());
 }
 
 TEST_F(MainWindowTest, ErasingTheActiveIdentityMovesOnEvenWithoutTheServer) {
@@ -367,8 +392,8 @@ TEST(ProofProgressText, PercentOfAKnownSizeElseTheBytes) {
   const struct {
     int64_t Received, Size;
     const char* Text;
-  } cases[] = {{0, 81536, "0%"},         {40768, 81536, "50%"},   {81536, 81536, "100%"},
-               {90000, 81536, "100%"},   {81536, 0, "81.536 byte"}, {512, -1, "512 byte"}};
+  } cases[] = {{0, 81536, "0%"},       {40768, 81536, "50%"},     {81536, 81536, "100%"},
+               {90000, 81536, "100%"}, {81536, 0, "81.536 byte"}, {512, -1, "512 byte"}};
   for (const auto& c : cases)
     EXPECT_EQ(ui::ProofProgressText(c.Received, c.Size), QString::fromUtf8(c.Text)) << c.Received << " " << c.Size;
 }

@@ -108,9 +108,10 @@ public:
     db::Statement statement(Dm->Db(), sql);
     return statement.Step() ? statement.Column(0) : db::Value();
   }
-  db::Value OrderField(const std::string& column) {
-    return Scalar("SELECT " + column + " FROM ORDINI WHERE CODICE = " + std::to_string(Window->OrderCode()));
+  db::Value OrderFieldOf(int64_t order, const std::string& column) {
+    return Scalar("SELECT " + column + " FROM ORDINI WHERE CODICE = " + std::to_string(order));
   }
+  db::Value OrderField(const std::string& column) { return OrderFieldOf(Window->OrderCode(), column); }
 
   void Shot(QWidget& widget, const QString& name) {
     QCoreApplication::processEvents();
@@ -515,14 +516,28 @@ TEST_F(MainOrderButtonTest, FollowUpWindowsOpenFromTheMainAndTheOrderWindow) {
   OpenMain();
   QToolButton* history = Main->Toolbar()->OrderHistory();
   EXPECT_FALSE(history->isEnabled()) << "no orders yet";
-  const int64_t order = OpenAndCloseOrder();
+  int64_t order = -2;
+  test::WhenShown<ui::TForm_Ordini>(Watcher, [this, &order](ui::TForm_Ordini& window) {
+    order = window.OrderCode();
+    ASSERT_TRUE(window.Editor().Videos().AddHighlighted());
+    QTest::mouseClick(window.Tab(orders::kPageSummary), Qt::LeftButton);
+    Watcher.AnswerMessages({ui::mrYes, ui::mrOk});
+    QTest::mouseClick(window.Summary()->ConfirmButton(), Qt::LeftButton);
+  });
+  Click(Main->Favourites()->OrderButton());
+  ASSERT_EQ(OrderFieldOf(order, "CHIUSO").AsInteger(), 1);
+  EXPECT_LE(Main->CurrentOrderId(), 0) << "the next order is a new one";
   ASSERT_TRUE(history->isEnabled());
 
+  // The confirmed order, chosen in the history, opens read-only.
   int64_t reopened = -2;
+  bool confirmable = true;
   test::WhenShown<ui::TForm_OrderHistory>(
       Watcher, [](ui::TForm_OrderHistory& w) { QTest::mouseClick(w.ApriButton(), Qt::LeftButton); });
-  test::WhenShown<ui::TForm_Ordini>(Watcher, [this, &reopened](ui::TForm_Ordini& window) {
+  test::WhenShown<ui::TForm_Ordini>(Watcher, [this, &reopened, &confirmable](ui::TForm_Ordini& window) {
     reopened = window.OrderCode();
+    QTest::mouseClick(window.Tab(orders::kPageSummary), Qt::LeftButton);
+    confirmable = window.Summary()->ConfirmButton()->isEnabled();
     Shot(window, QStringLiteral("header_buttons"));
     // The order window's own help and information.
     test::WhenShown<ui::TForm_Aiuto>(Watcher,
@@ -535,7 +550,8 @@ TEST_F(MainOrderButtonTest, FollowUpWindowsOpenFromTheMainAndTheOrderWindow) {
   });
   Click(history);
   EXPECT_EQ(reopened, order);
-  EXPECT_EQ(Main->CurrentOrderId(), order);
+  EXPECT_FALSE(confirmable);
+  EXPECT_LE(Main->CurrentOrderId(), 0);
 
   bool payment = false, help = false, about = false;
   test::WhenShown<ui::TForm_ConfirmPayment>(Watcher, [&payment](ui::TForm_ConfirmPayment& w) {
