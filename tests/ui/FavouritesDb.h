@@ -8,6 +8,7 @@
 
 #include "DemoPackages.h"
 #include "support/TempDir.h"
+#include "support/TestIdentity.h"
 
 #include <memory>
 #include <string>
@@ -17,17 +18,9 @@ namespace quorvi::test {
 class FavouritesDb {
 public:
   FavouritesDb() {
-    Context.DataFolder = Dir.Path();
-    Context.IdentityFolder = Dir / "qvIdentita";
+    UseIdentities(Context, Dir);
     Context.ProofsFolder = Dir / "qvprovini";
-    std::filesystem::create_directories(Context.IdentityFolder);
     std::filesystem::create_directories(Context.ProofsFolder);
-    Context.MainDataFile = Dir / "quorvi.dat";
-    files::IdentityRecord identity;
-    identity.Code = "SCUOLA00001";
-    files::WriteIdentity(Context.MainDataFile, identity);
-    Context.ActiveIdentityCode = identity.Code;
-    Context.DatabaseFile = Context.IdentityFolder / "SCUOLA00001.db";
     Module = std::make_unique<db::Tdm_Main>(Context);
     Module->OpenDatabase();
   }

@@ -6,6 +6,7 @@
 #include "core/files/Settings.h"
 
 #include "support/TempDir.h"
+#include "support/TestIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,7 @@ namespace quorvi::test {
 
 class DbFixture : public ::testing::Test {
 protected:
-  void SetUpContext(const std::vector<std::string>& codes) {
-    ctx.DataFolder = dir.Path();
-    ctx.IdentityFolder = dir / "qvIdentita";
-    std::filesystem::create_directories(ctx.IdentityFolder);
-    ctx.MainDataFile = dir / "quorvi.dat";
-    for (const auto& code : codes) {
-      files::IdentityRecord identity;
-      identity.Code = code;
-      files::WriteIdentity(ctx.MainDataFile, identity);
-    }
-    ctx.ActiveIdentityCode = codes.front();
-    ctx.DatabaseFile = DatabaseOf(codes.front());
-  }
+  void SetUpContext(const std::vector<std::string>& codes) { UseIdentities(ctx, dir, codes); }
   void SetUp() override { SetUpContext({"SCUOLA00001"}); }
 
   std::filesystem::path DatabaseOf(const std::string& code) const { return ctx.IdentityFolder / (code + ".db"); }

@@ -11,6 +11,7 @@
 
 #include "PriceListFixture.h"
 #include "support/TempDir.h"
+#include "support/TestIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -72,15 +73,7 @@ inline std::string Photo(int number) {
 class OrderFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    ctx.DataFolder = dir.Path();
-    ctx.IdentityFolder = dir / "qvIdentita";
-    std::filesystem::create_directories(ctx.IdentityFolder);
-    ctx.MainDataFile = dir / "quorvi.dat";
-    files::IdentityRecord identity;
-    identity.Code = "SCUOLA00001";
-    files::WriteIdentity(ctx.MainDataFile, identity);
-    ctx.ActiveIdentityCode = identity.Code;
-    ctx.DatabaseFile = ctx.IdentityFolder / "SCUOLA00001.db";
+    UseIdentities(ctx, dir);
     ctx.OrderMode = true;
     ctx.PhotoBooks = true;
     WritePriceList(ctx.PriceListPath(0), {{"P10", "10x15", 2.50}, {"P13", "13x18", 1.00}, {"P20", "20x30", 4.00}});

@@ -10,6 +10,7 @@
 #include "support/ParsedMail.h"
 #include "support/StudioServers.h"
 #include "support/TempDir.h"
+#include "support/TestIdentity.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -28,15 +29,7 @@ namespace texts = orders::texts;
 class OrderNumberMailingTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ctx.DataFolder = dir.Path();
-    ctx.IdentityFolder = dir / "qvIdentita";
-    std::filesystem::create_directories(ctx.IdentityFolder);
-    ctx.MainDataFile = dir / "quorvi.dat";
-    files::IdentityRecord identity;
-    identity.Code = "SCUOLA00001";
-    files::WriteIdentity(ctx.MainDataFile, identity);
-    ctx.ActiveIdentityCode = identity.Code;
-    ctx.DatabaseFile = ctx.IdentityFolder / "SCUOLA00001.db";
+    UseIdentities(ctx, dir);
     ctx.Settings = app::LoadStudioSettings(StudioServers::Get().ClientIni().parent_path(), {});
     module = std::make_unique<db::Tdm_Main>(ctx);
     module->OpenDatabase();

@@ -14,6 +14,7 @@
 #include "../WindowWatcher.h"
 #include "support/StudioServers.h"
 #include "support/TempDir.h"
+#include "support/TestIdentity.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -36,15 +37,7 @@ using Strings = std::vector<std::string>;
 class NumOrdSendTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ctx.DataFolder = dir.Path();
-    ctx.IdentityFolder = dir / "qvIdentita";
-    std::filesystem::create_directories(ctx.IdentityFolder);
-    ctx.MainDataFile = dir / "quorvi.dat";
-    files::IdentityRecord identity;
-    identity.Code = "SCUOLA00001";
-    files::WriteIdentity(ctx.MainDataFile, identity);
-    ctx.ActiveIdentityCode = identity.Code;
-    ctx.DatabaseFile = ctx.IdentityFolder / "SCUOLA00001.db";
+    UseIdentities(ctx, dir);
     module = std::make_unique<db::Tdm_Main>(ctx);
     module->OpenDatabase();
     watcher.AnswerMessages({});
