@@ -25,8 +25,11 @@ void TProviniManager::LoadFromFile(const std::filesystem::path& path) {
 }
 
 void TProviniManager::Sort() {
-  std::stable_sort(Items_.begin(), Items_.end(),
-                   [](const TInfoProvino& a, const TInfoProvino& b) { return a.Nome() < b.Nome(); });
+  const auto byName = [](const TInfoProvino& a, const TInfoProvino& b) { return a.Nome() < b.Nome(); };
+  // Packages usually list their proofs in order already; moving every descriptor through
+  // a merge sort costs more than the check.
+  if (!std::is_sorted(Items_.begin(), Items_.end(), byName))
+    std::stable_sort(Items_.begin(), Items_.end(), byName);
 }
 
 int TProviniManager::IndexOfNumero(std::string_view number) const {
