@@ -35,12 +35,7 @@ TItemListPage::TItemListPage(orders::OrderEditor& editor, int tag, db::DataSet& 
   add->addWidget(btnAggiungi_);
   OfferedColumn_->addLayout(add);
 
-  auto* totals = new QHBoxLayout;
-  totals->addWidget(new QLabel("Totali:", this));
-  totals->addWidget(lblTotCopie_);
-  totals->addSpacing(16);
-  totals->addWidget(lblTotImporto_);
-  totals->addStretch();
+  QHBoxLayout* totals = MakeTotalsRow(lblTotCopie_, lblTotImporto_, this);
   auto* copies = new QHBoxLayout;
   copies->addWidget(btnRimuovi_);
   copies->addStretch();

@@ -6,6 +6,7 @@
 #include "ui/viewer/ZoomFoto.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -35,6 +36,16 @@ QGroupBox* MakePanel(const QString& title, QWidget* parent) {
   auto* panel = new QGroupBox(title, parent);
   panel->setAccessibleName(title);
   return panel;
+}
+
+QHBoxLayout* MakeTotalsRow(QLabel* copies, QLabel* amount, QWidget* parent) {
+  auto* totals = new QHBoxLayout;
+  totals->addWidget(new QLabel("Totali:", parent));
+  totals->addWidget(copies);
+  totals->addSpacing(16);
+  totals->addWidget(amount);
+  totals->addStretch();
+  return totals;
 }
 
 QString EuroText(double amount) {

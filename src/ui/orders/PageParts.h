@@ -14,8 +14,10 @@
 
 #include <string>
 
-class QPushButton;
 class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
 
 namespace quorvi::ui {
 
@@ -23,6 +25,8 @@ namespace quorvi::ui {
 QPushButton* MakeButton(const QString& caption, QWidget* parent, const QString& hint = {});
 // A framed panel with a title.
 QGroupBox* MakePanel(const QString& title, QWidget* parent);
+// The row under a page's grid: "Totali:", the total copies and the total amount.
+QHBoxLayout* MakeTotalsRow(QLabel* copies, QLabel* amount, QWidget* parent);
 
 // "€ 1.234,50".
 QString EuroText(double amount);

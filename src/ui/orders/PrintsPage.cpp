@@ -54,12 +54,7 @@ TPrintsPage::TPrintsPage(orders::OrderEditor& editor, orders::PrintKind kind, QW
   actions->addWidget(btnAltroFormato_);
   actions->addStretch();
   actions->addWidget(btnRimuovi_);
-  auto* totals = new QHBoxLayout;
-  totals->addWidget(new QLabel("Totali:", this));
-  totals->addWidget(lblTotCopie_);
-  totals->addSpacing(16);
-  totals->addWidget(lblTotImporto_);
-  totals->addStretch();
+  QHBoxLayout* totals = MakeTotalsRow(lblTotCopie_, lblTotImporto_, this);
   auto* left = new QVBoxLayout;
   left->addLayout(actions);
   left->addWidget(Grid_, 1);
