@@ -1,5 +1,6 @@
 #include "core/files/Zlib.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -17,29 +18,37 @@ std::vector<uint8_t> Deflate(std::span<const uint8_t> data, int level) {
   return out;
 }
 
+// Inflating is on the path of every thumbnail, and libdeflate does it in about half the
+// time zlib takes. It needs the whole output buffer up front, so the buffer grows by
+// doubling, never past maxSize, and each thread keeps it for the next stream.
 std::vector<uint8_t> Inflate(std::span<const uint8_t> data, size_t maxSize) {
-  z_stream zs{};
-  if (inflateInit(&zs) != Z_OK)
+  using Decompressor = std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)>;
+  thread_local const Decompressor decompressor(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  thread_local std::vector<uint8_t> buffer;
+  constexpr size_t kKeptBuffer = 4u * 1024 * 1024;
+  if (!decompressor)
     throw ZlibError("zlib: cannot start inflating");
-  const std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&zs, inflateEnd);
-  zs.next_in = const_cast<Bytef*>(data.data());
-  zs.avail_in = static_cast<uInt>(data.size());
 
-  std::vector<uint8_t> out;
-  out.reserve(std::min(maxSize, data.size() * 4 + 4096));
-  uint8_t block[64 * 1024];
+  size_t capacity = std::min(maxSize, std::max(data.size() * 4, size_t{64 * 1024}));
   for (;;) {
-    zs.next_out = block;
-    zs.avail_out = sizeof block;
-    const int rc = inflate(&zs, Z_NO_FLUSH);
-    const size_t produced = sizeof block - zs.avail_out;
-    if (out.size() + produced > maxSize)
-      throw ZlibError("zlib: stream inflates past the allowed size");
-    out.insert(out.end(), block, block + produced);
-    if (rc == Z_STREAM_END)
+    if (buffer.size() < capacity)
+      buffer.resize(capacity);
+    size_t produced = 0;
+    const libdeflate_result rc = libdeflate_zlib_decompress(decompressor.get(), data.data(), data.size(),
+                                                            buffer.data(), capacity, &produced);
+    if (rc == LIBDEFLATE_SUCCESS) {
+      std::vector<uint8_t> out(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(produced));
+      if (buffer.size() > kKeptBuffer)
+        std::vector<uint8_t>().swap(buffer);
       return out;
-    if (rc != Z_OK && !(rc == Z_BUF_ERROR && produced > 0))
-      throw ZlibError(std::string("zlib: ") + (zs.msg ? zs.msg : "damaged or truncated stream"));
+    }
+    if (buffer.size() > kKeptBuffer)
+      std::vector<uint8_t>().swap(buffer);
+    if (rc != LIBDEFLATE_INSUFFICIENT_SPACE)
+      throw ZlibError("zlib: damaged or truncated stream");
+    if (capacity == maxSize)
+      throw ZlibError("zlib: stream inflates past the allowed size");
+    capacity = capacity > maxSize / 2 ? maxSize : capacity * 2;
   }
 }
 
