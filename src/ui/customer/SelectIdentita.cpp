@@ -157,15 +157,12 @@ TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::functi
   column->addLayout(body, 1);
   resize(660, 400);
 
-  FillIdentityGrid();
   // The list opens on the identity in use.
-  for (int row = 0; row < StringGrid_->rowCount(); ++row)
-    if (StringGrid_->item(row, 2)->text().toStdString() == Context_.ActiveIdentityCode)
-      StringGrid_->selectRow(row);
+  FillIdentityGrid(Context_.ActiveIdentityCode);
 }
 
-void TForm_SelectIdentita::FillIdentityGrid() {
-  const int selected = std::max(0, StringGrid_->currentRow());
+void TForm_SelectIdentita::FillIdentityGrid(const std::string& select) {
+  int selected = std::max(0, StringGrid_->currentRow());
   const std::vector<TIdentityRow> rows = IdentityRows(Context_);
   StringGrid_->clearContents();
   StringGrid_->setRowCount(static_cast<int>(rows.size()));
@@ -174,6 +171,8 @@ void TForm_SelectIdentita::FillIdentityGrid() {
     StringGrid_->setItem(row, 0, new QTableWidgetItem(QString::number(identity.Number)));
     StringGrid_->setItem(row, 1, new QTableWidgetItem(identity.Title));
     StringGrid_->setItem(row, 2, new QTableWidgetItem(identity.Code));
+    if (!select.empty() && identity.Code.toStdString() == select)
+      selected = row;
   }
   if (!rows.empty())
     StringGrid_->selectRow(std::min(selected, static_cast<int>(rows.size()) - 1));
@@ -237,7 +236,8 @@ void TForm_SelectIdentita::btnAttivaIdentitaClick() {
     activated = false;
   }
   SetBusy(false);
-  FillIdentityGrid();
+  // "Seleziona" straight after "Attiva" opens the identity just activated.
+  FillIdentityGrid(activated ? Context_.Identities->back() : std::string());
   // A code already listed is left alone; any other failure needs a word.
   if (!activated && !listed)
     MsgBox("Quorvi", kIdentityCodeRefused, 2, mrOk, 120, 400, false, true, false, false, false);

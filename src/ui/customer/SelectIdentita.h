@@ -65,7 +65,9 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  void FillIdentityGrid();
+  // Refills the list; the row of `select` is selected when it is listed, otherwise the
+  // selection keeps its row.
+  void FillIdentityGrid(const std::string& select = {});
   void btnSelectIdentitaClick();
   void btnAnnullaClick();
   void btnAttivaIdentitaClick();

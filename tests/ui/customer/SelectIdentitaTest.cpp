@@ -137,6 +137,26 @@ TEST_F(SelectIdentitaTest, SelezionaDoubleClickAndEnterReturnTheChosenIdentity) 
   EXPECT_EQ(active, "SCUOLAVERDI");
 }
 
+// The new identity is listed after the one in use, so keeping the selected row would
+// keep the old identity.
+TEST_F(SelectIdentitaTest, SelezionaRightAfterAttivaOpensTheIdentityJustActivated) {
+  ActivateFirst("SCUOLAVERDI");
+  std::string active = "SCUOLAVERDI";
+  test::WhenModal([](QWidget* modal) {
+    auto* form = qobject_cast<TForm_SelectIdentita*>(modal);
+    ASSERT_NE(form, nullptr);
+    TypeCode(*form, "STUDIOLUMEN");
+    QTest::mouseClick(form->AttivaButton(), Qt::LeftButton);
+    ASSERT_EQ(form->StringGrid()->rowCount(), 2);
+    EXPECT_EQ(RowOf(form->StringGrid(), "STUDIOLUMEN"), 1);
+    EXPECT_EQ(form->SelectedCode(), "STUDIOLUMEN");
+    test::SaveScreenshot(*form, "SelectIdentita-activated");
+    QTest::mouseClick(form->SelezionaButton(), Qt::LeftButton);
+  });
+  EXPECT_EQ(SelectIdentita(nullptr, Context, active, {}), 1);
+  EXPECT_EQ(active, "STUDIOLUMEN");
+}
+
 TEST_F(SelectIdentitaTest, AnIdentityAlreadyListedContactsNoServer) {
   ActivateFirst("SCUOLAVERDI");
   QTcpServer server;
