@@ -22,6 +22,11 @@ QString Utf8(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+// A phone number read across two lines is easily misdialled.
+QString Unbroken(QString text) {
+  return text.replace(QChar(' '), QChar(0x00A0)).replace(QChar('-'), QChar(0x2011));
+}
+
 } // namespace
 
 QString PrivacyNoticeText(const app::StudioSettings& studio) {
@@ -36,7 +41,7 @@ QString PrivacyNoticeText(const app::StudioSettings& studio) {
                         "la cancellazione dei propri dati rivolgendosi a %1 per telefono (%2), per e-mail (%3) o "
                         "per lettera (%4).\n\n"
                         "Titolare del trattamento è %1, nella persona del suo legale rappresentante.")
-      .arg(name, Utf8(studio.StudioPhone), Utf8(studio.StudioContact), Utf8(studio.StudioAddress));
+      .arg(name, Unbroken(Utf8(studio.StudioPhone)), Utf8(studio.StudioContact), Utf8(studio.StudioAddress));
 }
 
 TForm_Informativa::TForm_Informativa(const app::StudioSettings& studio, QWidget* parent)

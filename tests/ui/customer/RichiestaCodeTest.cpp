@@ -13,11 +13,15 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 using namespace quorvi;
 using namespace quorvi::ui;
@@ -135,6 +139,37 @@ TEST_F(RichiestaCodeTest, TheLinkShowsThePrivacyNoticeWithTheStudiosContacts) {
   QTest::mouseClick(form.PrivacyLink(), Qt::LeftButton, {}, form.PrivacyLink()->rect().center());
   EXPECT_TRUE(shown);
   EXPECT_TRUE(form.isVisible());
+}
+
+// Whatever the width of the notice, the studio's phone number stays on one line.
+TEST(PrivacyNotice, ThePhoneNumberIsNeverSplitAcrossLines) {
+  app::StudioSettings studio;
+  studio.StudioName = "Foto Rossi";
+  studio.StudioPhone = "+39 0521-123 456";
+  TForm_Informativa notice(studio);
+  notice.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&notice));
+  QTextDocument* document = notice.Text()->document();
+  const QString shown = QStringLiteral("+39\u00a00521\u2011123\u00a0456");
+  QTextBlock block = document->begin();
+  while (block.isValid() && !block.text().contains(shown))
+    block = block.next();
+  ASSERT_TRUE(block.isValid());
+  const int first = static_cast<int>(block.text().indexOf(shown));
+  const int last = first + static_cast<int>(shown.size()) - 1;
+  auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
+  ASSERT_NE(layout, nullptr);
+  for (int width = 260; width <= 760; width += 4) {
+    notice.resize(width, 400);
+    QCoreApplication::processEvents();
+    layout->ensureBlockLayout(block);
+    ASSERT_GT(block.layout()->lineCount(), 1) << width;
+    EXPECT_EQ(block.layout()->lineForTextPosition(first).lineNumber(),
+              block.layout()->lineForTextPosition(last).lineNumber())
+        << "at width " << width;
+  }
+  notice.resize(404, 400);
+  test::SaveScreenshot(notice, "Informativa-narrow");
 }
 
 TEST_F(RichiestaCodeTest, ARefusedRequestShowsTheErrorPageAndCanBeSentAgain) {
