@@ -34,8 +34,8 @@ std::vector<uint8_t> Inflate(std::span<const uint8_t> data, size_t maxSize) {
     if (buffer.size() < capacity)
       buffer.resize(capacity);
     size_t produced = 0;
-    const libdeflate_result rc = libdeflate_zlib_decompress(decompressor.get(), data.data(), data.size(),
-                                                            buffer.data(), capacity, &produced);
+    const libdeflate_result rc =
+        libdeflate_zlib_decompress(decompressor.get(), data.data(), data.size(), buffer.data(), capacity, &produced);
     if (rc == LIBDEFLATE_SUCCESS) {
       std::vector<uint8_t> out(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(produced));
       if (buffer.size() > kKeptBuffer)

@@ -1,6 +1,7 @@
 #include "JpegFixture.h"
 
 #include "core/viewer/Resample.h"
+#include "core/viewer/ResampleKernels.h"
 #include "core/viewer/ScaledJpegReader.h"
 #include "core/viewer/Thumbnail.h"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
 
 using namespace quorvi::viewer;
 using quorvi::test::EncodeJpeg;
@@ -284,6 +286,35 @@ TEST(Resample, MitchellMatchesTheReferenceFilter) {
       for (int x = 0; x < c.OutW * 3; ++x)
         worst = std::max(worst, std::abs(ours.Row(y)[x] - reference[static_cast<size_t>(y) * c.OutW * 3 + x]));
     EXPECT_LE(worst, 2) << c.W << "x" << c.H << " to " << c.OutW << "x" << c.OutH;
+  }
+}
+
+// The vector forms must give the plain form's bytes: noise shows a tap taken from the
+// wrong pixel, odd widths the row ends, and the sizes cover 4, 8 and 12 taps.
+TEST(Resample, EveryVectorFormGivesThePlainFormsBytes) {
+  struct Case {
+    int W, H, OutW, OutH;
+  };
+  const Case cases[] = {{400, 300, 256, 192}, {640, 480, 255, 191}, {333, 217, 129, 83},
+                        {20, 15, 200, 150},   {21, 500, 3, 250},    {7, 5, 3, 2}};
+  std::mt19937 random(7);
+  const resample::TKernels& plain = resample::AllKernels().back();
+  for (const resample::TKernels& kernels : resample::AllKernels()) {
+    if (!kernels.Runs()) {
+      std::printf("this processor does not run the %s form\n", kernels.Name);
+      continue;
+    }
+    for (const Case& c : cases) {
+      TRgbImage source(c.W, c.H);
+      for (int y = 0; y < c.H; ++y)
+        for (int x = 0; x < c.W * 3; ++x)
+          source.Row(y)[x] = static_cast<uint8_t>(random());
+      const TRgbImage ours = resample::ResizeMitchellWith(kernels, source, c.OutW, c.OutH);
+      const TRgbImage expected = resample::ResizeMitchellWith(plain, source, c.OutW, c.OutH);
+      for (int y = 0; y < c.OutH; ++y)
+        ASSERT_EQ(std::memcmp(ours.Row(y), expected.Row(y), static_cast<size_t>(c.OutW) * 3), 0)
+            << kernels.Name << " " << c.W << "x" << c.H << " to " << c.OutW << "x" << c.OutH << ", row " << y;
+    }
   }
 }
 
