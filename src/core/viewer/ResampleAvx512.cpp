@@ -48,8 +48,11 @@ template <int Steps> QUORVI_AVX512 inline __m512i PixelSums(const uint8_t* p, co
   const int steps = Steps > 0 ? Steps : (taps + 7) / 8;
   __m512i sum = _mm512_setzero_si512();
   for (int s = 0; s < steps; ++s, p += 24, weights += 16) {
-    // 32 bytes reach at most four pixels past the taps, inside the rows' spare room.
-    const __m512i bytes = _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    // Eight taps end at most two pixels past the row and 32 bytes reach three more, inside
+    // the rows' spare room; a last group of four taps takes 16 bytes for the same reason.
+    const __m512i bytes = taps - 8 * s > 4
+                              ? _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)))
+                              : _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
     sum = _mm512_dpwssd_epi32(sum, _mm512_maskz_permutexvar_epi8(kSpreadMask, spread, bytes),
                               _mm512_loadu_si512(weights));
   }
