@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace quorvi::ui {
 
@@ -156,18 +157,15 @@ QString PriceListFailureText(const std::vector<int>& failed) {
          advice;
 }
 
-std::function<void()>& AboutEndForUpdate() {
-  static std::function<void()> hook = [] { QCoreApplication::exit(1); };
-  return hook;
-}
-
 std::function<void(const QUrl&)>& AboutOpenUrl() {
   static std::function<void(const QUrl&)> hook = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   return hook;
 }
 
-TForm_About::TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* mainWindow, QWidget* parent)
+TForm_About::TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* mainWindow, QWidget* parent,
+                         std::function<void()> endForUpdate)
     : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Context_(context), Dm_(dm), MainWindow_(mainWindow),
+      EndForUpdate_(endForUpdate ? std::move(endForUpdate) : [] { QCoreApplication::exit(1); }),
       TabGroup_(new QButtonGroup(this)), Notebook1_(new QStackedWidget(this)), Label5_(new QLabel(this)),
       Label6_(new QLabel(this)), lblAuthor_(new QLabel(this)),
       btnUpdate_(CommandButton(QStringLiteral("Cerca aggiornamenti"), "btnUpdate", this)),
@@ -398,7 +396,7 @@ void TForm_About::btnUpdateClick() {
     }
     const int result = ShowUpdate(this, Context_);
     if (result == net::kUpdateStartSetup) {
-      AboutEndForUpdate()();
+      EndForUpdate_();
       done(mrYes);
     } else if (result == net::kUpdateApplied && Context_.PriceUpdatePending) {
       Dm_.RepriceOpenOrders();
@@ -513,8 +511,9 @@ void TForm_About::showEvent(QShowEvent* event) {
   }
 }
 
-int ShowAbout(app::AppContext& context, db::Tdm_Main& dm, QWidget* mainWindow, bool updatesPage, QWidget* parent) {
-  TForm_About form(context, dm, mainWindow, parent);
+int ShowAbout(app::AppContext& context, db::Tdm_Main& dm, QWidget* mainWindow, bool updatesPage, QWidget* parent,
+              std::function<void()> endForUpdate) {
+  TForm_About form(context, dm, mainWindow, parent, std::move(endForUpdate));
   if (updatesPage)
     form.ShowPage(2);
   return form.exec();

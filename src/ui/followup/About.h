@@ -34,8 +34,11 @@ class TForm_About : public TLocalizedForm {
   Q_OBJECT
 public:
   // mainWindow receives the connection messages after a change of the connection mode;
-  // it may be null.
-  TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* mainWindow, QWidget* parent = nullptr);
+  // it may be null. endForUpdate runs after the update window's Yes (6), when a setup
+  // program was started and the program must end; left empty, the event loops end with
+  // exit code 1.
+  TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* mainWindow, QWidget* parent = nullptr,
+              std::function<void()> endForUpdate = {});
 
   // Presses the tab of page 0 "Informazioni", 1 "Ringraziamenti" or 2 "Aggiornamenti".
   void ShowPage(int index);
@@ -79,6 +82,7 @@ private:
   app::AppContext& Context_;
   db::Tdm_Main& Dm_;
   QWidget* MainWindow_;
+  std::function<void()> EndForUpdate_;
   QButtonGroup* TabGroup_;
   std::array<QPushButton*, 3> Tabs_{};
   QStackedWidget* Notebook1_;
@@ -101,15 +105,12 @@ QString DatabaseVersionText(int version);
 // the order ST, SP, FL, AC); empty when all did.
 QString PriceListFailureText(const std::vector<int>& failed);
 
-// Run after the update window's Yes (6), when a setup program was started and the
-// program must end; by default the event loops end with exit code 1. The main window
-// can put its own here; tests record the call.
-std::function<void()>& AboutEndForUpdate();
 // Opens a credit's web address; by default with the desktop's browser.
 std::function<void(const QUrl&)>& AboutOpenUrl();
 
 // Shows the window modally, on the page "Aggiornamenti" when updatesPage is set. Returns
-// 6 after the update window's Yes (AboutEndForUpdate has run), otherwise 2.
-int ShowAbout(app::AppContext& context, db::Tdm_Main& dm, QWidget* mainWindow, bool updatesPage, QWidget* parent);
+// 6 after the update window's Yes (endForUpdate has run, as for the window), otherwise 2.
+int ShowAbout(app::AppContext& context, db::Tdm_Main& dm, QWidget* mainWindow, bool updatesPage, QWidget* parent,
+              std::function<void()> endForUpdate = {});
 
 } // namespace quorvi::ui

@@ -8,8 +8,6 @@
 #include "ui/followup/ConfirmPayment.h"
 #include "ui/followup/OrderHistory.h"
 
-#include <utility>
-
 namespace quorvi::ui {
 
 void TForm_Main::btnGestioneOrdiniClick() {
@@ -27,13 +25,9 @@ void TForm_Main::btnAiutoClick() {
 }
 
 void TForm_Main::ShowInformation(bool updatesPage) {
-  // This window ends the program its own way, which tests replace.
-  auto previous = std::exchange(AboutEndForUpdate(), [] {});
-  const int result = ShowAbout(Context_, Dm_, this, updatesPage, this);
-  AboutEndForUpdate() = std::move(previous);
-  UpdateOrderState();
-  if (result == mrYes)
-    EndForUpdate();
+  // The window re-prices the open orders itself after new price lists; nothing in it
+  // opens or closes an order.
+  ShowAbout(Context_, Dm_, this, updatesPage, this, [this] { EndForUpdate(); });
 }
 
 } // namespace quorvi::ui

@@ -4,17 +4,14 @@
 #include "ui/followup/About.h"
 #include "core/db/Sql.h"
 #include "core/db/Tdm_Main.h"
-#include "core/files/DataFile.h"
 #include "core/files/Settings.h"
-#include "core/net/UpdateApply.h"
-#include "core/net/UpdateSignature.h"
-#include "studio/SignCommand.h"
 #include "ui/customer/ConnectionMode.h"
 #include "ui/followup/NumOrdSend.h"
 #include "ui/main/MainEvents.h"
 #include "ui/net/UpdateWindow.h"
 
 #include "core/customer/CustomerFixture.h"
+#include "ui/OfferedUpdate.h"
 #include "ui/WindowWatcher.h"
 
 #include <QLabel>
@@ -25,8 +22,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-
-#include <unistd.h>
 
 using namespace quorvi;
 namespace fs = std::filesystem;
@@ -68,7 +63,7 @@ protected:
   }
 
   TForm_About& Show(int page = 0) {
-    Form = std::make_unique<TForm_About>(Context, *Dm, &MainWindow);
+    Form = std::make_unique<TForm_About>(Context, *Dm, &MainWindow, nullptr, [this] { ++Ended; });
     Form->ShowPage(page);
     Form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
@@ -125,6 +120,8 @@ protected:
   MainWindowStandIn MainWindow;
   std::unique_ptr<db::Tdm_Main> Dm;
   std::unique_ptr<TForm_About> Form;
+  // Times the window ended the program for a started setup.
+  int Ended = 0;
 };
 
 TEST_F(AboutTest, PagesShowTheVersionsAndTheCreditsOpenTheirAddress) {
@@ -294,56 +291,12 @@ TEST_F(AboutTest, OrdiniOpensTheOrderNumberMailing) {
   EXPECT_TRUE(form.ChiudiButton()->isEnabled());
 }
 
-// The server offers what a descriptor of this test's own names: a newer program and its
-// signed setup, or newer price lists.
-class OfferedUpdateTest : public AboutTest {
-protected:
-  void SetUp() override {
-    AboutTest::SetUp();
-    Context.Settings.SetupFileName = "Setup_AboutTest_" + std::to_string(::getpid()) + ".sh";
-    ui::AboutEndForUpdate() = [this] { ++Ended; };
-  }
-
-  void TearDown() override {
-    ui::AboutEndForUpdate() = [] { QCoreApplication::exit(1); };
-    std::error_code ec;
-    fs::remove(PublishedSetup(), ec);
-    fs::remove(PublishedSetup().string() + net::kSignatureSuffix, ec);
-    AboutTest::TearDown();
-  }
-
-  fs::path PublishedSetup() const { return Servers->Root() / "quorvi" / Context.Settings.SetupFileName; }
-
-  // The descriptor the server gives instead of its own, while the returned switches live.
-  std::unique_ptr<test::FailureSwitches> Offer(const std::string& programVersion, int listNumber) {
-    const fs::path descriptor = Keys.Path() / "offered.upd";
-    {
-      files::TDataFile file(descriptor);
-      for (int index = 0; index < net::kUpdateItems; ++index) {
-        files::UpdateRecord record;
-        record.VersionText = index == 0 ? programVersion : "";
-        record.Number = index == 0 ? 0 : listNumber;
-        file.Write("VERSIONE", files::DescriptorKey(index), record.ToBytes());
-      }
-    }
-    const nlohmann::json served = {{"quorvi/quorvi.upd", descriptor.string()}};
-    return std::make_unique<test::FailureSwitches>(nlohmann::json{{"ftp_serve_files", served}});
-  }
-
-  // A harmless signed setup that only leaves a marker in the data folder.
-  void PublishSetup() {
-    std::ofstream(PublishedSetup(), std::ios::trunc)
-        << "#!/bin/sh\n: > '" << (Data.Path() / "setup-ran").string() << "'\n";
-    Context.Settings.SetupPublicKey = studio::GenerateSigningKey(Keys.Path());
-    studio::SignSetup(Keys.Path() / studio::kPrivateKeyFileName, PublishedSetup());
-  }
-
-  test::TempDir Keys;
-  int Ended = 0;
-};
+// The server offers a descriptor of the test's own: newer price lists, or a newer
+// program with its signed setup.
+using OfferedUpdateTest = AboutTest;
 
 TEST_F(OfferedUpdateTest, NewListsAreAppliedAndTheOpenOrderRepriced) {
-  const auto offered = Offer("0.0.0.1", 2);
+  const test::OfferedUpdate offered(Context, "0.0.0.1", 2);
   TForm_About& form = Show(2);
   WhenShown<ui::TForm_Update>(Watcher, [](ui::TForm_Update& update) { Click(update.AggiornaButton()); });
   Watcher.AnswerMessages({});
@@ -357,12 +310,12 @@ TEST_F(OfferedUpdateTest, NewListsAreAppliedAndTheOpenOrderRepriced) {
 }
 
 TEST_F(OfferedUpdateTest, AStartedSetupEndsTheProgramThroughTheHook) {
-  PublishSetup();
-  const auto offered = Offer("99.0.0.0", 1);
+  test::OfferedUpdate offered(Context, "99.0.0.0", 1);
+  offered.PublishSetup(Data.Path() / "setup-ran");
   WhenShown<TForm_About>(Watcher, [](TForm_About& form) { Click(form.UpdateButton()); });
   WhenShown<ui::TForm_Update>(Watcher, [](ui::TForm_Update& update) { Click(update.AggiornaButton()); });
   Watcher.AnswerMessages({});
-  EXPECT_EQ(ui::ShowAbout(Context, *Dm, &MainWindow, true, nullptr), ui::mrYes);
+  EXPECT_EQ(ui::ShowAbout(Context, *Dm, &MainWindow, true, nullptr, [this] { ++Ended; }), ui::mrYes);
   EXPECT_EQ(Ended, 1);
   EXPECT_TRUE(Watcher.Messages.empty());
   EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(Data.Path() / "setup-ran"); }, 10000));

@@ -15,13 +15,16 @@
 #include "ui/main/MainTitleBar.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/main/ProofPage.h"
+#include "ui/net/UpdateWindow.h"
 #include "ui/services/SelectServizio.h"
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ThumbControl.h"
 
 #include "MainWindowFixture.h"
+#include "ui/OfferedUpdate.h"
 #include "ui/Screenshot.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +204,27 @@ TEST_F(MainWindowTest, ANewConnectionModeReconnectsTheWindow) {
   Click(Window->Toolbar()->ViewToggle());
   Click(Window->ProofPage()->NextButton());
   EXPECT_TRUE(Window->ProofPage()->ViewProvino()->Manager().Current()->ImageOn());
+}
+
+// A setup started from the information window ends the program through the main
+// window's own hook, once, and the window lets its caller go on.
+TEST_F(MainWindowTest, ASetupStartedFromTheInformationWindowEndsTheProgramOnce) {
+  test::OfferedUpdate offered(Context, "99.0.0.0", 1);
+  offered.PublishSetup(Data.Path() / "setup-ran");
+  int ended = 0;
+  Window->EndForUpdate = [&ended] { ++ended; };
+  Watcher.AnswerMessages({});
+  test::WhenShown<ui::TForm_Update>(
+      Watcher, [](ui::TForm_Update& update) { QTest::mouseClick(update.AggiornaButton(), Qt::LeftButton); });
+  test::WhenShown<ui::TForm_About>(Watcher, [](ui::TForm_About& about) {
+    QTest::mouseClick(about.Tab(2), Qt::LeftButton);
+    QTest::mouseClick(about.UpdateButton(), Qt::LeftButton);
+  });
+  Click(Window->TitleBar()->InfoButton());
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(Watcher.Messages.empty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(Data.Path() / "setup-ran"); }, 10000));
 }
 
 TEST_F(MainWindowTest, ErasingTheActiveIdentityMovesOnEvenWithoutTheServer) {
