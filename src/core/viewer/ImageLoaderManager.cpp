@@ -1,6 +1,9 @@
 #include "core/viewer/ImageLoaderManager.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <latch>
 #include <exception>
 #include <stdexcept>
 
@@ -90,21 +93,60 @@ void TImageLoaderManager::LoadVisible(const TRect& view) {
     ProcessQueue();
     return;
   }
-  std::exception_ptr firstError;
+  std::vector<TThreadedImage*> loading;
   for (const auto& item : Items_) {
     if (item->CellRect().Intersects(view)) {
-      try {
-        item->Load(Reload);
-      } catch (...) {
-        if (!firstError)
-          firstError = std::current_exception();
-      }
+      if (item->BeginLoad(Reload))
+        loading.push_back(item.get());
     } else if (FreeInvisibleImages && !item->CellRect().Intersects(keep)) {
       item->FreeImage();
     }
   }
+  const std::vector<std::exception_ptr> errors = RunLoadSteps(loading);
+  std::exception_ptr firstError;
+  for (size_t i = 0; i < loading.size(); ++i) {
+    loading[i]->EndSynchronousLoad(errors[i]);
+    if (!firstError)
+      firstError = errors[i];
+  }
   if (firstError)
     std::rethrow_exception(firstError);
+}
+
+void TImageLoaderManager::SetSynchronousThreadCount(int count) {
+  SynchronousThreadCount_ = std::clamp(count, 1, kMaxThreadCount);
+  if (Helpers_ && Helpers_->ThreadCount() != SynchronousThreadCount_ - 1)
+    Helpers_.reset();
+}
+
+std::vector<std::exception_ptr> TImageLoaderManager::RunLoadSteps(const std::vector<TThreadedImage*>& items) {
+  std::vector<std::exception_ptr> errors(items.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&items, &errors, &next] {
+    for (size_t i; (i = next++) < items.size();) {
+      try {
+        items[i]->RunLoadStep();
+      } catch (...) {
+        errors[i] = std::current_exception();
+      }
+    }
+  };
+  const auto helpers = std::min<ptrdiff_t>(SynchronousThreadCount_ - 1, std::ssize(items) - 1);
+  if (helpers <= 0) {
+    work();
+    return errors;
+  }
+  if (!Helpers_)
+    Helpers_ = std::make_unique<TWorkerPool>(SynchronousThreadCount_ - 1);
+  std::latch done(helpers);
+  for (ptrdiff_t h = 0; h < helpers; ++h)
+    Helpers_->Submit([&work, &done] {
+      work();
+      done.count_down();
+    });
+  work();
+  done.wait();
+  return errors;
 }
 
 // Walks the queue in view order and starts what it can. Items already running stay in

@@ -13,6 +13,7 @@
 #include "core/viewer/WorkerPool.h"
 
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,13 @@ public:
   int FreeThreadSlots() const { return FreeSlots_; }
   bool AllIdle() const { return FreeSlots_ == MaxThreadCount_; }
 
+  // Single-threaded, the loading steps of one LoadVisible may run on up to this many
+  // threads at once, the owner's included (1 .. kMaxThreadCount, 1 at creation); the
+  // owner's thread waits for them all, so every visible item is loaded when it returns.
+  // The loading step must then be safe to run on several threads at once.
+  int SynchronousThreadCount() const { return SynchronousThreadCount_; }
+  void SetSynchronousThreadCount(int count);
+
   TThreadedImage& AddImage(std::string url);
   // Frees every item, after the loading steps still running have ended.
   void Clear();
@@ -83,6 +91,8 @@ private:
   void LoadFinished(TThreadedImage& item);
   void ProcessQueue();
   void WaitForWorkers();
+  // The loading steps of items whose load began, each one's error at its index.
+  std::vector<std::exception_ptr> RunLoadSteps(const std::vector<TThreadedImage*>& items);
 
   PostFunction Post_;
   bool MultiThreaded_ = false;
@@ -102,6 +112,10 @@ private:
   std::condition_variable RunningDone_;
   int Running_ = 0;
   std::unique_ptr<TWorkerPool> Pool_;
+
+  // The threads that help the owner's thread with single-threaded loads.
+  int SynchronousThreadCount_ = 1;
+  std::unique_ptr<TWorkerPool> Helpers_;
 };
 
 } // namespace quorvi::viewer

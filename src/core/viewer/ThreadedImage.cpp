@@ -36,26 +36,40 @@ TThreadedImage::TThreadedImage(std::string url)
     : URL_(std::move(url)), Caption_(files::LastCharacters(URL_, kCaptionLength)) {}
 
 bool TThreadedImage::Load(bool reload) {
+  if (!BeginLoad(reload))
+    return false;
+  if (MultiThreaded_) {
+    Start_(*this);
+    return true;
+  }
+  std::exception_ptr error;
+  try {
+    RunLoadStep();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  EndSynchronousLoad(error);
+  if (error)
+    std::rethrow_exception(error);
+  return true;
+}
+
+bool TThreadedImage::BeginLoad(bool reload) {
   if (URL_.empty() || Running_ || (!reload && (State() != TLoadState::NotLoaded || Failed_)))
     return false;
   Failed_ = false;
   SetState(TLoadState::Loading);
   Running_ = true;
   DiscardDecoded();
-  if (MultiThreaded_) {
-    Start_(*this);
-    return true;
-  }
-  try {
-    RunLoadStep();
-  } catch (...) {
+  return true;
+}
+
+void TThreadedImage::EndSynchronousLoad(const std::exception_ptr& error) {
+  if (error) {
     DiscardDecoded();
     Failed_ = true;
-    LoadDone();
-    throw;
   }
   LoadDone();
-  return true;
 }
 
 void TThreadedImage::RunLoadStep() {

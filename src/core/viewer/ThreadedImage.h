@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,11 @@ public:
 private:
   friend class TImageLoaderManager;
 
+  // Load() in two halves, for a manager that runs the steps of several single-threaded
+  // loads at once: the checks and the start, on the owner's thread (false when Load would
+  // start nothing), and the end, on the owner's thread, with what the step raised.
+  bool BeginLoad(bool reload);
+  void EndSynchronousLoad(const std::exception_ptr& error);
   // The loading step proper; any thread.
   void RunLoadStep();
   // Drops what a failed step may have left; any thread.

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <thread>
 
 namespace quorvi::ui {
 
@@ -78,6 +79,7 @@ TThumbControl::TThumbControl(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   Manager_.OnLoadURL = [this](TThreadedImage& item) { LoadItem(item); };
   Manager_.OnLoaded = [this](TThreadedImage& item) { RepaintItem(item); };
+  Manager_.SetSynchronousThreadCount(static_cast<int>(std::thread::hardware_concurrency()));
   ResetSteps();
   Directory_ = QDir::homePath();
   Rescan();

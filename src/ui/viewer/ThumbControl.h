@@ -3,7 +3,8 @@
 // a grid, decoded only when they come into view, one of them active.
 //
 // Threading: GUI thread only. In multithreaded mode the loading step runs on the
-// loader's workers: it reads the shared preview package (whose reads lock themselves),
+// loader's workers; in synchronous mode the thumbnails coming into view are decoded on
+// one thread per processor while the painting waits for them. The step reads the shared preview package (whose reads lock themselves),
 // the effective thumbnail size (atomics) and OnLoadFile, and writes its item only
 // through the loader. Changing the package waits for running loads first.
 #include "core/viewer/ImageLoaderManager.h"

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -168,6 +169,42 @@ TEST(ImageLoaderManager, SingleThreadedFailureReachesTheCallerAfterTheRest) {
   EXPECT_NO_THROW(m.LoadVisible({0, 0, 40, 10}));
   m.Reload = true;
   EXPECT_THROW(m.LoadVisible({0, 0, 40, 10}), std::runtime_error);
+}
+
+TEST(ImageLoaderManager, SingleThreadedStepsShareThreadsAndAllEndBeforeTheCallReturns) {
+  TImageLoaderManager m;
+  m.SetSynchronousThreadCount(3);
+  std::mutex lock;
+  std::condition_variable entered;
+  std::set<std::thread::id> threads;
+  m.OnLoadURL = [&](TThreadedImage& i) {
+    {
+      // Each step waits until a second thread has one too, so the work is really shared.
+      std::unique_lock guard(lock);
+      threads.insert(std::this_thread::get_id());
+      entered.notify_all();
+      entered.wait_for(guard, 5s, [&] { return threads.size() >= 2; });
+    }
+    if (i.URL().starts_with("bad"))
+      throw std::runtime_error("broken " + i.URL());
+    std::this_thread::sleep_for(2ms);
+    Picture(i);
+  };
+  for (int i = 0; i < 12; ++i)
+    m.AddImage(i == 4 ? "bad4" : i == 9 ? "bad9" : "k" + std::to_string(i));
+  Row(m);
+  try {
+    m.LoadVisible({0, 0, 120, 10});
+    ADD_FAILURE() << "the failures must reach the caller";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "broken bad4") << "the first failure in list order";
+  }
+  EXPECT_GE(threads.size(), 2u);
+  EXPECT_EQ(Loaded(m), 10);
+  EXPECT_TRUE(m.Item(4)->Failed());
+  EXPECT_TRUE(m.Item(9)->Failed());
+  EXPECT_EQ(m.Item(9)->Bitmap(), nullptr);
+  EXPECT_NO_THROW(m.LoadVisible({0, 0, 120, 10})) << "failed items wait for a reload";
 }
 
 TEST(ImageLoaderManager, FreeingKeepsWhatIsNearTheView) {
