@@ -408,32 +408,32 @@ size_t TDataFile::ReadThroughBuffer(uint64_t offset, uint8_t* destination, size_
   return got;
 }
 
-std::vector<SectionRecord> TDataFile::ReadSection(std::string_view section, size_t maxLength) {
+void TDataFile::ReadSection(std::string_view section, size_t maxLength, const SectionVisitor& visit) {
   Revalidate();
   const std::string wanted = UpperWin1252(DiskName(section));
-  std::vector<SectionRecord> out;
-  std::vector<size_t> entryOfOutput; // where each record of out was in the file
+  std::vector<uint8_t> data;
   for (size_t i = 0; i < Entries_.size() || ScanNext(); ++i) {
     const Entry& e = Entries_[i];
     if (UpperWin1252(e.Section) != wanted)
       continue;
-    if (e.Repeated) { // rare: found by a search
-      const size_t first = FirstByName_.at(NameKey(e.Section, e.Key));
-      const auto at = std::find(entryOfOutput.begin(), entryOfOutput.end(), first) - entryOfOutput.begin();
-      out.push_back({Win1252ToUtf8(e.Key), out[static_cast<size_t>(at)].Data});
-      entryOfOutput.push_back(i);
-      continue;
-    }
-    if (static_cast<size_t>(e.DataLength) > maxLength)
+    // A repeated key reads as its first record, as a search finds that one (rare).
+    const Entry& source = e.Repeated ? Entries_[FirstByName_.at(NameKey(e.Section, e.Key))] : e;
+    if (static_cast<size_t>(source.DataLength) > maxLength)
       throw InvalidFileFormat("Invalid file format: record " + Win1252ToUtf8(e.Section) + "/" + Win1252ToUtf8(e.Key) +
-                              " holds " + std::to_string(e.DataLength) + " bytes where at most " +
+                              " holds " + std::to_string(source.DataLength) + " bytes where at most " +
                               std::to_string(maxLength) + " are expected.");
-    SectionRecord record{Win1252ToUtf8(e.Key), std::vector<uint8_t>(static_cast<size_t>(e.DataLength))};
-    record.Data.resize(ReadThroughBuffer(e.Offset + kHeaderSize, record.Data.data(), record.Data.size()));
-    Transform(record.Data.data(), record.Data.size(), Key_);
-    out.push_back(std::move(record));
-    entryOfOutput.push_back(i);
+    data.resize(static_cast<size_t>(source.DataLength));
+    data.resize(ReadThroughBuffer(source.Offset + kHeaderSize, data.data(), data.size()));
+    Transform(data.data(), data.size(), Key_);
+    visit(Win1252ToUtf8(e.Key), data);
   }
+}
+
+std::vector<SectionRecord> TDataFile::ReadSection(std::string_view section, size_t maxLength) {
+  std::vector<SectionRecord> out;
+  ReadSection(section, maxLength, [&out](std::string_view key, std::span<const uint8_t> data) {
+    out.push_back({std::string(key), {data.begin(), data.end()}});
+  });
   return out;
 }
 

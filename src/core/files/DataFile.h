@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -102,6 +104,10 @@ public:
   // (a key that occurs twice gets the first record's data twice), in one pass over the
   // file. A record larger than maxLength raises InvalidFileFormat.
   std::vector<SectionRecord> ReadSection(std::string_view section, size_t maxLength);
+  // The same records handed one by one to a visitor, without keeping them; the data is
+  // valid during the call only.
+  using SectionVisitor = std::function<void(std::string_view key, std::span<const uint8_t> data)>;
+  void ReadSection(std::string_view section, size_t maxLength, const SectionVisitor& visit);
   // The whole record, unscrambled; nullopt when not found.
   std::optional<std::vector<uint8_t>> ReadStream(std::string_view section, std::string_view key);
   double ReadDouble(std::string_view section, std::string_view key, double defaultValue);

@@ -14,14 +14,15 @@ void TProviniManager::LoadFromFile(const std::filesystem::path& path) {
   Path_ = path;
   Items_.clear();
   files::TDataFile file(Path_);
-  const std::vector<files::SectionRecord> records = file.ReadSection(kDescriptorSection, files::ProofDescriptor::Size);
-  Items_.reserve(records.size());
-  for (const files::SectionRecord& record : records) {
-    // A descriptor cut short by a crash reads as zeros past its end.
-    std::array<uint8_t, files::ProofDescriptor::Size> raw{};
-    std::copy(record.Data.begin(), record.Data.end(), raw.begin());
-    Items_.emplace_back(files::ProofDescriptor::FromBytes(raw));
-  }
+  // Every record of the file bounds the descriptors; the room never used costs nothing.
+  Items_.reserve(static_cast<size_t>(file.Count()));
+  file.ReadSection(kDescriptorSection, files::ProofDescriptor::Size,
+                   [this](std::string_view, std::span<const uint8_t> data) {
+                     // A descriptor cut short by a crash reads as zeros past its end.
+                     std::array<uint8_t, files::ProofDescriptor::Size> raw{};
+                     std::copy(data.begin(), data.end(), raw.begin());
+                     Items_.emplace_back(files::ProofDescriptor::FromBytes(raw));
+                   });
 }
 
 void TProviniManager::Sort() {
