@@ -8,6 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace quorvi::ui;
 using quorvi::viewer::TInfoProvino;
 
@@ -129,4 +131,35 @@ TEST(ProvinoControl, PackageWithoutDescriptors) {
   EXPECT_EQ(view.CountProvini(), 0);
   view.SetProviniFile("");
   EXPECT_EQ(view.ProviniFile(), "none");
+}
+
+TEST(ProvinoControl, AProofListReadAheadIsTheOneOfThePackageSetAfterIt) {
+  quorvi::test::TempDir dir;
+  const auto first = dir / "00001Provini.qrv";
+  const auto second = dir / "00002Provini.qrv";
+  const auto missing = dir / "00003Provini.qrv";
+  const auto damaged = dir / "00004Provini.qrv";
+  quorvi::test::MakeProofPackage(first, 3, {});
+  quorvi::test::MakeProofPackage(second, 5, {});
+  std::ofstream(damaged, std::ios::binary) << std::string(200, 'x');
+  const auto text = [](const std::filesystem::path& p) { return QString::fromStdString(p.string()); };
+
+  TProvinoControl view;
+  view.PrefetchProviniFile(text(first));
+  view.SetProviniFile(text(first));
+  EXPECT_EQ(view.CountProvini(), 3);
+
+  view.PrefetchProviniFile(text(first));
+  view.SetProviniFile(text(second));
+  EXPECT_EQ(view.CountProvini(), 5) << "a list read ahead for another package is not taken";
+
+  view.PrefetchProviniFile(text(missing));
+  EXPECT_FALSE(std::filesystem::exists(missing)) << "reading ahead creates no package";
+  view.SetProviniFile(text(first));
+  EXPECT_EQ(view.CountProvini(), 3);
+
+  view.PrefetchProviniFile(text(damaged));
+  view.SetProviniFile(text(damaged));
+  EXPECT_EQ(view.CountProvini(), 0);
+  EXPECT_FALSE(view.Note().isEmpty()) << "the damage found on the other thread is shown";
 }

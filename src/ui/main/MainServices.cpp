@@ -69,6 +69,8 @@ void TForm_Main::OpenChosenService() {
     }
   TWaitCursor wait;
   Context_.TakeServiceOptions(*service);
+  // The proof list is read while the grid lists its previews: both mostly wait on the system.
+  ProofPage_->ViewProvino()->PrefetchProviniFile(PathText(Context_.ProofsFolder / service->PhotoPackage));
   TC_->SetDirectory(PathText(Context_.ProofsFolder / service->ThumbPackage));
   if (TC_->Loader().Count() > 0)
     TC_->Loader().SetActiveIndex(0);

@@ -60,7 +60,7 @@ void TProvinoControl::Reload() {
     return;
   }
   try {
-    Manager_.LoadFromFile(path);
+    Manager_ = LoadManager(path);
   } catch (const std::exception& error) {
     Manager_.Clear();
     ShowProblem(kDamagedPackage, error.what());
@@ -69,6 +69,35 @@ void TProvinoControl::Reload() {
   Note_.clear();
   Manager_.Sort();
   update();
+}
+
+void TProvinoControl::PrefetchProviniFile(const QString& value) {
+  if (Prefetch_.valid())
+    Prefetch_.wait();
+  PrefetchPath_ = value.toStdString();
+  if (!std::filesystem::is_regular_file(PrefetchPath_))
+    return; // opening would create it
+  try {
+    Prefetch_ = std::async(std::launch::async, [path = PrefetchPath_] {
+      viewer::TProviniManager manager;
+      manager.LoadFromFile(path);
+      return manager;
+    });
+  } catch (const std::system_error& error) {
+    qWarning("Elenco provini letto senza anticipo: %s", error.what());
+  }
+}
+
+viewer::TProviniManager TProvinoControl::LoadManager(const std::filesystem::path& path) {
+  if (Prefetch_.valid()) {
+    std::future<viewer::TProviniManager> prefetched = std::move(Prefetch_);
+    if (PrefetchPath_ == path)
+      return prefetched.get();
+    prefetched.wait();
+  }
+  viewer::TProviniManager manager;
+  manager.LoadFromFile(path);
+  return manager;
 }
 
 void TProvinoControl::ShowProblem(const QString& note, const char* detail) {

@@ -13,6 +13,9 @@
 #include <QSize>
 #include <QWidget>
 
+#include <filesystem>
+#include <future>
+
 namespace quorvi::ui {
 
 // The picture fitted into a box keeping its proportions, and where it is drawn inside a
@@ -31,6 +34,9 @@ public:
   // Path of the proof package; "none" or empty: no package.
   const QString& ProviniFile() const { return ProviniFile_; }
   void SetProviniFile(const QString& value);
+  // Starts reading the proof list of a package on another thread, so it can go on while
+  // the caller does other work; the next SetProviniFile of the same package takes it.
+  void PrefetchProviniFile(const QString& value);
   // Lets go of the package: no proofs, nothing current, no picture.
   void Clear();
   int CountProvini() const { return Manager_.Count(); }
@@ -60,6 +66,8 @@ protected:
 
 private:
   void Reload();
+  // The proof list of the package: the prefetched one when it is for this package.
+  viewer::TProviniManager LoadManager(const std::filesystem::path& path);
   void Step(int delta);
   void ShowCurrent();
   void ShowProblem(const QString& note, const char* detail);
@@ -67,6 +75,8 @@ private:
 
   QString ProviniFile_ = QStringLiteral("none");
   viewer::TProviniManager Manager_;
+  std::filesystem::path PrefetchPath_;
+  std::future<viewer::TProviniManager> Prefetch_;
   bool Busy_ = false;
   QImage Picture_;
   QString Note_;
