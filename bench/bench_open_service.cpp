@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -42,6 +43,12 @@ constexpr const char* kCode = "BENCHSTUDIO";
 constexpr const char* kService = "10042";
 constexpr double kOpenGoalMs = 150.0;
 constexpr double kMemoryGoalMiB = 100.0;
+
+long MinorFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
 
 long StatusKiB(const std::string& field) {
   std::ifstream status("/proc/self/status");
@@ -135,8 +142,10 @@ int main(int argc, char** argv) {
     window.resize(1280, 800);
     test::WindowWatcher watcher;
     QElapsedTimer timer;
-    test::WhenShown<ui::TForm_SelectServizio>(watcher, [&timer](ui::TForm_SelectServizio& services) {
+    long faultsAtStart = 0;
+    test::WhenShown<ui::TForm_SelectServizio>(watcher, [&timer, &faultsAtStart](ui::TForm_SelectServizio& services) {
       services.StringGrid()->selectRow(0);
+      faultsAtStart = MinorFaults();
       timer.start();
       services.SelectButton()->click();
     });
@@ -147,8 +156,8 @@ int main(int argc, char** argv) {
     }
     window.Grid()->viewport()->grab(); // paints, decoding every thumbnail in view
     times.push_back(timer.nsecsElapsed() / 1e6);
-    std::printf("  run %d: %.1f ms, %.2f us per proof %s\n", run + 1, times.back(), times.back() * 1000.0 / proofs,
-                bench::LoadTag().c_str());
+    std::printf("  run %d: %.1f ms, %.2f us per proof, %ld page faults %s\n", run + 1, times.back(),
+                times.back() * 1000.0 / proofs, MinorFaults() - faultsAtStart, bench::LoadTag().c_str());
     if (run + 1 < runs || !scroll)
       continue;
 
