@@ -5,6 +5,10 @@ test can change them while the servers run. A missing or empty file means no fai
       "refuse_logins": ["user"],            FTP 530 / SMTP 535 for these users
       "smtp_refuse_data": true,             DATA answered 554
       "smtp_refuse_recipients": ["a@b.c"],  RCPT TO answered 550 for these addresses
+      "smtp_reply_delay_ms": 2000,          every SMTP reply sent that late
+      "smtp_quit_delay": 5,                 QUIT answered that many seconds late (after the acceptance)
+      "smtp_ignore_quit": true,             QUIT never answered; the connection stays open
+      "smtp_drop_after_data": true,         the message stored, then the connection closed unanswered
       "ftp_drop_data_after": 100000,        data connection closed after that many bytes
       "ftp_throttle_bytes_per_second": 50000,
       "ftp_close_control_on": ["NOOP"],     control connection closed, no reply
@@ -25,6 +29,10 @@ DEFAULTS = {
     "refuse_logins": [],
     "smtp_refuse_data": False,
     "smtp_refuse_recipients": [],
+    "smtp_reply_delay_ms": 0,
+    "smtp_quit_delay": 0,
+    "smtp_ignore_quit": False,
+    "smtp_drop_after_data": False,
     "ftp_drop_data_after": 0,
     "ftp_throttle_bytes_per_second": 0,
     "ftp_close_control_on": [],
@@ -35,7 +43,7 @@ DEFAULTS = {
     "ftp_idle_timeout": 0,
 }
 _LISTS = ("refuse_logins", "smtp_refuse_recipients", "ftp_close_control_on")
-_NUMBERS = ("ftp_drop_data_after", "ftp_throttle_bytes_per_second", "ftp_close_control_times",
+_NUMBERS = ("smtp_reply_delay_ms", "smtp_quit_delay", "ftp_drop_data_after", "ftp_throttle_bytes_per_second", "ftp_close_control_times",
             "ftp_trickle_listing_bytes_per_second", "ftp_idle_timeout")
 MAX_CONTROL_SIZE = 64 * 1024
 
@@ -45,6 +53,10 @@ class Switches:
         self.refuse_logins = {u.lower() for u in values["refuse_logins"]}
         self.smtp_refuse_data = values["smtp_refuse_data"]
         self.smtp_refuse_recipients = {a.lower() for a in values["smtp_refuse_recipients"]}
+        self.smtp_reply_delay_ms = values["smtp_reply_delay_ms"]
+        self.smtp_quit_delay = values["smtp_quit_delay"]
+        self.smtp_ignore_quit = values["smtp_ignore_quit"]
+        self.smtp_drop_after_data = values["smtp_drop_after_data"]
         self.ftp_drop_data_after = values["ftp_drop_data_after"]
         self.ftp_throttle_bytes_per_second = values["ftp_throttle_bytes_per_second"]
         self.ftp_close_control_on = {c.upper() for c in values["ftp_close_control_on"]}

@@ -23,6 +23,10 @@ class StudioMailbox:
         self._control = control
         self._sequence = itertools.count(1)
 
+    @property
+    def control(self):
+        return self._control
+
     def authenticate(self, server, session, envelope, mechanism, auth_data):
         if not isinstance(auth_data, LoginPassword):
             return AuthResult(success=False, handled=False)
@@ -55,7 +59,36 @@ class StudioMailbox:
                        json.dumps(envelope_info, indent=1).encode("utf-8"))
         _write_at_once(os.path.join(self._mail_dir, name + ".eml"), envelope.original_content)
         logger.info("stored %s.eml from %s to %s", name, envelope.mail_from, envelope.rcpt_tos)
+        if self._control.current().smtp_drop_after_data:
+            # The client handed the message over and never learns whether it arrived.
+            server.transport.abort()
+            return "250 2.0.0 Message accepted for delivery"
         return "250 2.0.0 Message accepted for delivery"
+
+    async def handle_QUIT(self, server, session, envelope):
+        switches = self._control.current()
+        if switches.smtp_ignore_quit:
+            while server.transport is not None and not server.transport.is_closing():
+                await asyncio.sleep(0.2)
+        elif switches.smtp_quit_delay:
+            await asyncio.sleep(switches.smtp_quit_delay)
+        return "221 Bye"
+
+
+class StudioSMTP(SMTP):
+    """aiosmtpd's server with the delay switch applied to every reply."""
+
+    def __init__(self, *args, control, **kwargs):
+        super().__init__(*args, **kwargs)
+        self._control = control
+
+    async def push(self, status):
+        delay = self._control.current().smtp_reply_delay_ms
+        if delay:
+            await asyncio.sleep(delay / 1000.0)
+        if self.transport is None or self.transport.is_closing():
+            return
+        await super().push(status)
 
 
 def _write_at_once(path, content):
@@ -76,9 +109,10 @@ class SmtpServer:
 
         def protocol():
             # The port is TLS from the first byte, so AUTH needs no STARTTLS.
-            return SMTP(mailbox, hostname="localhost", ident="Quorvi local studio",
-                        auth_required=True, auth_require_tls=False,
-                        authenticator=mailbox.authenticate, loop=self._loop)
+            return StudioSMTP(mailbox, hostname="localhost", ident="Quorvi local studio",
+                              auth_required=True, auth_require_tls=False,
+                              authenticator=mailbox.authenticate, loop=self._loop,
+                              control=mailbox.control)
 
         self._server = self._loop.run_until_complete(
             self._loop.create_server(protocol, "127.0.0.1", port, ssl=context))

@@ -269,6 +269,22 @@ class FailureSwitches(unittest.TestCase):
         self.assertEqual(caught.exception.smtp_code, 554)
         self.assertIsNone(stored_mail(token, timeout=0.3))
 
+    def test_dropped_answer_still_stores_the_message(self):
+        self.switch(smtp_drop_after_data=True)
+        token = uuid.uuid4().hex
+        with self.assertRaises((smtplib.SMTPServerDisconnected, ConnectionError, OSError)):
+            send(self.mail_user, self.mail_password, token, ["ordini@quorvi.example"])
+        self.assertIsNotNone(stored_mail(token))
+
+    def test_late_quit_and_slow_replies(self):
+        self.switch(smtp_quit_delay=1, smtp_reply_delay_ms=100)
+        token = uuid.uuid4().hex
+        started = time.monotonic()
+        send(self.mail_user, self.mail_password, token, ["ordini@quorvi.example"])
+        # Greeting, EHLO, AUTH, MAIL, RCPT, DATA, the message and QUIT: each late.
+        self.assertGreaterEqual(time.monotonic() - started, 1.7)
+        self.assertIsNotNone(stored_mail(token))
+
     def test_refused_recipient_leaves_the_others(self):
         self.switch(smtp_refuse_recipients=["Rifiutato@quorvi.example"])
         token = uuid.uuid4().hex

@@ -37,6 +37,7 @@ const std::map<std::string, Field, std::less<>>& Fields() {
       {"mail.code_request_mailbox", &StudioSettings::CodeRequestMailbox},
       {"mail.orders_mailbox", &StudioSettings::OrdersMailbox},
       {"mail.payments_mailbox", &StudioSettings::PaymentsMailbox},
+      {"mail.send_deadline", &StudioSettings::MailDeadlineSeconds},
       {"security.ca_bundle", &StudioSettings::CaBundle},
       {"security.program_key", &StudioSettings::ProgramKey},
       {"security.setup_public_key", &StudioSettings::SetupPublicKey},

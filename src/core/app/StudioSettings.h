@@ -35,6 +35,9 @@ struct StudioSettings {
   std::string CodeRequestMailbox = "codici@quorvi.example";
   std::string OrdersMailbox = "ordini@quorvi.example";
   std::string PaymentsMailbox = "pagamenti@quorvi.example";
+  // The longest one mail may take, connection to QUIT: an order of a few megabytes goes
+  // in seconds, a server that answers slowly is left before the customer gives up.
+  int MailDeadlineSeconds = 45;
   // [security]
   std::string CaBundle; // empty: the system's certificate store
   std::string ProgramKey = "Qv7RmK2pX9tLw4ZbN8cHs3YdF6gJa";

@@ -23,7 +23,7 @@ std::string NotADatabase(const Path& file) {
 }
 
 int ReadUserVersion(const Path& file, int flags) {
-  SQLite::Database db(file.string(), flags);
+  SQLite::Database db(file.string(), flags, kBusyTimeoutMs);
   // Reading the schema proves the file is readable beyond its header.
   db.execAndGet("SELECT count(*) FROM sqlite_master");
   return db.execAndGet("pragma user_version;").getInt();
@@ -72,7 +72,7 @@ void Connection::Open(const Path& file) {
     throw DatabaseError("Il database " + file.string() + " non esiste.");
   ProbeUserVersion(file);
   try {
-    Db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE);
+    Db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE, kBusyTimeoutMs);
     FileName_ = file;
     Begin();
   } catch (const SQLite::Exception& e) {
@@ -84,7 +84,8 @@ void Connection::Open(const Path& file) {
 
 void Connection::Create(const Path& file) {
   Close();
-  Db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  Db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                            kBusyTimeoutMs);
   FileName_ = file;
   Begin();
 }

@@ -15,6 +15,9 @@ namespace quorvi::db {
 
 using Path = std::filesystem::path;
 
+// Another connection's short write is waited for this long before "database is locked".
+inline constexpr int kBusyTimeoutMs = 5000;
+
 // A file that is not a database, a database too new for this program, or a database
 // that cannot be opened. The file is left untouched.
 class DatabaseError : public std::runtime_error {

@@ -1,5 +1,5 @@
 #pragma once
-// The identity database's schema (user_version 2) and the steps that bring older
+// The identity database's schema (user_version 3) and the steps that bring older
 // databases to it, one function per step.
 #include <SQLiteCpp/Database.h>
 
@@ -7,13 +7,14 @@
 
 namespace quorvi::db {
 
-inline constexpr int kCurrentDatabaseVersion = 2;
+inline constexpr int kCurrentDatabaseVersion = 3;
 
 // The statements that build a new database, in order, executed exactly as written.
-extern const std::array<const char*, 31> kCreateStatements;
+extern const std::array<const char*, 32> kCreateStatements;
 
 // Each step runs inside the caller's transaction and ends by setting user_version.
 void MigrateVersion0To1(SQLite::Database& db);
 void MigrateVersion1To2(SQLite::Database& db);
+void MigrateVersion2To3(SQLite::Database& db);
 
 } // namespace quorvi::db

@@ -100,10 +100,12 @@ void Tdm_Main::MigrateFile(const Path& file) {
   const int version = ProbeUserVersion(file);
   if (version < 0 || version >= kCurrentDatabaseVersion)
     return;
-  SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
+  SQLite::Database db(file.string(), SQLite::OPEN_READWRITE, kBusyTimeoutMs);
   if (version == 0)
     RunStep(db, MigrateVersion0To1);
-  RunStep(db, MigrateVersion1To2);
+  if (version <= 1)
+    RunStep(db, MigrateVersion1To2);
+  RunStep(db, MigrateVersion2To3);
 }
 
 void Tdm_Main::Reconnect(const Path& file) {

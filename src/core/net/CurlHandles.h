@@ -13,20 +13,14 @@ struct CurlEasyDeleter {
 struct CurlSlistDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-struct CurlMimeDeleter {
-  void operator()(curl_mime* mime) const { curl_mime_free(mime); }
-};
 
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
-using CurlMime = std::unique_ptr<curl_mime, CurlMimeDeleter>;
 
 // A string list that grows in place; curl_slist_append returns the head it was given.
 class CurlSlist {
 public:
   void Append(const std::string& line);
   curl_slist* get() const { return List_.get(); }
-  // Hands the list to an owner that frees it (curl_mime_headers with take_ownership).
-  curl_slist* Release() { return List_.release(); }
 
 private:
   std::unique_ptr<curl_slist, CurlSlistDeleter> List_;

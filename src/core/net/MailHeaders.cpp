@@ -1,6 +1,6 @@
 #include "core/net/MailHeaders.h"
 
-#include <openssl/evp.h>
+#include "core/net/MimeEncoding.h"
 
 #include <algorithm>
 
@@ -28,14 +28,6 @@ std::string WithoutLineBreaks(std::string_view s) {
 
 bool IsPrintableAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
-}
-
-std::string Base64(std::string_view bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  out.resize(static_cast<size_t>(n));
-  return out;
 }
 
 // Encoded words split between UTF-8 characters, joined by blanks.

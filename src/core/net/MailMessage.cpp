@@ -2,9 +2,13 @@
 
 #include "core/files/Win1252.h"
 #include "core/net/MailHeaders.h"
+#include "core/net/MimeEncoding.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace quorvi::net {
@@ -14,30 +18,14 @@ namespace {
 
 constexpr const char* kMailerTag = "Quorvi-Mail";
 
-void Check(CURLcode rc, const char* what) {
-  if (rc != CURLE_OK)
-    throw std::runtime_error(std::string("mail ") + what + ": " + curl_easy_strerror(rc));
-}
-
-curl_mimepart* AddPart(curl_mime* mime) {
-  curl_mimepart* part = curl_mime_addpart(mime);
-  if (!part)
-    throw std::bad_alloc();
-  return part;
-}
-
-// A multipart part of the given subtype inside `parent`; the new part owns it.
-curl_mime* AddMultipart(CURL* curl, curl_mime* parent, const char* type) {
-  curl_mimepart* part = AddPart(parent);
-  curl_mime* sub = curl_mime_init(curl);
-  if (!sub)
-    throw std::bad_alloc();
-  if (curl_mime_subparts(part, sub) != CURLE_OK) {
-    curl_mime_free(sub);
-    throw std::runtime_error("mail: cannot nest a multipart");
-  }
-  Check(curl_mime_type(part, type), "type");
-  return sub;
+std::string RandomHex(size_t length) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::random_device device;
+  std::uniform_int_distribution<int> digit(0, 15);
+  std::string out(length, '0');
+  for (char& c : out)
+    c = kHex[digit(device)];
+  return out;
 }
 
 // Lines ended by CR LF, the last one included.
@@ -56,26 +44,23 @@ std::string WithCrLf(const std::string& text) {
   return out;
 }
 
-void AddTextPart(curl_mime* alternative, const std::string& utf8, const char* subtype, BodyCharset charset) {
-  const std::string lines = WithCrLf(utf8);
-  const std::string bytes = charset == BodyCharset::Windows1252 ? files::Utf8ToWin1252(lines) : lines;
-  curl_mimepart* part = AddPart(alternative);
-  Check(curl_mime_data(part, bytes.data(), bytes.size()), "body");
-  const std::string type =
-      std::string(subtype) + "; charset=" + (charset == BodyCharset::Windows1252 ? "windows-1252" : "UTF-8");
-  Check(curl_mime_type(part, type.c_str()), "type");
-  Check(curl_mime_encoder(part, "quoted-printable"), "encoder");
-}
-
-// The file name shown to the receiver: no line breaks, non-ASCII encoded.
+// The file name shown to the receiver: no line breaks, non-ASCII encoded, no quote.
 std::string ShownFileName(const std::string& path) {
-  return EncodeHeaderText(fs::path(path).filename().string());
+  std::string name = EncodeHeaderText(fs::path(path).filename().string());
+  for (char& c : name)
+    if (c == '"' || c == '\\')
+      c = '_';
+  return name;
 }
 
-void AddFilePart(curl_mimepart* part, const std::string& path) {
-  Check(curl_mime_filedata(part, path.c_str()), "attachment");
-  Check(curl_mime_filename(part, ShownFileName(path).c_str()), "file name");
-  Check(curl_mime_encoder(part, "base64"), "encoder");
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    throw std::runtime_error("mail: cannot read " + path);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad())
+    throw std::runtime_error("mail: cannot read " + path);
+  return bytes;
 }
 
 bool IsContentId(const std::string& id) {
@@ -90,18 +75,71 @@ bool FileExists(const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
+// A part: its header lines and its encoded body.
+struct Part {
+  std::vector<std::string> Headers;
+  std::string Body;
+};
+
+std::string Serialize(const Part& part) {
+  std::string out;
+  for (const std::string& line : part.Headers)
+    out += line + "\r\n";
+  out += "\r\n";
+  out += part.Body;
+  return out;
+}
+
+Part Multipart(const char* subtype, const std::vector<Part>& parts) {
+  const std::string boundary = "=_Quorvi_" + RandomHex(24);
+  Part multipart{{std::string("Content-Type: multipart/") + subtype + "; boundary=\"" + boundary + "\""}, {}};
+  for (const Part& part : parts)
+    multipart.Body += "--" + boundary + "\r\n" + Serialize(part) + "\r\n";
+  multipart.Body += "--" + boundary + "--\r\n";
+  return multipart;
+}
+
+Part TextPart(const std::string& utf8, const char* subtype, BodyCharset charset) {
+  const std::string lines = WithCrLf(utf8);
+  const std::string bytes = charset == BodyCharset::Windows1252 ? files::Utf8ToWin1252(lines) : lines;
+  const std::string type = std::string("Content-Type: text/") + subtype +
+                           "; charset=" + (charset == BodyCharset::Windows1252 ? "windows-1252" : "UTF-8");
+  return {{type, "Content-Transfer-Encoding: quoted-printable"}, QuotedPrintable(bytes)};
+}
+
+// The type a receiver expects for the usual extensions; anything else is plain bytes.
+std::string ContentType(const std::string& path) {
+  static const std::pair<const char*, const char*> kTypes[] = {
+      {".gif", "image/gif"},  {".jpg", "image/jpeg"},    {".jpeg", "image/jpeg"},     {".png", "image/png"},
+      {".svg", "image/svg+xml"}, {".txt", "text/plain"}, {".htm", "text/html"},       {".html", "text/html"},
+      {".pdf", "application/pdf"}, {".xml", "application/xml"}};
+  std::string extension = fs::path(path).extension().string();
+  for (char& c : extension)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const auto& [known, type] : kTypes)
+    if (extension == known)
+      return type;
+  return "application/octet-stream";
+}
+
+Part FilePart(const std::string& path, const std::string& disposition) {
+  const std::string name = ShownFileName(path);
+  return {{"Content-Type: " + ContentType(path) + "; name=\"" + name + "\"",
+           "Content-Disposition: " + disposition + "; filename=\"" + name + "\"",
+           "Content-Transfer-Encoding: base64"},
+          Base64Lines(ReadFile(path))};
+}
+
 } // namespace
 
-CurlMime BuildMailBody(CURL* curl, const TSmtpClient& client) {
-  CurlMime mixed(curl_mime_init(curl));
-  if (!mixed)
-    throw std::bad_alloc();
-  curl_mime* related = AddMultipart(curl, mixed.get(), "multipart/related");
-  curl_mime* alternative = AddMultipart(curl, related, "multipart/alternative");
+std::string ComposeMail(const MailHeaderInput& header, const TSmtpClient& client) {
+  std::vector<Part> alternatives;
   if (!client.TextBody.empty() || client.HtmlBody.empty())
-    AddTextPart(alternative, client.TextBody, "text/plain", client.Charset);
+    alternatives.push_back(TextPart(client.TextBody, "plain", client.Charset));
   if (!client.HtmlBody.empty())
-    AddTextPart(alternative, client.HtmlBody, "text/html", client.Charset);
+    alternatives.push_back(TextPart(client.HtmlBody, "html", client.Charset));
+  std::vector<Part> related{Multipart("alternative", alternatives)};
+  std::vector<Part> mixed;
 
   for (const std::string& entry : client.Attachments) {
     // A path may itself hold "=": a file that exists by the whole name is an attachment.
@@ -111,19 +149,35 @@ CurlMime BuildMailBody(CURL* curl, const TSmtpClient& client) {
       const std::string path = entry.substr(equals + 1);
       if (!FileExists(path) || !IsContentId(contentId))
         continue;
-      curl_mimepart* part = AddPart(related);
-      AddFilePart(part, path);
-      CurlSlist headers;
-      headers.Append("Content-ID: <" + contentId + ">");
-      headers.Append("Content-Disposition: inline; filename=\"" + ShownFileName(path) + "\"");
-      // The part takes the list over.
-      Check(curl_mime_headers(part, headers.get(), 1), "headers");
-      headers.Release();
+      Part part = FilePart(path, "inline");
+      part.Headers.push_back("Content-ID: <" + contentId + ">");
+      related.push_back(std::move(part));
     } else if (FileExists(entry)) {
-      AddFilePart(AddPart(mixed.get()), entry);
+      mixed.push_back(FilePart(entry, "attachment"));
     }
   }
-  return mixed;
+  mixed.insert(mixed.begin(), Multipart("related", related));
+
+  std::string message;
+  for (const std::string& line : MailHeaderLines(header))
+    message += line + "\r\n";
+  message += "MIME-Version: 1.0\r\n";
+  message += Serialize(Multipart("mixed", mixed));
+  return message;
+}
+
+std::string MessageIdFor(const std::string& senderAddress, const std::string& localPart) {
+  const size_t at = senderAddress.rfind('@');
+  std::string domain = at == std::string::npos ? std::string() : senderAddress.substr(at + 1);
+  std::string local = localPart.empty() ? RandomHex(16) + "." + std::to_string(std::time(nullptr)) : localPart;
+  const auto clean = [](std::string& text) {
+    for (char& c : text)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view("!#$%&'*+-/=?^_`{|}~.").find(c) == std::string_view::npos)
+        c = '-';
+  };
+  clean(local);
+  clean(domain);
+  return "<" + local + "@" + (domain.empty() ? "quorvi.invalid" : domain) + ">";
 }
 
 std::vector<std::string> MailHeaderLines(const MailHeaderInput& in) {
@@ -141,6 +195,8 @@ std::vector<std::string> MailHeaderLines(const MailHeaderInput& in) {
   list("Cc", in.Cc);
   lines.push_back("Subject: " + EncodeHeaderText(in.Subject));
   lines.push_back("Date: " + MailDate(in.Date));
+  if (!in.MessageId.empty())
+    lines.push_back("Message-ID: " + in.MessageId);
   lines.push_back(std::string("X-Mailer: ") + kMailerTag + " " + EncodeHeaderText(in.ProgramName));
   return lines;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The MIME structure and the header lines of one mail, built on curl_mime.
-#include "core/net/CurlHandles.h"
+// One mail as the bytes handed to the server: header lines, then multipart/mixed holding
+// a multipart/related holding a multipart/alternative with the bodies; inline parts go
+// into "related", attachments into "mixed". Composed once, a message can be stored and
+// sent again byte for byte.
 #include "core/net/SmtpClient.h"
 
 #include <ctime>
@@ -9,10 +11,6 @@
 
 namespace quorvi::net {
 
-// mixed ⊃ related ⊃ alternative with the bodies, inline parts and attachments of the
-// client. Attachment files that vanished since they were added are left out.
-CurlMime BuildMailBody(CURL* curl, const TSmtpClient& client);
-
 struct MailHeaderInput {
   std::string From;            // already formatted
   std::vector<std::string> To; // already formatted
@@ -20,10 +18,19 @@ struct MailHeaderInput {
   std::string Subject;         // UTF-8
   std::time_t Date = 0;
   std::string ProgramName;
+  std::string MessageId; // "<...@...>"
 };
 
-// From, To, Cc (when any), Subject, Date and X-Mailer.
+// From, To, Cc (when any), Subject, Date, Message-ID and X-Mailer.
 std::vector<std::string> MailHeaderLines(const MailHeaderInput& input);
+
+// The whole message with CR LF line ends. Attachment files that vanished since they
+// were added are left out; a file that cannot be read throws std::runtime_error.
+std::string ComposeMail(const MailHeaderInput& header, const TSmtpClient& client);
+
+// "<local@domain>" with the domain of the sender's address; a random local part when
+// none is given. Characters not allowed in a message id become "-".
+std::string MessageIdFor(const std::string& senderAddress, const std::string& localPart = {});
 
 // RFC 5322 date in local time with its offset, English names whatever the locale.
 std::string MailDate(std::time_t when);

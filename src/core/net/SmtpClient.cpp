@@ -1,10 +1,13 @@
 #include "core/net/SmtpClient.h"
 
 #include "core/app/StudioSettings.h"
+#include "core/net/CurlHandles.h"
 #include "core/net/MailHeaders.h"
 #include "core/net/MailMessage.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <strings.h>
 
@@ -17,8 +20,8 @@ namespace {
 // step. Commands are only classified, never logged, so credentials cannot leak.
 class Dialogue {
 public:
-  Dialogue(TSmtpClient& client, std::string sender, std::vector<std::string> recipients)
-      : Client_(client), Sender_(std::move(sender)), Recipients_(std::move(recipients)) {}
+  Dialogue(TSmtpClient& client, std::string sender, std::vector<std::string> recipients, SendControl* control)
+      : Client_(client), Sender_(std::move(sender)), Recipients_(std::move(recipients)), Control_(control) {}
 
   static int Callback(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     auto& self = *static_cast<Dialogue*>(user);
@@ -37,6 +40,8 @@ public:
   }
 
   bool DataAccepted() const { return DataAccepted_; }
+  // The server answered the message itself, yes or no.
+  bool DataAnswered() const { return DataAnswered_; }
 
 private:
   enum class Stage { Greeting, Hello, Auth, MailFrom, Recipient, Data, Message, Quit };
@@ -95,8 +100,12 @@ private:
       Client_.AddLog("Send: " + LastReply_);
       break;
     case Stage::Message:
+      DataAnswered_ = true;
       DataAccepted_ = code >= 200 && code < 300;
       Client_.AddLog("Send: " + LastReply_);
+      // Recorded before QUIT: whatever happens next, the server has the message.
+      if (DataAccepted_ && Control_ && Control_->Accepted)
+        Control_->Accepted();
       break;
     case Stage::Quit: Client_.AddLog("Logout: " + LastReply_); break;
     default: break;
@@ -109,8 +118,42 @@ private:
   size_t Next_ = 0;
   Stage Stage_ = Stage::Greeting;
   std::string LastReply_;
+  SendControl* Control_;
   bool LoginLogged_ = false;
+  bool DataAnswered_ = false;
   bool DataAccepted_ = false;
+};
+
+// Hands the message to libcurl and tells the control when the last byte went.
+class Upload {
+public:
+  Upload(const std::string& message, SendControl* control) : Message_(message), Control_(control) {}
+
+  static size_t Read(char* buffer, size_t size, size_t count, void* user) {
+    auto& self = *static_cast<Upload*>(user);
+    const size_t n = std::min(size * count, self.Message_.size() - self.Offset_);
+    std::memcpy(buffer, self.Message_.data() + self.Offset_, n);
+    self.Offset_ += n;
+    if (n == 0 && !self.HandedOver_) {
+      self.HandedOver_ = true;
+      if (self.Control_ && self.Control_->HandedOver)
+        self.Control_->HandedOver();
+    }
+    return n;
+  }
+
+  static int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto& self = *static_cast<Upload*>(user);
+    return self.Control_ && !self.HandedOver_ && self.Control_->Cancel.load() ? 1 : 0;
+  }
+
+  bool HandedOver() const { return HandedOver_; }
+
+private:
+  const std::string& Message_;
+  SendControl* Control_;
+  size_t Offset_ = 0;
+  bool HandedOver_ = false;
 };
 
 std::string ProgramName() {
@@ -134,6 +177,7 @@ SmtpOptions SmtpOptionsFrom(const app::StudioSettings& settings) {
   SmtpOptions options;
   options.ConnectTimeoutSeconds = settings.ConnectTimeoutSeconds;
   options.StallTimeoutSeconds = settings.StallTimeoutSeconds;
+  options.DeadlineSeconds = settings.MailDeadlineSeconds;
   options.CaBundle = settings.CaBundle;
   return options;
 }
@@ -162,15 +206,26 @@ void TSmtpClient::AddLog(const std::string& line) {
 
 bool TSmtpClient::SendMail(const std::string& sender, const std::string& to, const std::string& cc,
                            const std::string& bcc, const std::string& subject) {
-  ClearLog();
-  const std::string senderAddress = AddressPart(sender);
-  const auto from = FormatRecipient(sender);
-  if (!from) {
-    AddLog("Mail from " + EncodeHeaderText(senderAddress) + ": invalid address");
+  try {
+    const std::optional<PreparedMail> mail = Prepare(sender, to, cc, bcc, subject);
+    return mail && Send(*mail) == SendOutcome::Accepted;
+  } catch (const std::runtime_error& e) {
+    AddLog(std::string("Send: ") + e.what());
     return false;
   }
-  std::vector<std::string> recipients;
-  CurlSlist envelope;
+}
+
+std::optional<PreparedMail> TSmtpClient::Prepare(const std::string& sender, const std::string& to,
+                                                 const std::string& cc, const std::string& bcc,
+                                                 const std::string& subject, const std::string& messageId) {
+  ClearLog();
+  PreparedMail mail;
+  mail.SenderAddress = AddressPart(sender);
+  const auto from = FormatRecipient(sender);
+  if (!from) {
+    AddLog("Mail from " + EncodeHeaderText(mail.SenderAddress) + ": invalid address");
+    return std::nullopt;
+  }
   for (const std::string& piece : SplitAddressList(to + "," + cc + "," + bcc)) {
     const std::string address = AddressPart(piece);
     if (address.empty())
@@ -179,23 +234,37 @@ bool TSmtpClient::SendMail(const std::string& sender, const std::string& to, con
       AddLog("Mail to " + EncodeHeaderText(address) + ": invalid address");
       continue;
     }
-    recipients.push_back(address);
-    envelope.Append("<" + address + ">");
+    mail.Recipients.push_back(address);
   }
+  if (mail.Recipients.empty()) {
+    AddLog("Login: no valid recipient");
+    return std::nullopt;
+  }
+  const MailHeaderInput header{*from,
+                               FormattedList(to),
+                               FormattedList(cc),
+                               subject,
+                               std::time(nullptr),
+                               ProgramName(),
+                               messageId.empty() ? MessageIdFor(mail.SenderAddress) : messageId};
+  mail.Message = ComposeMail(header, *this);
+  return mail;
+}
+
+SendOutcome TSmtpClient::Send(const PreparedMail& mail, SendControl* control) {
   const std::string url = SmtpUrl(Host, Port);
-  if (recipients.empty() || url.empty()) {
+  if (mail.Recipients.empty() || url.empty()) {
     AddLog(url.empty() ? "Login: invalid host or port" : "Login: no valid recipient");
-    return false;
+    return SendOutcome::NotSent;
   }
+  CurlSlist envelope;
+  for (const std::string& address : mail.Recipients)
+    envelope.Append("<" + address + ">");
 
   CurlEasy curl = NewCurlEasy();
   CURL* c = curl.get();
-  MailHeaderInput header{*from, FormattedList(to), FormattedList(cc), subject, std::time(nullptr), ProgramName()};
-  CurlSlist headers;
-  for (const std::string& line : MailHeaderLines(header))
-    headers.Append(line);
-  CurlMime body = BuildMailBody(c, *this);
-  Dialogue dialogue(*this, senderAddress, recipients);
+  Dialogue dialogue(*this, mail.SenderAddress, mail.Recipients, control);
+  Upload upload(mail.Message, control);
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -210,15 +279,21 @@ bool TSmtpClient::SendMail(const std::string& sender, const std::string& to, con
   curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(Options_.StallTimeoutSeconds));
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(Options_.StallTimeoutSeconds));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(std::max(0, Options_.DeadlineSeconds)));
   if (!User.empty()) {
     curl_easy_setopt(c, CURLOPT_USERNAME, User.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, Password.c_str());
   }
-  curl_easy_setopt(c, CURLOPT_MAIL_FROM, ("<" + senderAddress + ">").c_str());
+  curl_easy_setopt(c, CURLOPT_MAIL_FROM, ("<" + mail.SenderAddress + ">").c_str());
   curl_easy_setopt(c, CURLOPT_MAIL_RCPT, envelope.get());
   curl_easy_setopt(c, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_MIMEPOST, body.get());
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, &Upload::Read);
+  curl_easy_setopt(c, CURLOPT_READDATA, &upload);
+  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(mail.Message.size()));
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Upload::Progress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &upload);
   // The connection closes after the mail, so QUIT and its reply belong to this call.
   curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
@@ -227,7 +302,13 @@ bool TSmtpClient::SendMail(const std::string& sender, const std::string& to, con
 
   const CURLcode rc = curl_easy_perform(c);
   dialogue.Finish(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
-  return dialogue.DataAccepted();
+  if (dialogue.DataAccepted())
+    return SendOutcome::Accepted;
+  if (rc == CURLE_ABORTED_BY_CALLBACK && !upload.HandedOver()) {
+    AddLog("Send: cancelled");
+    return SendOutcome::Cancelled;
+  }
+  return upload.HandedOver() && !dialogue.DataAnswered() ? SendOutcome::Unknown : SendOutcome::NotSent;
 }
 
 std::string UseAccount(TSmtpClient& client, const app::StudioSettings& settings, MailAccount account) {

@@ -4,8 +4,11 @@
 // inline parts go into "related", attachments into "mixed". The connection uses TLS
 // from the first byte with the certificate and host name verified.
 //
-// Threading: an object is used by one thread; SendMail blocks until the server's last
-// reply or a time-out.
+// Threading: an object is used by one thread; SendMail and Send block until the server's
+// last reply, a time-out or the deadline.
+#include <atomic>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,29 @@ namespace quorvi::net {
 struct SmtpOptions {
   int ConnectTimeoutSeconds = 15;
   int StallTimeoutSeconds = 30;
-  std::string CaBundle; // empty: the system's certificate store
+  int DeadlineSeconds = 0; // the whole send, from connecting to QUIT; 0: none
+  std::string CaBundle;    // empty: the system's certificate store
+};
+
+// What became of a message. Unknown: the whole message was handed over but no answer
+// to it came (the connection dropped, a time-out): the server may hold it. Cancelled:
+// stopped through the control before it was handed over.
+enum class SendOutcome { Accepted, NotSent, Unknown, Cancelled };
+
+// Shared by a send running on one thread and the thread that owns it. The callbacks run
+// on the sending thread.
+struct SendControl {
+  std::atomic<bool> Cancel{false}; // honoured until the message is handed over
+  std::function<void()> HandedOver; // the whole message is with the connection
+  // The server accepted the message; the dialogue goes on (QUIT) only once it returns.
+  std::function<void()> Accepted;
+};
+
+// A message ready for the envelope: the sender's address, the valid recipients, the bytes.
+struct PreparedMail {
+  std::string SenderAddress;
+  std::vector<std::string> Recipients;
+  std::string Message;
 };
 
 SmtpOptions SmtpOptionsFrom(const app::StudioSettings& settings);
@@ -58,6 +83,15 @@ public:
   // logged and skipped.
   bool SendMail(const std::string& sender, const std::string& to, const std::string& cc, const std::string& bcc,
                 const std::string& subject);
+
+  // SendMail in two steps: the message composed (with this Message-ID, else a random
+  // one), then sent. Prepare returns nullopt, with the reason logged, when there is no
+  // valid sender or recipient; it throws std::runtime_error when an attachment cannot
+  // be read.
+  std::optional<PreparedMail> Prepare(const std::string& sender, const std::string& to, const std::string& cc,
+                                      const std::string& bcc, const std::string& subject,
+                                      const std::string& messageId = {});
+  SendOutcome Send(const PreparedMail& mail, SendControl* control = nullptr);
 
 private:
   SmtpOptions Options_;

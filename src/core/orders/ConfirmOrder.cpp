@@ -8,7 +8,12 @@
 #include "core/orders/Money.h"
 #include "core/orders/OrderTexts.h"
 
+#include "core/net/MailHeaders.h"
+#include "core/net/MailMessage.h"
+#include "core/orders/OrderSending.h"
+
 #include <exception>
+#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -46,15 +51,37 @@ struct NoReplyMail {
   std::string Sender;
 };
 
-bool SendSchoolReceipt(OrderSession& session, const std::filesystem::path& pdf) {
+net::SendOutcome RunSend(const ConfirmServices& services, const char* what, const MailSend& send,
+                         const std::function<void()>& accepted = {}) {
+  if (services.SendMail)
+    return services.SendMail(what, send, accepted);
+  net::SendControl control;
+  control.Accepted = accepted;
+  return send(control);
+}
+
+// A receipt: true when the customer's mailbox accepted it.
+bool SendReceiptMail(const ConfirmServices& services, NoReplyMail& mail, const std::string& to,
+                     const std::string& subject) {
+  try {
+    const std::optional<net::PreparedMail> prepared = mail.Client.Prepare(mail.Sender, to, "", "", subject);
+    return prepared && RunSend(services, texts::kSendingReceipt, [&](net::SendControl& control) {
+                         return mail.Client.Send(*prepared, &control);
+                       }) == net::SendOutcome::Accepted;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
+bool SendSchoolReceipt(OrderSession& session, const ConfirmServices& services, const std::filesystem::path& pdf) {
   NoReplyMail mail(session.Context().Settings);
   mail.Client.TextBody = net::BuildSchoolReceiptText(session.Context().Settings);
   mail.Client.AddAttachment(pdf.string());
-  return mail.Client.SendMail(mail.Sender, Field(session.Anagrafica(), "EMAIL"), "", "",
-                              "QUORVI " + ReceiptSubject(session.Ordini()));
+  return SendReceiptMail(services, mail, Field(session.Anagrafica(), "EMAIL"),
+                         "QUORVI " + ReceiptSubject(session.Ordini()));
 }
 
-bool SendPaymentReceipt(OrderSession& session) {
+bool SendPaymentReceipt(OrderSession& session, const ConfirmServices& services) {
   const app::AppContext& context = session.Context();
   db::DataSet& order = session.Ordini();
   files::BankInfo bank;
@@ -68,7 +95,7 @@ bool SendPaymentReceipt(OrderSession& session) {
                                  bank.SecondText};
   NoReplyMail mail(context.Settings);
   mail.Client.HtmlBody = net::BuildOrderReceiptPage(context.Settings, values);
-  return mail.Client.SendMail(mail.Sender, Field(session.Anagrafica(), "EMAIL"), "", "", ReceiptSubject(order));
+  return SendReceiptMail(services, mail, Field(session.Anagrafica(), "EMAIL"), ReceiptSubject(order));
 }
 
 // The order row's field, posted through the window's data set and committed.
@@ -81,9 +108,20 @@ void SetOrderField(OrderSession& session, const char* field, db::Value value) {
   session.RefreshOrder();
 }
 
+bool HasItems(const db::DataSet& order) {
+  for (const char* count : {"TOTLISTA", "TOTSTAMPE", "TOTFOTOLIBRI", "TOTSPECIALI", "TOTVIDEO", "TOTACCESSORI"})
+    if (order.Get(count).AsInteger() > 0)
+      return true;
+  return false;
+}
+
 bool ConfirmationAllowed(OrderEditor& editor) {
   OrderSession& session = editor.Session();
   IOrderPrompts& prompts = session.Prompts();
+  if (!HasItems(session.Ordini())) {
+    prompts.ShowMessage(texts::kEmptyOrder);
+    return false;
+  }
   if (session.Context().PhotoBooks && editor.Book().HasBook()) {
     const Readiness book = editor.Book().Status();
     if (!book.Ready) {
@@ -103,28 +141,156 @@ bool ConfirmationAllowed(OrderEditor& editor) {
   return true;
 }
 
-void SendReceipts(OrderEditor& editor, const SchoolReceipt& school, const ConfirmServices& services,
-                  const OrderReportData& report, const std::filesystem::path& pdf) {
+// True when the customer's copy went (or was not asked for).
+bool SendReceipts(OrderEditor& editor, const SchoolReceipt& school, const ConfirmServices& services,
+                  const std::optional<OrderReportData>& report, const std::filesystem::path& pdf,
+                  const std::string& lead) {
   OrderSession& session = editor.Session();
   IOrderPrompts& prompts = session.Prompts();
   if (!session.Context().OrderMode) {
-    if (school.Print && services.Print)
-      services.Print(report);
-    if (school.Mail && !SendSchoolReceipt(session, pdf))
+    if (school.Print && services.Print && report)
+      services.Print(*report);
+    const bool sent = !school.Mail || SendSchoolReceipt(session, services, pdf);
+    if (!sent)
       prompts.ShowMessage(texts::kReceiptNotSent);
-    prompts.ShowMessage(texts::kSchoolConfirmed);
-    return;
+    prompts.ShowMessage(lead.empty() ? texts::kSchoolConfirmed : lead);
+    return sent;
   }
   const int mode = session.State().FormOrderMode;
   const bool card = IsCardMode(mode);
-  std::string message = texts::kPaymentConfirmed;
-  message += SendPaymentReceipt(session) ? texts::kReceiptSent : texts::kReceiptNotSent;
+  const bool sent = SendPaymentReceipt(session, services);
+  std::string message = lead.empty() ? texts::kPaymentConfirmed : lead + "\n";
+  message += sent ? texts::kReceiptSent : texts::kReceiptNotSent;
   if (card)
     message += texts::kCardRedirect;
   prompts.ShowMessage(message);
   if (card && services.OpenUrl)
     if (const auto refused = editor.OpenPaymentPage(services.OpenUrl))
       prompts.ShowMessage(*refused);
+  return sent;
+}
+
+// What is left once the studio has the order: closing it, then the customer's receipt.
+ConfirmResult FinishAccepted(OrderEditor& editor, const SchoolReceipt& school, const ConfirmServices& services,
+                             bool alreadyReceived) {
+  OrderSession& session = editor.Session();
+  const app::AppContext& context = session.Context();
+  const std::string number = Field(session.Ordini(), "NUMORDINE");
+  const int64_t code = session.OrderCode();
+  try {
+    if (!session.Closed()) {
+      CloseAcceptedOrder(session.Module(), code);
+      session.Commit();
+    }
+  } catch (const std::exception& e) {
+    session.Prompts().ShowMessage(texts::FormatText(texts::kReceivedNotClosed, {e.what()}));
+    return ConfirmResult::Confirmed;
+  }
+  session.RefreshOrder();
+  session.RefreshFavourites();
+  session.RefreshSending();
+
+  const OrderSendRecord record = ReadSendRecord(session.Module().Db(), context, code, number);
+  const std::string lead = alreadyReceived ? texts::kAlreadyReceived : "";
+  if (record.ReceiptSent) {
+    session.Prompts().ShowMessage(texts::kAlreadyReceived);
+    return ConfirmResult::Confirmed;
+  }
+  std::optional<OrderReportData> report;
+  try {
+    report = ReadOrderReport(session.Module(), context, code, context.OrderMode);
+  } catch (const std::exception&) {
+    // Only the school's printed copy needs it.
+  }
+  if (SendReceipts(editor, school, services, report, OrderPdfPath(context, number), lead)) {
+    try {
+      RecordReceiptSent(session.Module().Db(), code);
+      session.Commit();
+    } catch (const std::exception&) {
+      // The receipt went; at worst the history offers to send it again.
+    }
+  }
+  return ConfirmResult::Confirmed;
+}
+
+bool WriteAtOnce(const std::filesystem::path& file, const std::string& bytes) {
+  std::filesystem::path temporary = file;
+  temporary += ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, file, ec);
+  return !ec;
+}
+
+std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in)
+    return std::nullopt;
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad() || bytes.empty())
+    return std::nullopt;
+  return bytes;
+}
+
+// The order's files written and its message composed, stored and recorded as sending.
+// False after the message for the customer was shown.
+bool PrepareOrder(OrderEditor& editor, const ConfirmServices& services) {
+  OrderSession& session = editor.Session();
+  IOrderPrompts& prompts = session.Prompts();
+  const app::AppContext& context = session.Context();
+  SetOrderField(session, "DATAORD", db::Value::Date(files::Now()));
+  const std::string number = Field(session.Ordini(), "NUMORDINE");
+
+  std::optional<OrderReportData> report;
+  try {
+    report = ReadOrderReport(session.Module(), context, editor.OrderCode(), context.OrderMode);
+  } catch (const std::exception&) {
+    // Without the report's data there is no PDF: told as 1010 once the file is written.
+  }
+
+  std::error_code ignored;
+  std::filesystem::create_directories(context.OrdersFolder, ignored);
+  const std::filesystem::path orderFile = OrderFilePath(context, number);
+  const std::filesystem::path pdf = OrderPdfPath(context, number);
+  if (number.empty() || !ExportOrder(session, orderFile)) {
+    prompts.ShowMessage(texts::kExportFailed);
+    return false;
+  }
+  std::string pdfError;
+  if (!report || !services.WritePdf || !services.WritePdf(*report, pdf, pdfError)) {
+    prompts.ShowMessage(texts::kPdfFailed);
+    return false;
+  }
+  const std::optional<std::string> message = ComposeOrderNotification(session, orderFile, pdf);
+  if (!message || !WriteAtOnce(StoredMessagePath(context, number), *message)) {
+    prompts.ShowMessage(texts::kNotificationFailed);
+    return false;
+  }
+  RecordSending(session.Module().Db(), session.OrderCode(), OrderMessageId(context, number));
+  session.Commit();
+  session.RefreshSending();
+  return true;
+}
+
+// The stored message of a frozen order; composed again from the order's own files (not
+// rebuilt) when it went missing.
+std::optional<std::string> StoredOrderMessage(OrderSession& session) {
+  const app::AppContext& context = session.Context();
+  const std::string number = Field(session.Ordini(), "NUMORDINE");
+  if (auto stored = ReadWhole(StoredMessagePath(context, number)))
+    return stored;
+  auto composed = ComposeOrderNotification(session, OrderFilePath(context, number), OrderPdfPath(context, number));
+  if (composed && !WriteAtOnce(StoredMessagePath(context, number), *composed))
+    return std::nullopt;
+  return composed;
 }
 
 } // namespace
@@ -154,8 +320,13 @@ std::string OrderServiceNumber(OrderSession& session) {
   return service;
 }
 
-bool SendOrderNotification(OrderSession& session, const std::filesystem::path& orderFile,
-                           const std::filesystem::path& pdf) {
+std::string OrderMessageId(const app::AppContext& context, const std::string& orderNumber) {
+  return net::MessageIdFor(context.Settings.NoReplyUser,
+                           "ordine." + orderNumber + "." + context.ActiveIdentityCode + ".quorvi");
+}
+
+std::optional<std::string> ComposeOrderNotification(OrderSession& session, const std::filesystem::path& orderFile,
+                                                    const std::filesystem::path& pdf) {
   const db::DataSet& order = session.Ordini();
   const db::DataSet& customer = session.Anagrafica();
   net::OrderTextValues values;
@@ -178,59 +349,84 @@ bool SendOrderNotification(OrderSession& session, const std::filesystem::path& o
   // An order mail without its files would close the order with nothing to process.
   if (!mail.Client.AddAttachment(orderFile.string()) || !mail.Client.AddAttachment(pdf.string()) ||
       mail.Client.Attachments.size() != 2)
-    return false;
-  return mail.Client.SendMail(mail.Sender, session.Context().Settings.OrdersMailbox, "", "", "Ordine QUORVI");
+    return std::nullopt;
+  try {
+    const std::optional<net::PreparedMail> prepared =
+        mail.Client.Prepare(mail.Sender, session.Context().Settings.OrdersMailbox, "", "", "Ordine QUORVI",
+                            OrderMessageId(session.Context(), values.NumOrdine));
+    if (!prepared)
+      return std::nullopt;
+    return prepared->Message;
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+}
+
+std::vector<std::string> FinishAcceptedOrders(db::Tdm_Main& module, const app::AppContext& context) {
+  std::vector<std::string> finished;
+  for (const AcceptedOrder& order : AcceptedOpenOrders(module.Db(), context)) {
+    CloseAcceptedOrder(module, order.Code);
+    finished.push_back(order.Number);
+  }
+  if (!finished.empty())
+    module.CommitRetaining();
+  return finished;
 }
 
 ConfirmResult ConfirmOrder(OrderEditor& editor, const SchoolReceipt& school, const ConfirmServices& services) {
   OrderSession& session = editor.Session();
   IOrderPrompts& prompts = session.Prompts();
   const app::AppContext& context = session.Context();
-  if (!session.Ordini().Active() || session.Ordini().IsEmpty() || !ConfirmationAllowed(editor))
+  if (!session.Ordini().Active() || session.Ordini().IsEmpty())
     return ConfirmResult::Stopped;
+  session.RefreshSending();
+  if (session.Sending() == SendingState::Accepted)
+    return FinishAccepted(editor, school, services, true);
+  if (!ConfirmationAllowed(editor))
+    return ConfirmResult::Stopped;
+  if (session.Closed())
+    return FinishAccepted(editor, school, services, true);
 
-  const bool open = !session.Closed();
-  if (open)
-    SetOrderField(session, "DATAORD", db::Value::Date(files::Now()));
+  if (session.Sending() == SendingState::None && !PrepareOrder(editor, services))
+    return ConfirmResult::Failed;
   const std::string number = Field(session.Ordini(), "NUMORDINE");
-
-  std::optional<OrderReportData> report;
-  try {
-    report = ReadOrderReport(session.Module(), context, editor.OrderCode(), context.OrderMode);
-  } catch (const std::exception&) {
-    // Without the report's data there is no PDF: told as 1010 once the file is written.
-  }
-
-  std::error_code ignored;
-  std::filesystem::create_directories(context.OrdersFolder, ignored);
-  const std::filesystem::path orderFile = OrderFilePath(context, number);
-  const std::filesystem::path pdf = OrderPdfPath(context, number);
-  if (number.empty() || !ExportOrder(session, orderFile)) {
+  const std::optional<std::string> message = StoredOrderMessage(session);
+  if (!message) {
     prompts.ShowMessage(texts::kExportFailed);
     return ConfirmResult::Failed;
   }
-  std::string pdfError;
-  if (!report || !services.WritePdf || !services.WritePdf(*report, pdf, pdfError)) {
-    prompts.ShowMessage(texts::kPdfFailed);
-    return ConfirmResult::Failed;
-  }
-  if (!SendOrderNotification(session, orderFile, pdf)) {
-    prompts.ShowMessage(texts::kNotificationFailed);
-    return ConfirmResult::Failed;
-  }
 
-  if (open) {
-    db::DataSet& order = session.Ordini();
-    order.Edit();
-    order.Set("CHIUSO", true);
-    order.Post();
-    session.Module().ClearFavouriteFlags();
-    session.Commit();
-    session.RefreshOrder();
-    session.RefreshFavourites();
+  NoReplyMail mail(context.Settings);
+  const net::PreparedMail prepared{net::AddressPart(mail.Sender), {net::AddressPart(context.Settings.OrdersMailbox)},
+                                   *message};
+  bool recorded = false;
+  std::string recordError;
+  const net::SendOutcome outcome = RunSend(
+      services, texts::kSendingOrder, [&](net::SendControl& control) { return mail.Client.Send(prepared, &control); },
+      [&] {
+        try {
+          recorded = RecordAccepted(session.Module().Db(), context, session.OrderCode(), number);
+          session.Commit();
+        } catch (const std::exception& e) {
+          recordError = e.what();
+        }
+      });
+  switch (outcome) {
+  case net::SendOutcome::Accepted:
+    if (!recorded && !recordError.empty()) {
+      prompts.ShowMessage(texts::FormatText(texts::kReceivedNotClosed, {recordError}));
+      return ConfirmResult::Confirmed;
+    }
+    return FinishAccepted(editor, school, services, false);
+  case net::SendOutcome::Unknown: prompts.ShowMessage(texts::kOutcomeUnknown); return ConfirmResult::Failed;
+  case net::SendOutcome::NotSent:
+  case net::SendOutcome::Cancelled: break;
   }
-  SendReceipts(editor, school, services, *report, pdf);
-  return ConfirmResult::Confirmed;
+  ForgetSending(session.Module().Db(), context, session.OrderCode(), number);
+  session.Commit();
+  session.RefreshSending();
+  prompts.ShowMessage(outcome == net::SendOutcome::Cancelled ? texts::kSendCancelled : texts::kNotificationFailed);
+  return ConfirmResult::Failed;
 }
 
 } // namespace quorvi::orders

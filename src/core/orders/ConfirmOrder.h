@@ -3,19 +3,29 @@
 // the orders folder, both are mailed to the studio's orders mailbox, and only once that
 // mailbox accepted them is the order closed; then the customer's receipt (school copy
 // printed and/or mailed, or the payment receipt page) and, for card modes, the payment
-// page. Every failure before the closing leaves the order open and confirmable again.
+// page.
+//
+// Exactly once: the message is composed once, stored and its sending recorded before it
+// goes; the acceptance is recorded the moment the server gives it (OrderSending.h). A
+// refusal opens the order again; an unknown outcome leaves it frozen, and confirming
+// again sends the stored bytes, same Message-ID and all; an accepted order is never
+// mailed again, a new attempt only finishes the closing and the receipt.
 //
 // The window supplies what core cannot do itself (render and print the report, open the
 // browser) and shows the wait cursor for the call; messages and the question go through
 // the session's prompts. Database errors raise SQLite::Exception to the caller.
-// Threading: the GUI thread; the mails are sent synchronously.
+// Threading: the GUI thread; each mail goes through the services' runner, which may send
+// it on another thread while the window stays painted.
 #include "core/orders/OrderEditor.h"
 #include "core/orders/OrderReport.h"
 #include "core/orders/PaymentPage.h"
+#include "core/net/SmtpClient.h"
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvi::orders {
 
@@ -41,6 +51,21 @@ inline constexpr const char* kCardRedirect =
 inline constexpr const char* kReceiptNotSent =
     "L'ordine è stato ricevuto dal laboratorio, ma non è stato possibile inviare la mail di conferma al suo "
     "indirizzo di posta elettronica.";
+inline constexpr const char* kEmptyOrder =
+    "L'ordine è vuoto!\n\nAggiungi almeno un prodotto per poterlo confermare.";
+inline constexpr const char* kAlreadyReceived =
+    "L'ordine era già stato ricevuto dal laboratorio: non è stato inviato di nuovo.";
+inline constexpr const char* kOutcomeUnknown =
+    "Non è stato possibile sapere se il laboratorio ha ricevuto l'ordine: la connessione si è interrotta dopo "
+    "l'invio.\n\nL'ordine non può più essere modificato. Confermandolo di nuovo sarà inviato ancora, identico, e il "
+    "laboratorio ne terrà una sola copia.";
+inline constexpr const char* kSendCancelled = "Invio dell'ordine annullato.\n\nL'ordine non è stato inviato.";
+// %s: the error.
+inline constexpr const char* kReceivedNotClosed =
+    "L'ordine è stato ricevuto dal laboratorio, ma non è stato possibile registrarlo come chiuso:\n%s\n\nLa "
+    "chiusura sarà completata al prossimo avvio del programma.";
+inline constexpr const char* kSendingOrder = "Invio dell'ordine al laboratorio in corso...";
+inline constexpr const char* kSendingReceipt = "Invio della mail di conferma in corso...";
 } // namespace texts
 
 // The school-mode choices of the summary page: "Stampa" and "Invia una mail".
@@ -52,10 +77,18 @@ struct SchoolReceipt {
 // Prints the report on the default printer; false when it could not.
 using OrderPrinter = std::function<bool(const OrderReportData& data)>;
 
+// Runs one send: `send` on any thread, `accepted` (when set) on the caller's thread the
+// moment the server accepted, with the send waiting for it; `what` tells the customer
+// what is being sent. Without a runner the send runs on the caller's thread.
+using MailSend = std::function<net::SendOutcome(net::SendControl&)>;
+using MailRunner =
+    std::function<net::SendOutcome(const std::string& what, const MailSend& send, const std::function<void()>& accepted)>;
+
 struct ConfirmServices {
   OrderPdfWriter WritePdf;
   OrderPrinter Print;
   UrlOpener OpenUrl;
+  MailRunner SendMail;
 };
 
 enum class ConfirmResult {
@@ -74,9 +107,16 @@ std::filesystem::path OrderPdfPath(const app::AppContext& context, const std::st
 // photo, special or video, in that order of kinds; empty when the order has none.
 std::string OrderServiceNumber(OrderSession& session);
 
-// Template 2 with both files attached, from the no-reply account to the orders mailbox.
-// True when the mailbox accepted it; false also when a file could not be attached.
-bool SendOrderNotification(OrderSession& session, const std::filesystem::path& orderFile,
-                           const std::filesystem::path& pdf);
+// The Message-ID of the order's notification: the same for every sending of the order.
+std::string OrderMessageId(const app::AppContext& context, const std::string& orderNumber);
+
+// Template 2 with both files attached, from the no-reply account to the orders mailbox,
+// composed; nullopt when a file could not be attached or read.
+std::optional<std::string> ComposeOrderNotification(OrderSession& session, const std::filesystem::path& orderFile,
+                                                    const std::filesystem::path& pdf);
+
+// The studio's orders that were accepted but are not closed (a crash, a full disk)
+// closed now; their numbers. Commits. Database errors raise SQLite::Exception.
+std::vector<std::string> FinishAcceptedOrders(db::Tdm_Main& module, const app::AppContext& context);
 
 } // namespace quorvi::orders

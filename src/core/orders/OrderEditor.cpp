@@ -12,7 +12,7 @@ OrderEditor::OrderEditor(db::Tdm_Main& module, const app::AppContext& context, I
 void OrderEditor::OpenOrder(int64_t code) {
   Session_.OpenOrder(code);
   const int mode = Session_.State().FormOrderMode;
-  if (mode > 0 && !Session_.Closed()) {
+  if (mode > 0 && !Session_.Locked()) {
     Summary_.ChooseMode(mode);
     Summary_.ApplyCardThreshold();
   }

@@ -43,6 +43,13 @@ void OrderSession::OpenOrder(int64_t code) {
   Anagrafica_.Refresh();
   OpenItems();
   Foto_.Refresh();
+  RefreshSending();
+}
+
+void OrderSession::RefreshSending() {
+  Sending_ = Ordini_.Active() && !Ordini_.IsEmpty()
+                 ? ReadSendRecord(Module_.Db(), Context_, OrderCode_, Ordini_.Get("NUMORDINE").AsString()).State
+                 : SendingState::None;
 }
 
 void OrderSession::OpenItems() {
@@ -61,9 +68,9 @@ bool OrderSession::Closed() const {
 bool OrderSession::GuardOpenOrder() {
   if (!Ordini_.Active() || Ordini_.IsEmpty())
     return false;
-  if (!Closed())
+  if (!Locked())
     return true;
-  Prompts_.ShowMessage(texts::kOrderClosed);
+  Prompts_.ShowMessage(Closed() ? texts::kOrderClosed : texts::kOrderBeingSent);
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include "core/db/DataSet.h"
 #include "core/db/Tdm_Main.h"
 #include "core/orders/OrderPrompts.h"
+#include "core/orders/OrderSending.h"
 
 #include <cstdint>
 #include <string>
@@ -50,8 +51,13 @@ public:
   void OpenOrder(int64_t code);
   int64_t OrderCode() const { return OrderCode_; }
   bool Closed() const;
+  // Closed, or on its way to the studio (its sending is recorded): nothing may change.
+  bool Locked() const { return Closed() || Sending_ != SendingState::None; }
+  SendingState Sending() const { return Sending_; }
+  // Reads the order's sending record again.
+  void RefreshSending();
 
-  // True while the order is open; on a closed order shows the closed-order message.
+  // True while the order is open; on a closed or frozen order shows why it cannot change.
   bool GuardOpenOrder();
 
   // The order's customer (ANAGRAFICA.CODICE), -1 when none.
@@ -102,6 +108,7 @@ private:
   const app::AppContext& Context_;
   IOrderPrompts& Prompts_;
   int64_t OrderCode_ = -1;
+  SendingState Sending_ = SendingState::None;
   OrderState State_;
   db::DataSet Ordini_, Foto_, Stampe_, Special_, FotoLibri_, FotoL_, ListaFoto_, Video_, Accessori_, Anagrafica_;
 };

@@ -103,7 +103,7 @@ void OrderSummary::ChooseMode(int mode) {
   OrderState& state = Session_.State();
   state.FormOrderMode = mode;
   db::DataSet& order = Session_.Ordini();
-  if (Session_.Closed() || order.IsEmpty() || !order.Edit())
+  if (Session_.Locked() || order.IsEmpty() || !order.Edit())
     return;
   const DeliveryMode& info = ModeInfo(mode);
   order.Set("ORDERMODE", mode);
@@ -118,7 +118,7 @@ bool OrderSummary::CardModesEnabled() const {
 }
 
 bool OrderSummary::ApplyCardThreshold() {
-  if (CardModesEnabled() || !IsCardMode(Session_.State().FormOrderMode) || Session_.Closed())
+  if (CardModesEnabled() || !IsCardMode(Session_.State().FormOrderMode) || Session_.Locked())
     return false;
   ChooseMode(1);
   return true;

@@ -8,6 +8,9 @@
 namespace quorvi::orders::texts {
 
 inline constexpr const char* kOrderClosed = "Ordine chiuso!\n\nImpossibile effettuare modifiche!";
+inline constexpr const char* kOrderBeingSent =
+    "L'ordine è stato inviato al laboratorio e si attende la conferma della ricezione!\n\nImpossibile effettuare "
+    "modifiche!";
 inline constexpr const char* kPhotoAlreadyInOrder =
     "La foto %s del servizio %s è gia stata inserita nell'ordine!\n\n1) Se si desidera aggiungere una copia, "
     "selezionare la foto\n\n   nell'ordine e aumentare il numero di copie\n\n2) Se si desidera un formato diverso "

@@ -177,9 +177,9 @@ void TGeneralDataPage::Refresh() {
   DeliveryAddress_->setText(Text(customer.DeliveryAddress));
   btnCustomer_->setText(session.Customer() < 0 ? QStringLiteral("Aggiungi") : QStringLiteral("Modifica"));
   btnCustomer_->setAccessibleName(btnCustomer_->text());
-  const bool closed = session.Closed();
-  CustomerPanel_->setEnabled(!closed);
-  Wizard_->setEnabled(!closed);
+  const bool locked = session.Locked();
+  CustomerPanel_->setEnabled(!locked);
+  Wizard_->setEnabled(!locked);
   ShowModes();
 }
 

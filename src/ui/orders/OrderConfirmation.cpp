@@ -1,6 +1,7 @@
 #include "ui/orders/OrderConfirmation.h"
 
 #include "ui/app/WaitCursor.h"
+#include "ui/orders/MailSendDialog.h"
 #include "ui/orders/OrderReport.h"
 
 #include <QDesktopServices>
@@ -8,7 +9,8 @@
 
 namespace quorvi::ui {
 
-orders::ConfirmResult ConfirmFromWindow(orders::OrderEditor& editor, const orders::SchoolReceipt& school) {
+orders::ConfirmResult ConfirmFromWindow(QWidget* parent, orders::OrderEditor& editor,
+                                        const orders::SchoolReceipt& school) {
   orders::ConfirmServices services;
   services.WritePdf = [](const orders::OrderReportData& data, const std::filesystem::path& file,
                          std::string& error) { return WriteOrderPdf(data, file, error); };
@@ -17,6 +19,10 @@ orders::ConfirmResult ConfirmFromWindow(orders::OrderEditor& editor, const order
     return PrintOrderReport(data, error);
   };
   services.OpenUrl = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
+  services.SendMail = [parent](const std::string& what, const orders::MailSend& send,
+                               const std::function<void()>& accepted) {
+    return RunMailSend(parent, what, send, accepted);
+  };
   TWaitCursor wait;
   return orders::ConfirmOrder(editor, school, services);
 }

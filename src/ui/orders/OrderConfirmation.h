@@ -3,11 +3,16 @@
 // written and printed and the payment page opened through Qt, under the hourglass.
 //
 // Errors: a database error reaches the caller (the window shows it).
-// Threading: GUI thread only; the mails are sent while the window waits.
+// Threading: GUI thread only; the mails are sent on a worker thread while the windows
+// stay painted.
 #include "core/orders/ConfirmOrder.h"
+
+class QWidget;
 
 namespace quorvi::ui {
 
-orders::ConfirmResult ConfirmFromWindow(orders::OrderEditor& editor, const orders::SchoolReceipt& school);
+// `parent`: the window the sending window opens over.
+orders::ConfirmResult ConfirmFromWindow(QWidget* parent, orders::OrderEditor& editor,
+                                        const orders::SchoolReceipt& school);
 
 } // namespace quorvi::ui

@@ -343,7 +343,7 @@ void TForm_Ordini::ShowInformation() {
 void TForm_Ordini::ConfirmOrder() {
   bool confirmed = false;
   Guarded(
-      [&] { confirmed = ConfirmFromWindow(*Editor_, Summary_->SchoolChoices()) == orders::ConfirmResult::Confirmed; });
+      [&] { confirmed = ConfirmFromWindow(this, *Editor_, Summary_->SchoolChoices()) == orders::ConfirmResult::Confirmed; });
   if (confirmed) {
     reject();
     return;

@@ -278,7 +278,7 @@ void TSummaryPage::Refresh() {
   DeliveryPanel_->setVisible(Editor().Summary().DeliveryAddressShown());
   Note_->setText(Text(session.Ordini().Get("NOTE").AsString()));
   const bool closed = session.Closed();
-  NotePanel_->setEnabled(!closed);
+  NotePanel_->setEnabled(!session.Locked());
   btnConfirm_->setEnabled(Editor().Summary().ConfirmEnabled());
   btnPay_->setVisible(closed);
   ShowMailNotice();

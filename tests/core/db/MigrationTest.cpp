@@ -87,7 +87,7 @@ protected:
 
 } // namespace
 
-TEST_F(MigrationTest, EveryIdentityReachesVersionTwoAndMissingDatabasesStayMissing) {
+TEST_F(MigrationTest, EveryIdentityReachesTheCurrentVersionAndMissingDatabasesStayMissing) {
   BuildVersion0(DatabaseOf("IDENTITAV00"));
   BuildVersion1(DatabaseOf("IDENTITAV01"));
   {
@@ -97,7 +97,7 @@ TEST_F(MigrationTest, EveryIdentityReachesVersionTwoAndMissingDatabasesStayMissi
   }
   {
     SQLite::Database newer(DatabaseOf("IDENTITANEW").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    newer.exec("CREATE TABLE FUTURE (X INTEGER); pragma user_version=3;");
+    newer.exec("CREATE TABLE FUTURE (X INTEGER); pragma user_version=4;");
   }
   const std::string currentBytes = ReadAll(DatabaseOf("IDENTITAV02"));
   const std::string newerBytes = ReadAll(DatabaseOf("IDENTITANEW"));
@@ -105,7 +105,7 @@ TEST_F(MigrationTest, EveryIdentityReachesVersionTwoAndMissingDatabasesStayMissi
 
   ctx.DatabaseFile = DatabaseOf("IDENTITAV00");
   Module(); // opens version 0, which upgrades every identity
-  EXPECT_EQ(ctx.DatabaseVersionAtStart, 2);
+  EXPECT_EQ(ctx.DatabaseVersionAtStart, 3);
   EXPECT_TRUE(Module().SQLite3Con().IsOpen());
   EXPECT_EQ(Module().SQLite3Con().FileName(), DatabaseOf("IDENTITAV00"));
 
@@ -113,9 +113,9 @@ TEST_F(MigrationTest, EveryIdentityReachesVersionTwoAndMissingDatabasesStayMissi
   std::erase(expected["PREFERITE"], "VIDEOIN"); // never added by the upgrade; nothing reads it
   for (const char* code : {"IDENTITAV00", "IDENTITAV01"}) {
     SCOPED_TRACE(code);
-    EXPECT_EQ(VersionOf(DatabaseOf(code)), 2);
+    EXPECT_EQ(VersionOf(DatabaseOf(code)), 3);
     EXPECT_EQ(ColumnsOf(DatabaseOf(code)), expected);
-    EXPECT_EQ(CountOf(DatabaseOf(code), "table"), 11);
+    EXPECT_EQ(CountOf(DatabaseOf(code), "table"), 12);
     EXPECT_EQ(CountOf(DatabaseOf(code), "index"), 7);
     EXPECT_EQ(CountOf(DatabaseOf(code), "trigger"), 12);
   }
@@ -131,7 +131,7 @@ TEST_F(MigrationTest, EveryIdentityReachesVersionTwoAndMissingDatabasesStayMissi
   EXPECT_DOUBLE_EQ(Scalar("SELECT TOTALESPESE FROM ORDINI").AsFloat(), 15.0);
 }
 
-TEST_F(MigrationTest, VersionOneGetsOnlyTheSecondStep) {
+TEST_F(MigrationTest, VersionOneGetsOnlyTheLaterSteps) {
   BuildVersion1(DatabaseOf("IDENTITAV00"));
   {
     SQLite::Database db(DatabaseOf("IDENTITAV00").string(), SQLite::OPEN_READWRITE);
@@ -139,12 +139,13 @@ TEST_F(MigrationTest, VersionOneGetsOnlyTheSecondStep) {
     db.exec("INSERT INTO NORDMAIL (NUMORDINE, INVIATO) VALUES ('N1', 1);");
   }
   Module();
-  EXPECT_EQ(VersionOf(DatabaseOf("IDENTITAV00")), 2);
+  EXPECT_EQ(VersionOf(DatabaseOf("IDENTITAV00")), 3);
   EXPECT_EQ(Scalar("SELECT NUMORDINE FROM NORDMAIL").AsString(), "N1");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM INVIOORDINI").AsInteger(), 0);
 }
 
 TEST_F(MigrationTest, ForeignFileStopsTheRunAndTheOpenDatabaseStaysUsable) {
-  Module(); // IDENTITAV00 created at version 2
+  Module(); // IDENTITAV00 created at the current version
   BuildVersion0(DatabaseOf("IDENTITAV02"));
   { std::ofstream(DatabaseOf("IDENTITAV01"), std::ios::binary) << "garbage"; }
   EXPECT_THROW(Module().MigrateDatabases(), db::DatabaseError);

@@ -41,13 +41,13 @@ protected:
 
 } // namespace
 
-TEST_F(SchemaTest, NewDatabaseHasTheWholeSchemaAtVersionTwo) {
+TEST_F(SchemaTest, NewDatabaseHasTheWholeSchemaAtTheCurrentVersion) {
   Module();
-  EXPECT_EQ(Count("table"), 11);
+  EXPECT_EQ(Count("table"), 12);
   EXPECT_EQ(Count("index"), 7);
   EXPECT_EQ(Count("trigger"), 12);
-  EXPECT_EQ(Module().ReadUserVersion(), 2);
-  EXPECT_EQ(ctx.DatabaseVersionAtStart, 2);
+  EXPECT_EQ(Module().ReadUserVersion(), 3);
+  EXPECT_EQ(ctx.DatabaseVersionAtStart, 3);
   EXPECT_EQ(Scalar("PRAGMA foreign_keys").AsInteger(), 1);
 }
 
@@ -92,7 +92,7 @@ TEST_F(SchemaTest, ExistingDatabaseIsNotRebuiltButAnEmptyLeftoverIs) {
   std::filesystem::resize_file(ctx.DatabaseFile, 0);
   db::Tdm_Main rebuilt(ctx);
   EXPECT_FALSE(rebuilt.OpenDatabase());
-  EXPECT_EQ(rebuilt.ReadUserVersion(), 2);
+  EXPECT_EQ(rebuilt.ReadUserVersion(), 3);
 }
 
 TEST_F(SchemaTest, ForeignFilesAndNewerDatabasesAreRefusedAndLeftUntouched) {
@@ -107,14 +107,14 @@ TEST_F(SchemaTest, ForeignFilesAndNewerDatabasesAreRefusedAndLeftUntouched) {
   std::filesystem::remove(ctx.DatabaseFile);
   {
     SQLite::Database newer(ctx.DatabaseFile.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    newer.exec("CREATE TABLE FUTURE (X INTEGER); pragma user_version=3;");
+    newer.exec("CREATE TABLE FUTURE (X INTEGER); pragma user_version=4;");
   }
   const std::string newerBytes = ReadAll(ctx.DatabaseFile);
   try {
     refused.OpenDatabase();
     FAIL() << "a newer database was opened";
   } catch (const db::DatabaseError& e) {
-    EXPECT_NE(std::string(e.what()).find("(3)"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("(4)"), std::string::npos) << e.what();
   }
   EXPECT_EQ(ReadAll(ctx.DatabaseFile), newerBytes);
   EXPECT_FALSE(refused.SQLite3Con().IsOpen());
