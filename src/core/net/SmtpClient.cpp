@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <strings.h>
@@ -106,12 +107,36 @@ private:
       // Recorded before QUIT: whatever happens next, the server has the message.
       if (DataAccepted_ && Control_ && Control_->Accepted)
         Control_->Accepted();
+      if (DataAccepted_)
+        LimitQuitWait();
       break;
     case Stage::Quit: Client_.AddLog("Logout: " + LastReply_); break;
     default: break;
     }
   }
 
+  // libcurl waits for the reply to QUIT with the response time-out alone, past the
+  // deadline; once the message is accepted only what is left of the deadline is given.
+  void LimitQuitWait() {
+    if (!Curl_ || DeadlineSeconds_ <= 0)
+      return;
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+        Started_ + std::chrono::seconds(DeadlineSeconds_) - std::chrono::steady_clock::now());
+    curl_easy_setopt(Curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::clamp<long>(left.count(), 1L, StallSeconds_));
+  }
+
+public:
+  void LimitQuitWaitTo(CURL* curl, int deadlineSeconds, int stallSeconds) {
+    Curl_ = curl;
+    DeadlineSeconds_ = deadlineSeconds;
+    StallSeconds_ = std::max(1, stallSeconds);
+  }
+
+private:
+  CURL* Curl_ = nullptr;
+  int DeadlineSeconds_ = 0;
+  long StallSeconds_ = 1;
+  std::chrono::steady_clock::time_point Started_ = std::chrono::steady_clock::now();
   TSmtpClient& Client_;
   std::string Sender_;
   std::vector<std::string> Recipients_;
@@ -134,7 +159,7 @@ public:
     const size_t n = std::min(size * count, self.Message_.size() - self.Offset_);
     std::memcpy(buffer, self.Message_.data() + self.Offset_, n);
     self.Offset_ += n;
-    if (n == 0 && !self.HandedOver_) {
+    if (self.Offset_ == self.Message_.size() && !self.HandedOver_) {
       self.HandedOver_ = true;
       if (self.Control_ && self.Control_->HandedOver)
         self.Control_->HandedOver();
@@ -264,6 +289,7 @@ SendOutcome TSmtpClient::Send(const PreparedMail& mail, SendControl* control) {
   CurlEasy curl = NewCurlEasy();
   CURL* c = curl.get();
   Dialogue dialogue(*this, mail.SenderAddress, mail.Recipients, control);
+  dialogue.LimitQuitWaitTo(c, Options_.DeadlineSeconds, Options_.StallTimeoutSeconds);
   Upload upload(mail.Message, control);
   char errorBuffer[CURL_ERROR_SIZE] = {};
 

@@ -51,6 +51,11 @@ struct NoReplyMail {
   std::string Sender;
 };
 
+void Report(const ConfirmServices& services, ConfirmStep step) {
+  if (services.Reached)
+    services.Reached(step);
+}
+
 net::SendOutcome RunSend(const ConfirmServices& services, const char* what, const MailSend& send,
                          const std::function<void()>& accepted = {}) {
   if (services.SendMail)
@@ -189,6 +194,7 @@ ConfirmResult FinishAccepted(OrderEditor& editor, const SchoolReceipt& school, c
   session.RefreshOrder();
   session.RefreshFavourites();
   session.RefreshSending();
+  Report(services, ConfirmStep::Closed);
 
   const OrderSendRecord record = ReadSendRecord(session.Module().Db(), context, code, number);
   const std::string lead = alreadyReceived ? texts::kAlreadyReceived : "";
@@ -202,6 +208,7 @@ ConfirmResult FinishAccepted(OrderEditor& editor, const SchoolReceipt& school, c
   } catch (const std::exception&) {
     // Only the school's printed copy needs it.
   }
+  Report(services, ConfirmStep::ReceiptStarting);
   if (SendReceipts(editor, school, services, report, OrderPdfPath(context, number), lead)) {
     try {
       RecordReceiptSent(session.Module().Db(), code);
@@ -247,6 +254,7 @@ bool PrepareOrder(OrderEditor& editor, const ConfirmServices& services) {
   IOrderPrompts& prompts = session.Prompts();
   const app::AppContext& context = session.Context();
   SetOrderField(session, "DATAORD", db::Value::Date(files::Now()));
+  Report(services, ConfirmStep::Dated);
   const std::string number = Field(session.Ordini(), "NUMORDINE");
 
   std::optional<OrderReportData> report;
@@ -264,11 +272,13 @@ bool PrepareOrder(OrderEditor& editor, const ConfirmServices& services) {
     prompts.ShowMessage(texts::kExportFailed);
     return false;
   }
+  Report(services, ConfirmStep::OrderFileWritten);
   std::string pdfError;
   if (!report || !services.WritePdf || !services.WritePdf(*report, pdf, pdfError)) {
     prompts.ShowMessage(texts::kPdfFailed);
     return false;
   }
+  Report(services, ConfirmStep::PdfWritten);
   const std::optional<std::string> message = ComposeOrderNotification(session, orderFile, pdf);
   if (!message || !WriteAtOnce(StoredMessagePath(context, number), *message)) {
     prompts.ShowMessage(texts::kNotificationFailed);
@@ -277,6 +287,7 @@ bool PrepareOrder(OrderEditor& editor, const ConfirmServices& services) {
   RecordSending(session.Module().Db(), session.OrderCode(), OrderMessageId(context, number));
   session.Commit();
   session.RefreshSending();
+  Report(services, ConfirmStep::Recorded);
   return true;
 }
 
@@ -410,6 +421,8 @@ ConfirmResult ConfirmOrder(OrderEditor& editor, const SchoolReceipt& school, con
         } catch (const std::exception& e) {
           recordError = e.what();
         }
+        if (recorded)
+          Report(services, ConfirmStep::Accepted);
       });
   switch (outcome) {
   case net::SendOutcome::Accepted:

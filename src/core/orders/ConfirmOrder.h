@@ -84,11 +84,24 @@ using MailSend = std::function<net::SendOutcome(net::SendControl&)>;
 using MailRunner =
     std::function<net::SendOutcome(const std::string& what, const MailSend& send, const std::function<void()>& accepted)>;
 
+// The confirmation's steps, in order, each reported once it is done.
+enum class ConfirmStep {
+  Dated,            // the order has its date
+  OrderFileWritten, // NUMORDINE.epo
+  PdfWritten,       // NUMORDINE.PDF
+  Recorded,         // the message stored and its sending recorded
+  Accepted,         // the studio's mailbox accepted it, and that is recorded
+  Closed,           // the order is closed
+  ReceiptStarting,  // the customer's copy is about to go
+};
+
 struct ConfirmServices {
   OrderPdfWriter WritePdf;
   OrderPrinter Print;
   UrlOpener OpenUrl;
   MailRunner SendMail;
+  // Told of each step as it is done, on the caller's thread.
+  std::function<void(ConfirmStep)> Reached;
 };
 
 enum class ConfirmResult {
