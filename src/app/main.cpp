@@ -1,6 +1,7 @@
 // Program entry: options, then the program on its data folder.
 #include "core/app/AppContext.h"
 #include "ui/app/CommandLine.h"
+#include "ui/app/GuardedApplication.h"
 #include "ui/app/ImageLists.h"
 #include "ui/app/QtTranslations.h"
 #include "ui/main/ProgramEntry.h"
@@ -8,7 +9,7 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  quorvi::ui::TGuardedApplication application(argc, argv);
   QApplication::setApplicationName("Quorvi");
   QApplication::setApplicationVersion(QString::fromLatin1(quorvi::app::ProgramVersionText()));
   QApplication::setDesktopFileName("quorvi");
@@ -18,5 +19,5 @@ int main(int argc, char* argv[]) {
   int exitCode = 0;
   if (!quorvi::ui::ParseCommandLine(QApplication::arguments(), options, exitCode))
     return exitCode;
-  return quorvi::ui::RunProgram(options.DataFolder);
+  return quorvi::ui::RunProgram(options.DataFolder, options.Restarted);
 }

@@ -64,6 +64,10 @@ inline constexpr const char* kSendCancelled = "Invio dell'ordine annullato.\n\nL
 inline constexpr const char* kReceivedNotClosed =
     "L'ordine è stato ricevuto dal laboratorio, ma non è stato possibile registrarlo come chiuso:\n%s\n\nLa "
     "chiusura sarà completata al prossimo avvio del programma.";
+// %s: the order number.
+inline constexpr const char* kFinishedAtStart =
+    "L'ordine n. %s era stato ricevuto dal laboratorio prima della chiusura del programma: ora è registrato come "
+    "chiuso e si trova nello storico ordini.";
 inline constexpr const char* kSendingOrder = "Invio dell'ordine al laboratorio in corso...";
 inline constexpr const char* kSendingReceipt = "Invio della mail di conferma in corso...";
 } // namespace texts

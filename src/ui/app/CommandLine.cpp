@@ -12,6 +12,8 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& out, int& exitC
   parser.addVersionOption();
   const QCommandLineOption dataDir("data-dir", "Folder that holds Quorvi's data (default: the current folder).", "DIR");
   parser.addOption(dataDir);
+  const QCommandLineOption restarted("restarted", "Started again by Quorvi itself: wait until it has ended.");
+  parser.addOption(restarted);
   if (!parser.parse(arguments)) {
     fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
     exitCode = 2;
@@ -23,6 +25,7 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& out, int& exitC
     parser.showVersion();
   }
   out.DataFolder = parser.isSet(dataDir) ? QDir(parser.value(dataDir)).absolutePath() : QDir::currentPath();
+  out.Restarted = parser.isSet(restarted);
   return true;
 }
 

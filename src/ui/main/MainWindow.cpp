@@ -6,6 +6,8 @@
 #include "core/files/IdentityCode.h"
 #include "core/files/Settings.h"
 #include "core/net/FtpClient.h"
+#include "core/orders/ConfirmOrder.h"
+#include "core/orders/OrderTexts.h"
 #include "ui/app/MsgBox.h"
 #include "ui/main/FavouritesPanel.h"
 #include "ui/main/MainEvents.h"
@@ -48,7 +50,7 @@ TForm_Main::TForm_Main(app::AppContext& context, db::Tdm_Main& dm, QWidget* pare
       FtpClient_(std::make_unique<net::TServizioFTP>(net::FtpOptionsFrom(context.Settings))) {
   setWindowTitle(QStringLiteral("Quorvi"));
   Restart = [this] {
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), {},
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--restarted")},
                             QString::fromStdString(Context_.DataFolder.string()));
     QCoreApplication::quit();
   };
@@ -176,6 +178,10 @@ void TForm_Main::OpenDatabase() {
     Context_.DatabaseFile = Context_.IdentityFolder / (Context_.ActiveIdentityCode + ".db");
   if (const auto problem = Dm_.OpenDatabase())
     MsgBox(QStringLiteral("Quorvi"), Text(*problem), 2, mrOk, 120, 250, false, true, false, false, false);
+  // An order the studio accepted before the program ended is closed now.
+  for (const std::string& number : orders::FinishAcceptedOrders(Dm_, Context_))
+    MsgBox(QStringLiteral("Quorvi"), Text(orders::texts::FormatText(orders::texts::kFinishedAtStart, {number})), 1,
+           mrOk, 120, 300, false, true, false, false, false);
   Favourites_->Reattach();
 }
 

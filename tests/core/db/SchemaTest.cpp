@@ -3,8 +3,10 @@
 
 #include "core/db/DbFixture.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 using namespace quorvi;
 using quorvi::test::DbFixture;
@@ -146,4 +148,25 @@ TEST_F(SchemaTest, DatabaseLeftMidCommitByACrashIsRecoveredOnOpen) {
   ctx.DatabaseFile = crashed;
   EXPECT_EQ(Scalar("SELECT count(*) FROM PREFERITE").AsInteger(), 1);
   EXPECT_FALSE(std::filesystem::exists(crashed.string() + "-journal"));
+}
+
+TEST_F(SchemaTest, AWriteOfAnotherConnectionIsWaitedForInsteadOfFailing) {
+  Module().AddFavourite({}, "00001");
+  Module().CommitRetaining();
+  // Another connection holds the write lock for a second, then commits.
+  SQLite::Database other(ctx.DatabaseFile.string(), SQLite::OPEN_READWRITE);
+  other.exec("BEGIN IMMEDIATE; INSERT INTO ANAGRAFICA (NOME) VALUES ('altro');");
+  std::thread holder([&other] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    other.exec("COMMIT;");
+  });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_NO_THROW({
+    Module().AddFavourite({}, "00002");
+    Module().CommitRetaining();
+  });
+  holder.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900)) << "it waited";
+  EXPECT_EQ(Scalar("SELECT count(*) FROM PREFERITE").AsInteger(), 2);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM ANAGRAFICA").AsInteger(), 1);
 }

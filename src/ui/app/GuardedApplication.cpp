@@ -1,0 +1,33 @@
+#include "ui/app/GuardedApplication.h"
+
+#include "ui/app/MsgBox.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace quorvi::ui {
+
+TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    Report(error.what());
+  } catch (...) {
+    Report("errore sconosciuto");
+  }
+  return false;
+}
+
+void TGuardedApplication::Report(const char* what) {
+  std::fprintf(stderr, "quorvi: unexpected error: %s\n", what);
+  if (Reporting_)
+    return;
+  Reporting_ = true;
+  MsgBox(QStringLiteral("Quorvi"), QString::fromUtf8(kUnexpectedError).arg(QString::fromLocal8Bit(what)), 2, mrOk,
+         120, 360, false, true, false, false, false);
+  Reporting_ = false;
+}
+
+} // namespace quorvi::ui
