@@ -101,11 +101,31 @@ TEST(MsgBox, WithoutDefaultEnterDoesNothingAndEveryButtonIsPlain) {
   for (int i = 0; i < 5; ++i)
     EXPECT_FALSE(box.Button(i)->font().bold());
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &box, Qt::Key_Return);
-  QTest::keyClick(&box, Qt::Key_Escape);
   EXPECT_TRUE(box.isVisible());
   EXPECT_EQ(box.result(), 0);
   QTest::mouseClick(box.Button(2), Qt::LeftButton); // No
   EXPECT_EQ(box.result(), mrNo);
+}
+
+TEST(MsgBox, EscapeAnswersAnnullaElseNoElseALoneOk) {
+  const struct {
+    bool Annulla, Ok, No, Si;
+    int Expected;
+  } cases[] = {{true, false, true, true, mrCancel}, {false, false, true, true, mrNo}, {false, true, false, false, mrOk}};
+  for (const auto& c : cases) {
+    TForm_MsgBox box;
+    TMsgBoxOptions o = Question("Vuoi davvero eliminare?", mrYes);
+    o.ShowAnnulla = c.Annulla;
+    o.ShowOk = c.Ok;
+    o.ShowNo = c.No;
+    o.ShowSi = c.Si;
+    box.Setup(o);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &box, Qt::Key_Escape);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.result(), c.Expected);
+  }
 }
 
 TEST(MsgBox, DefaultButtonIsBoldAndShownButtonsFollowTheFlags) {

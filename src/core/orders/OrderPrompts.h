@@ -15,6 +15,8 @@ public:
   virtual void ShowMessage(const std::string& text) = 0;
   // A Yes/No box; true for Yes.
   virtual bool AskYesNo(const std::string& text) = 0;
+  // A Yes/No box for what cannot be undone: No is the default answer.
+  virtual bool AskToRemove(const std::string& text) { return AskYesNo(text); }
   // Shows the selection's price table until the user closes it. "Seleziona" calls
   // selection.Seleziona() and closes only when it succeeds (otherwise it shows the
   // message it returns); true when the window closed that way, false for "Annulla".

@@ -101,9 +101,12 @@ OrderSummary::OrderSummary(OrderSession& session) : Session_(session) {
 
 void OrderSummary::ChooseMode(int mode) {
   OrderState& state = Session_.State();
-  state.FormOrderMode = mode;
   db::DataSet& order = Session_.Ordini();
-  if (Session_.Locked() || order.IsEmpty() || !order.Edit())
+  // A frozen order keeps the mode its stored message was sent with.
+  if (Session_.Sending() != SendingState::None)
+    return;
+  state.FormOrderMode = mode;
+  if (Session_.Closed() || order.IsEmpty() || !order.Edit())
     return;
   const DeliveryMode& info = ModeInfo(mode);
   order.Set("ORDERMODE", mode);
@@ -121,6 +124,7 @@ bool OrderSummary::ApplyCardThreshold() {
   if (CardModesEnabled() || !IsCardMode(Session_.State().FormOrderMode) || Session_.Locked())
     return false;
   ChooseMode(1);
+  Session_.Prompts().ShowMessage(texts::FormatText(texts::kCardModeWithdrawn, {ModeInfo(1).Caption}));
   return true;
 }
 

@@ -8,6 +8,12 @@
 namespace quorvi::orders::texts {
 
 inline constexpr const char* kOrderClosed = "Ordine chiuso!\n\nImpossibile effettuare modifiche!";
+// %s: the caption of the mode chosen instead.
+inline constexpr const char* kCardModeWithdrawn =
+    "I prodotti dell'ordine sono scesi sotto 25,00 €: il pagamento con carta di credito non è più possibile.\n\n"
+    "La modalità di consegna e pagamento è ora \"%s\".";
+// Beside the card modes while they cannot be chosen.
+inline constexpr const char* kCardModesMinimum = "Pagamento con carta di credito per ordini da 25,00 € di prodotti.";
 inline constexpr const char* kOrderBeingSent =
     "L'ordine è stato inviato al laboratorio e si attende la conferma della ricezione!\n\nImpossibile effettuare "
     "modifiche!";

@@ -82,7 +82,7 @@ bool PhotoBookEditor::ChooseModel() {
 }
 
 bool PhotoBookEditor::RemoveBook() {
-  if (!Session_.GuardOpenOrder() || !HasBook() || !Session_.Prompts().AskYesNo(texts::kRemoveBookQuestion))
+  if (!Session_.GuardOpenOrder() || !HasBook() || !Session_.Prompts().AskToRemove(texts::kRemoveBookQuestion))
     return false;
   db::DataSet& book = Session_.FotoLibri();
   book.Cancel();

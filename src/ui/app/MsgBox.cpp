@@ -112,7 +112,15 @@ void TForm_MsgBox::keyPressEvent(QKeyEvent* event) {
     if (Default_ && !Default_->isHidden())
       Default_->click();
     return;
-  case Qt::Key_Escape: return; // the box is answered only by its buttons
+  case Qt::Key_Escape:
+    // Escape is the box's way back: Annulla, else No, else a lone Ok.
+    for (const int result : {mrCancel, mrNo, mrOk})
+      for (size_t i = 0; i < kMsgBoxButtons.size(); ++i)
+        if (kMsgBoxButtons[i].Result == result && !Buttons_[i]->isHidden()) {
+          Buttons_[i]->click();
+          return;
+        }
+    return;
   default: TLocalizedForm::keyPressEvent(event);
   }
 }

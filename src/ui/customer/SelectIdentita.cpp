@@ -248,7 +248,8 @@ void TForm_SelectIdentita::btnEliminaClick() {
   if (Busy_ || code.empty())
     return;
   const QString name = StringGrid_->item(StringGrid_->currentRow(), 1)->text();
-  if (MsgBox("Quorvi", DeletionQuestion(name), 3, mrYes, 120, 550, false, false, true, false, true) != mrYes)
+  // Deleting cannot be undone: Enter alone must not do it.
+  if (MsgBox("Quorvi", DeletionQuestion(name), 3, mrNo, 120, 550, false, false, true, false, true) != mrYes)
     return;
   try {
     // Once the active identity is gone the main window must switch, whatever is

@@ -2,6 +2,7 @@
 
 #include "core/orders/CustomerTexts.h"
 #include "core/orders/OrderEditor.h"
+#include "core/orders/OrderTexts.h"
 #include "ui/app/WizardHeader.h"
 
 #include <QButtonGroup>
@@ -139,8 +140,14 @@ QWidget* TGeneralDataPage::BuildWizard() {
   modeRows->setSpacing(2);
   ModeGroup_ = new QButtonGroup(this);
   const orders::OrderState& state = Editor().Session().State();
+  CardMinimum_ = Label(modes);
+  CardMinimum_->setText(QString::fromUtf8(orders::texts::kCardModesMinimum));
+  CardMinimum_->setStyleSheet(QStringLiteral("color: rgb(150, 60, 0);"));
+  CardMinimum_->setContentsMargins(0, 6, 0, 2);
   for (int mode = 1; mode <= 5; ++mode) {
     const size_t i = static_cast<size_t>(mode - 1);
+    if (mode == 4)
+      modeRows->addWidget(CardMinimum_);
     Modes_[i] = new QRadioButton(QString::fromUtf8(orders::ModeInfo(mode).Caption), modes);
     Modes_[i]->setAccessibleName(Modes_[i]->text());
     ModeLabels_[i] = Label(modes);
@@ -199,6 +206,7 @@ void TGeneralDataPage::ShowModes() {
   if (school)
     return;
   const bool cards = Editor().Summary().CardModesEnabled();
+  CardMinimum_->setVisible(!cards);
   Filling_ = true;
   for (int m = 1; m <= 5; ++m) {
     QRadioButton* button = ModeButton(m);

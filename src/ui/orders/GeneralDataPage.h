@@ -80,6 +80,7 @@ private:
   QButtonGroup* ModeGroup_{};
   std::array<QRadioButton*, 5> Modes_{};
   std::array<QLabel*, 5> ModeLabels_{};
+  QLabel* CardMinimum_ = nullptr; // beside the card modes while the goods are below their minimum
   QCheckBox* Print_{};
   QCheckBox* Mail_{};
   QPushButton* btnSummary_{};

@@ -29,6 +29,11 @@ public:
   // Reads the page's labels and buttons again: when it becomes the visible page, and
   // after the order, its customer or the checked favourites changed.
   virtual void Refresh() = 0;
+  // A row added or changed but not saved yet, and the page's own saving or dropping of
+  // it, for the window that is being closed.
+  virtual bool HasUnsavedRow() const { return false; }
+  virtual bool SaveUnsavedRow() { return true; }
+  virtual void DiscardUnsavedRow() {}
   // What the big preview at the right shows for this page; a null image clears it.
   virtual QImage Preview() const { return {}; }
   // The hint of the big preview (the photo lists name the photo shown); empty for none.

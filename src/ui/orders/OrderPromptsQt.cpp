@@ -17,6 +17,12 @@ bool TOrderPromptsQt::AskYesNo(const std::string& text) {
                 true) == mrYes;
 }
 
+bool TOrderPromptsQt::AskToRemove(const std::string& text) {
+  TArrowWhileAsking arrow;
+  return MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(text), 1, mrNo, 120, 350, false, false, true, false,
+                true) == mrYes;
+}
+
 bool TOrderPromptsQt::SelectFormat(orders::FormatSelection& selection) {
   TArrowWhileAsking arrow;
   return SelectFormatWindow(selection, Parent_);

@@ -17,6 +17,7 @@ public:
 
   void ShowMessage(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
+  bool AskToRemove(const std::string& text) override;
   bool SelectFormat(orders::FormatSelection& selection) override;
 
 private:

@@ -21,6 +21,8 @@
 #include "ui/orders/VideoPage.h"
 #include "ui/viewer/PictureBox.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +36,9 @@
 namespace quorvi::ui {
 
 namespace {
+
+constexpr const char* kUnsavedRowQuestion =
+    "La riga dell'ordine che stai modificando non è stata salvata.\n\nVuoi salvarla prima di chiudere?";
 
 constexpr std::array<const char*, TForm_Ordini::kPages> kTabCaptions = {
     "Stampe", "Foto libro", "Liste", "Stampe speciali", "Video", "Accessori", "Riepilogo ordine", "Dati generali"};
@@ -271,6 +276,17 @@ void TForm_Ordini::OpenOrder(int64_t code, int width, int height) {
   ShowPage(session.StartPage());
 }
 
+void TForm_Ordini::keyPressEvent(QKeyEvent* event) {
+  // Enter belongs to what has the focus: a field that did not take it must not press a
+  // button of the window that happens to be its default.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      !qobject_cast<QPushButton*>(QApplication::focusWidget())) {
+    event->accept();
+    return;
+  }
+  TLocalizedForm::keyPressEvent(event);
+}
+
 int64_t TForm_Ordini::OrderCode() const {
   return Editor_->OrderCode();
 }
@@ -360,6 +376,18 @@ void TForm_Ordini::Guarded(const std::function<void()>& step) {
 }
 
 void TForm_Ordini::reject() {
+  for (TOrderPage* page : Pages_) {
+    if (!page || !page->HasUnsavedRow())
+      continue;
+    const int answer = MsgBox(QStringLiteral("Quorvi"), QString::fromUtf8(kUnsavedRowQuestion), 1, mrYes, 120, 350,
+                              true, false, true, false, true);
+    if (answer == mrCancel)
+      return;
+    if (answer == mrYes && !page->SaveUnsavedRow())
+      return;
+    if (answer == mrNo)
+      page->DiscardUnsavedRow();
+  }
   done(mrCancel);
 }
 

@@ -129,6 +129,8 @@ TPrintsPage::TPrintsPage(orders::OrderEditor& editor, orders::PrintKind kind, QW
   });
   connect(btnRimuovi_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.Remove(Kind_); }); });
   connect(edCopie_, &QLineEdit::editingFinished, this, &TPrintsPage::TakeTypedCopies);
+  connect(edCopie_, &QLineEdit::textEdited, this, [this] { btnSalva_->setEnabled(edCopie_->isEnabled()); });
+  connect(edCopie_, &QLineEdit::returnPressed, btnSalva_, &QPushButton::click);
 
   Grid_->SetRowSet(&Rows());
   RowsListener_ = Rows().AddListener([this](const db::Change&) { Refresh(); });
@@ -166,6 +168,22 @@ void TPrintsPage::TakeTypedCopies() {
   Act([&] { Editor().Prints().SetCopies(Kind_, copies); });
 }
 
+bool TPrintsPage::HasUnsavedRow() const {
+  return Rows().Active() && (Rows().Editing() || edCopie_->isModified());
+}
+
+bool TPrintsPage::SaveUnsavedRow() {
+  TakeTypedCopies();
+  bool saved = false;
+  Act([&] { saved = !Rows().Editing() || Editor().Prints().Save(Kind_); });
+  return saved;
+}
+
+void TPrintsPage::DiscardUnsavedRow() {
+  edCopie_->setModified(false);
+  Act([&] { Editor().Prints().CancelEdit(Kind_); });
+}
+
 void TPrintsPage::Refresh() {
   db::DataSet& rows = Rows();
   const bool active = rows.Active();
@@ -180,7 +198,7 @@ void TPrintsPage::Refresh() {
   btnDecrementa_->setEnabled(hasRow);
   btnIncrementa_->setEnabled(hasRow);
   edCopie_->setEnabled(hasRow);
-  btnSalva_->setEnabled(editing);
+  btnSalva_->setEnabled(editing || (hasRow && edCopie_->isModified()));
   btnAnnulla_->setEnabled(editing);
 
   lblFoto_->setText(QStringLiteral("Foto: %1").arg(QString::fromStdString(rows.Get("FOTO").AsString())));

@@ -26,6 +26,9 @@ public:
   ~TPrintsPage() override;
 
   void Refresh() override;
+  bool HasUnsavedRow() const override;
+  bool SaveUnsavedRow() override;
+  void DiscardUnsavedRow() override;
   QImage Preview() const override;
 
   orders::PrintKind Kind() const { return Kind_; }

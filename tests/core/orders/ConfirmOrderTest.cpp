@@ -3,6 +3,8 @@
 #include "core/app/StudioSettings.h"
 #include "core/files/OrderNumber.h"
 #include "core/orders/OrderFileReader.h"
+#include "core/orders/OrderSummary.h"
+#include "core/orders/OrderTexts.h"
 
 #include "ConfirmOrderFixture.h"
 
@@ -137,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, ConfirmEachModeTest, ::testing::Values(2, 3, 4))
 TEST_F(ConfirmOrderTest, RefusedNotificationKeepsTheOrderOpenUntilARetry) {
   SmallOrder(4);
   ASSERT_EQ(Count("ORDERMODE"), 1) << "below 25.00 a card mode falls back";
+  EXPECT_EQ(prompts.Messages, std::vector<std::string>{orders::texts::FormatText(
+                                  orders::texts::kCardModeWithdrawn, {orders::ModeInfo(1).Caption})})
+      << "and the customer is told";
+  prompts.Messages.clear();
   editor->Summary().ChooseMode(1);
   {
     FailureSwitches refuse(json{{"smtp_refuse_data", true}});

@@ -228,9 +228,9 @@ TEST_F(SelectIdentitaTest, ErasingTheActiveIdentityMakesAnnullaChooseAnother) {
                 "eventuali ordini e provini associati a questa identità!\n\nSi vuole comunque procedere?");
       EXPECT_EQ(box->width(), 550);
       EXPECT_GE(box->height(), 120);
-      EXPECT_EQ(box->DefaultButton(), box->findChild<QPushButton*>("btnSi"));
-      EXPECT_TRUE(box->findChild<QPushButton*>("btnNo")->isVisible());
-      QTest::mouseClick(box->DefaultButton(), Qt::LeftButton);
+      // Erasing cannot be undone: Enter alone answers No.
+      EXPECT_EQ(box->DefaultButton(), box->findChild<QPushButton*>("btnNo"));
+      QTest::mouseClick(box->findChild<QPushButton*>("btnSi"), Qt::LeftButton);
     });
     QTest::mouseClick(form->EliminaButton(), Qt::LeftButton);
     EXPECT_EQ(closed, 1);
@@ -239,7 +239,8 @@ TEST_F(SelectIdentitaTest, ErasingTheActiveIdentityMakesAnnullaChooseAnother) {
 
     // Erasing one that is not active afterwards still leaves a switch to make.
     ClickRow(form->StringGrid(), RowOf(form->StringGrid(), "ALTRAIDENT1"));
-    test::AnswerMsgBox([](TForm_MsgBox* box) { QTest::mouseClick(box->DefaultButton(), Qt::LeftButton); });
+    test::AnswerMsgBox(
+        [](TForm_MsgBox* box) { QTest::mouseClick(box->findChild<QPushButton*>("btnSi"), Qt::LeftButton); });
     QTest::mouseClick(form->EliminaButton(), Qt::LeftButton);
     ASSERT_EQ(form->StringGrid()->rowCount(), 1);
     EXPECT_EQ(closed, 1);
@@ -268,7 +269,8 @@ TEST_F(SelectIdentitaTest, TheCloseBoxAndEscapeLeaveAsAnnullaDoes) {
   test::WhenModal([](QWidget* modal) {
     auto* form = qobject_cast<TForm_SelectIdentita*>(modal);
     ASSERT_NE(form, nullptr);
-    test::AnswerMsgBox([](TForm_MsgBox* box) { QTest::mouseClick(box->DefaultButton(), Qt::LeftButton); });
+    test::AnswerMsgBox(
+        [](TForm_MsgBox* box) { QTest::mouseClick(box->findChild<QPushButton*>("btnSi"), Qt::LeftButton); });
     QTest::mouseClick(form->EliminaButton(), Qt::LeftButton);
     QTest::keyClick(form->StringGrid(), Qt::Key_Escape);
   });
@@ -291,7 +293,7 @@ TEST_F(SelectIdentitaTest, ErasingTheLastIdentityTellsTheProgramToEnd) {
         EXPECT_FALSE(box->findChild<QPushButton*>("btnSi")->isVisible());
         QTest::mouseClick(box->findChild<QPushButton*>("btnOk"), Qt::LeftButton);
       });
-      QTest::mouseClick(question->DefaultButton(), Qt::LeftButton);
+      QTest::mouseClick(question->findChild<QPushButton*>("btnSi"), Qt::LeftButton);
     });
     QTest::mouseClick(form->EliminaButton(), Qt::LeftButton);
   });
