@@ -79,7 +79,13 @@ std::optional<OrderHistoryDetail> TOrderHistory::Detail() const {
     line.Visible = line.Count > 0;
     line.Amount = kKinds[i].Amount ? FormatEuro(order.Get(kKinds[i].Amount).AsFloat()) : texts::kNoAmount;
   }
-  detail.Total = FormatEuro(order.Get("IMPORTOTOTALE").AsFloat());
+  const double goods = order.Get("IMPORTOTOTALE").AsFloat();
+  const double shipping = order.Get("SHIPPINGCOST").AsFloat();
+  const double cash = order.Get("PAYCASH").AsFloat();
+  detail.Goods = FormatEuro(goods);
+  detail.Shipping = shipping != 0 ? FormatEuro(shipping) : std::string();
+  detail.CashOnDelivery = cash != 0 ? FormatEuro(cash) : std::string();
+  detail.Total = FormatEuro(goods + shipping + cash);
   return detail;
 }
 

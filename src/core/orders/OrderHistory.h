@@ -47,7 +47,10 @@ struct OrderHistoryDetail {
   bool Closed = false;
   // "Liste", "Stampe", "Foto Libri", "Stampe Speciali", "Video", "Accessori".
   std::array<OrderKindLine, 6> Lines;
-  std::string Total; // IMPORTOTOTALE
+  // As the summary shows them: the goods (IMPORTOTOTALE), the shipping and cash-on-
+  // delivery costs (empty when there are none) and what the customer pays.
+  std::string Goods, Shipping, CashOnDelivery;
+  std::string Total;
 };
 
 // What a request for the PDF gave: the file, and whether it was made now.

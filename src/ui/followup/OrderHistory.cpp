@@ -177,6 +177,15 @@ QWidget* TForm_OrderHistory::BuildDetails() {
   rule->setFrameShape(QFrame::HLine);
   rule->setStyleSheet(QStringLiteral("color: rgb(180, 186, 198);"));
   grid->addWidget(rule, row++, 0, 1, 3);
+  const std::array<const char*, 3> costCaptions{"Importo totale merce:", "Spese di spedizione", "Spese di contrassegno"};
+  for (size_t i = 0; i < Costs_.size(); ++i) {
+    CostLine& line = Costs_[i];
+    line.Caption = Label(panel, QString::fromUtf8(costCaptions[i]));
+    line.Amount = Label(panel);
+    line.Amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(line.Caption, row, 0, 1, 2);
+    grid->addWidget(line.Amount, row++, 2);
+  }
   grid->addWidget(Label(panel, QStringLiteral("Importo totale ordine:"), true), row, 0, 1, 2);
   lblTotale_ = Label(panel, {}, true);
   lblTotale_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -226,6 +235,16 @@ void TForm_OrderHistory::dsHistoryDataChange() {
   lblData_->setText(detail ? Text(detail->Date) : QString());
   lblStato_->setText(detail ? Text(detail->Status) : QString());
   lblTotale_->setText(detail ? Text(detail->Total) : QString());
+  const std::array<std::string, 3> costs =
+      detail ? std::array<std::string, 3>{detail->Goods, detail->Shipping, detail->CashOnDelivery}
+             : std::array<std::string, 3>{};
+  for (size_t i = 0; i < Costs_.size(); ++i) {
+    // The goods are worth a line of their own only when costs are added to them.
+    const bool shown = !costs[i].empty() && (i > 0 || !costs[1].empty() || !costs[2].empty());
+    Costs_[i].Amount->setText(Text(costs[i]));
+    Costs_[i].Caption->setVisible(shown);
+    Costs_[i].Amount->setVisible(shown);
+  }
   bool anyLine = false;
   for (size_t i = 0; i < Lines_.size(); ++i) {
     const KindLine& line = Lines_[i];

@@ -42,6 +42,11 @@ public:
     QLabel* Count;
     QLabel* Amount;
   };
+  // The goods, shipping and cash-on-delivery lines above the total.
+  struct CostLine {
+    QLabel* Caption;
+    QLabel* Amount;
+  };
 
   // Reads the list; errors of the database propagate.
   TForm_OrderHistory(db::Tdm_Main& dm, app::AppContext& context, QWidget* parent = nullptr);
@@ -58,6 +63,7 @@ public:
   QLabel* StatusLabel() const { return lblStato_; }
   QLabel* TotalLabel() const { return lblTotale_; }
   const std::array<KindLine, 6>& Lines() const { return Lines_; }
+  const std::array<CostLine, 3>& Costs() const { return Costs_; }
 
   void reject() override;
 
@@ -82,6 +88,7 @@ private:
   QLabel* lblTotale_;
   std::array<QLabel*, 3> Heads_{};
   std::array<KindLine, 6> Lines_{};
+  std::array<CostLine, 3> Costs_{};
 };
 
 // Opens a PDF with the system's viewer (QDesktopServices); tests put a recorder here.

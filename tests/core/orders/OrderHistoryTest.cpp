@@ -144,7 +144,11 @@ TEST_F(OrderHistoryTest, SummaryLinesShowOnlyTheKindsTheOrderHas) {
          {"Stampe Speciali", false, 0, "€ 12,00"},
          {"Video", true, 2, "€ 39,80"},
          {"Accessori", false, 0, "€ 0,00"}},
-        "€ 1.234,50");
+        "€ 1.243,50");
+  // Under one caption one amount: the goods, the shipping and what the customer pays.
+  EXPECT_EQ(history.Detail()->Goods, "€ 1.234,50");
+  EXPECT_EQ(history.Detail()->Shipping, "€ 9,00");
+  EXPECT_EQ(history.Detail()->CashOnDelivery, "");
   ASSERT_TRUE(history.Select(second));
   check(*history.Detail(),
         {{"Liste", false, 0, "--- ---"},
@@ -153,7 +157,7 @@ TEST_F(OrderHistoryTest, SummaryLinesShowOnlyTheKindsTheOrderHas) {
          {"Stampe Speciali", true, 2, "€ 24,00"},
          {"Video", false, 0, "€ 0,00"},
          {"Accessori", true, 1, "€ 1.234.567,89"}},
-        "€ 1.234.594,19");
+        "€ 1.234.603,19");
 }
 
 TEST_F(OrderHistoryTest, ThePdfIsWrittenOnceIntoTheOrdersFolderAndThenReused) {

@@ -135,7 +135,14 @@ TEST_F(OrderHistoryWindowTest, TheConfirmedOrderIsListedPreviewedAndItsPdfMadeOn
                                     QString::fromUtf8("Video 1 € 20,00"),
                                     QString::fromUtf8("Accessori 2 € 26,00"),
                                 }));
-  EXPECT_EQ(window.TotalLabel()->text(), QString::fromUtf8("€ 117,90"));
+  // The total the customer pays, with the costs that make it, as the summary shows it.
+  std::vector<QString> costs;
+  for (const auto& line : window.Costs())
+    if (line.Caption->isVisible())
+      costs.push_back(line.Caption->text() + " " + line.Amount->text());
+  EXPECT_EQ(costs, (std::vector<QString>{QString::fromUtf8("Importo totale merce: € 117,90"),
+                                         QString::fromUtf8("Spese di spedizione € 9,00")}));
+  EXPECT_EQ(window.TotalLabel()->text(), QString::fromUtf8("€ 126,90"));
   window.SG()->setFocus();
   QCoreApplication::processEvents();
   EXPECT_TRUE(window.grab().save(QStringLiteral("/tmp/shot_history.png")));
