@@ -153,8 +153,9 @@ bool SendReceipts(OrderEditor& editor, const SchoolReceipt& school, const Confir
   OrderSession& session = editor.Session();
   IOrderPrompts& prompts = session.Prompts();
   if (!session.Context().OrderMode) {
-    if (school.Print && services.Print && report)
-      services.Print(*report);
+    if (school.Print && services.Print && report && !services.Print(*report) && prompts.AskYesNo(texts::kNotPrinted) &&
+        !(services.OpenFile && services.OpenFile(pdf)))
+      prompts.ShowMessage(texts::FormatText(texts::kPdfNotOpened, {pdf.string()}));
     const bool sent = !school.Mail || SendSchoolReceipt(session, services, pdf);
     if (!sent)
       prompts.ShowMessage(texts::kReceiptNotSent);

@@ -103,6 +103,8 @@ struct ConfirmServices {
   OrderPdfWriter WritePdf;
   OrderPrinter Print;
   UrlOpener OpenUrl;
+  // Opens a file with the desktop's program for it; false when none did.
+  std::function<bool(const std::filesystem::path&)> OpenFile;
   MailRunner SendMail;
   // Told of each step as it is done, on the caller's thread.
   std::function<void(ConfirmStep)> Reached;

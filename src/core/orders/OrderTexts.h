@@ -39,6 +39,15 @@ inline constexpr const char* kVideoAlreadyInOrder = "Il Video del servizio: %s, 
 inline constexpr const char* kUnsafeGateway =
     "L'indirizzo della pagina di pagamento non è sicuro (deve iniziare con https://).\n\nImpossibile aprire la "
     "pagina di pagamento.";
+// %s: the start of the address.
+inline constexpr const char* kBrowserNotOpened =
+    "Non è stato possibile aprire la pagina per il pagamento: nessun browser si è avviato.\n\nL'indirizzo della "
+    "pagina è stato copiato negli appunti: incollalo nella barra degli indirizzi del browser.\n\n%s";
+// %s: the PDF file.
+inline constexpr const char* kNotPrinted =
+    "Non è stato possibile stampare l'ordine: nessuna stampante è disponibile.\n\nSi vuole aprire il PDF "
+    "dell'ordine per stamparlo o salvarlo?";
+inline constexpr const char* kPdfNotOpened = "Non è stato possibile aprire il PDF dell'ordine. Il file si trova in:\n\n%s";
 
 inline constexpr const char* kReady = "Pronto";
 inline constexpr const char* kNoPhotoSelected = "Nessuna foto selezionata";

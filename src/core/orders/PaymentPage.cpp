@@ -51,8 +51,11 @@ std::optional<std::string> OpenPaymentPage(const app::StudioSettings& settings, 
     return texts::kUnsafeGateway;
   const std::string address =
       settings.PaymentGateway + EncodePaymentQuery(PaymentQuery(firstName, lastName, amount, orderNumber));
-  if (opener)
-    opener(address);
+  if (opener && !opener(address)) {
+    constexpr size_t kShown = 70;
+    const std::string shown = address.size() > kShown ? address.substr(0, kShown) + "..." : address;
+    return texts::FormatText(texts::kBrowserNotOpened, {shown});
+  }
   return std::nullopt;
 }
 

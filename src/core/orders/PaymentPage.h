@@ -22,11 +22,13 @@ std::string EncodePaymentQuery(std::string_view query);
 // True for an address the page may be opened at: https with a host.
 bool IsSecureGateway(const std::string& address);
 
-using UrlOpener = std::function<void(const std::string& url)>;
+// Opens the address in the browser; false when nothing opened it, and then the opener
+// has put the address where the customer can paste it (the clipboard).
+using UrlOpener = std::function<bool(const std::string& url)>;
 
 // Builds the address and hands it to the opener. The query carries a name and an amount,
 // so a gateway address that is not https is refused: the message to show is returned
-// and nothing is opened.
+// and nothing is opened. An address no browser opened comes back as a message too.
 std::optional<std::string> OpenPaymentPage(const app::StudioSettings& settings, const std::string& firstName,
                                            const std::string& lastName, double amount, const std::string& orderNumber,
                                            const UrlOpener& opener);

@@ -4,10 +4,20 @@
 #include "ui/orders/MailSendDialog.h"
 #include "ui/orders/OrderReport.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QUrl>
 
 namespace quorvi::ui {
+
+bool OpenInBrowser(const std::string& url) {
+  const QString address = QString::fromStdString(url);
+  if (QDesktopServices::openUrl(QUrl(address)))
+    return true;
+  QGuiApplication::clipboard()->setText(address);
+  return false;
+}
 
 orders::ConfirmResult ConfirmFromWindow(QWidget* parent, orders::OrderEditor& editor,
                                         const orders::SchoolReceipt& school) {
@@ -18,7 +28,10 @@ orders::ConfirmResult ConfirmFromWindow(QWidget* parent, orders::OrderEditor& ed
     std::string error;
     return PrintOrderReport(data, error);
   };
-  services.OpenUrl = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
+  services.OpenUrl = OpenInBrowser;
+  services.OpenFile = [](const std::filesystem::path& file) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+  };
   services.SendMail = [parent](const std::string& what, const orders::MailSend& send,
                                const std::function<void()>& accepted) {
     return RunMailSend(parent, what, send, accepted);

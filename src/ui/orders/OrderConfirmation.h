@@ -11,6 +11,9 @@ class QWidget;
 
 namespace quorvi::ui {
 
+// Opens the address in the browser; when none opens, puts it on the clipboard.
+bool OpenInBrowser(const std::string& url);
+
 // `parent`: the window the sending window opens over.
 orders::ConfirmResult ConfirmFromWindow(QWidget* parent, orders::OrderEditor& editor,
                                         const orders::SchoolReceipt& school);

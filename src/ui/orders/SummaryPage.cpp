@@ -1,3 +1,4 @@
+#include "ui/orders/OrderConfirmation.h"
 #include "ui/orders/SummaryPage.h"
 
 #include "core/orders/CustomerTexts.h"
@@ -375,8 +376,7 @@ void TSummaryPage::EditNote() {
 
 void TSummaryPage::Pay() {
   RunAction([this] {
-    const auto problem = Editor().OpenPaymentPage(
-        [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); });
+    const auto problem = Editor().OpenPaymentPage(OpenInBrowser);
     if (problem)
       MsgBox(QStringLiteral("Quorvi"), Text(*problem), 2, mrOk, 120, 350, false, true, false, false, false);
   });

@@ -31,7 +31,14 @@ protected:
       return static_cast<bool>(out.flush());
     };
     services.Print = [this](const orders::OrderReportData&) { return ++Prints > 0; };
-    services.OpenUrl = [this](const std::string& url) { Opened.push_back(url); };
+    services.OpenUrl = [this](const std::string& url) {
+      Opened.push_back(url);
+      return BrowserWorks;
+    };
+    services.OpenFile = [this](const std::filesystem::path& file) {
+      OpenedFiles.push_back(file);
+      return true;
+    };
   }
 
   // One print of three copies at 1.10: the database's total is 3.3000000000000003.
@@ -79,6 +86,8 @@ protected:
   orders::ConfirmServices services;
   int PdfWrites = 0, Prints = 0;
   std::vector<std::string> Opened;
+  std::vector<std::filesystem::path> OpenedFiles;
+  bool BrowserWorks = true;
 };
 
 } // namespace quorvi::test

@@ -234,3 +234,36 @@ TEST_F(ConfirmOrderTest, IncompleteBookAndMissingDeliveryAddressAreRefused) {
 
 } // namespace
 } // namespace quorvi::test
+
+namespace quorvi::test {
+namespace {
+
+TEST_F(ConfirmOrderTest, NoBrowserForThePaymentPageIsToldWithTheAddress) {
+  AddCustomer();
+  MakeFullOrder();
+  editor->Summary().ChooseMode(4);
+  BrowserWorks = false;
+  ASSERT_EQ(Confirm(), ConfirmResult::Confirmed);
+  ASSERT_EQ(prompts.Messages.size(), 2u);
+  const std::string told = prompts.Messages[1];
+  EXPECT_EQ(told.rfind("Non è stato possibile aprire la pagina per il pagamento", 0), 0u) << told;
+  EXPECT_NE(told.find(ctx.Settings.PaymentGateway), std::string::npos) << told;
+}
+
+TEST_F(ConfirmOrderTest, SchoolCopyWithoutAPrinterOffersThePdf) {
+  ctx.OrderMode = false;
+  SmallOrder(0);
+  services.Print = [this](const orders::OrderReportData&) {
+    ++Prints;
+    return false;
+  };
+  prompts.Answers.push_back(true); // the question after the failed print: open the PDF
+  ASSERT_EQ(Confirm({.Print = true, .Mail = false}), ConfirmResult::Confirmed);
+  EXPECT_EQ(Prints, 1);
+  EXPECT_EQ(prompts.Questions,
+            (std::vector<std::string>{orders::texts::kConfirmQuestion, orders::texts::kNotPrinted}));
+  EXPECT_EQ(OpenedFiles, std::vector<std::filesystem::path>{ctx.OrdersFolder / (Number() + ".PDF")});
+}
+
+} // namespace
+} // namespace quorvi::test

@@ -58,7 +58,7 @@ protected:
     orders::ConfirmServices services;
     services.WritePdf = ui::WriteOrderPdf;
     services.Print = [](const orders::OrderReportData&) { return true; };
-    services.OpenUrl = [](const std::string&) {};
+    services.OpenUrl = [](const std::string&) { return true; };
     ASSERT_EQ(orders::ConfirmOrder(*editor, {}, services), orders::ConfirmResult::Confirmed);
     Confirmed = editor->OrderCode();
     ConfirmedNumber = editor->Session().Ordini().Get("NUMORDINE").AsString();
