@@ -71,7 +71,7 @@ std::optional<OrderHistoryDetail> TOrderHistory::Detail() const {
   detail.Number = order.Get("NUMORDINE").AsString();
   detail.Date = OrderDateText(order.Get("DATAORD"));
   detail.Closed = order.Get("CHIUSO").AsBoolean();
-  detail.Status = detail.Closed ? texts::kOrderClosed : texts::kOrderOpen;
+  detail.Status = detail.Closed ? texts::kStatusClosed : texts::kStatusOpen;
   for (size_t i = 0; i < kKinds.size(); ++i) {
     OrderKindLine& line = detail.Lines[i];
     line.Caption = kKinds[i].Caption;

@@ -21,8 +21,8 @@
 namespace quorvi::orders {
 
 namespace texts {
-inline constexpr const char* kOrderOpen = "Aperto";
-inline constexpr const char* kOrderClosed = "Chiuso";
+inline constexpr const char* kStatusOpen = "Aperto";
+inline constexpr const char* kStatusClosed = "Chiuso";
 // The amount of the photo lists, which have no price of their own.
 inline constexpr const char* kNoAmount = "--- ---";
 } // namespace texts

@@ -209,7 +209,7 @@ void TForm_OrderHistory::FillGrid() {
     item->setData(Qt::DecorationRole,
                   img_32().Pixmap(row.Closed ? kIconClosedOrder : kIconOpenOrder, SG_->devicePixelRatioF()));
     item->setData(kOrderCodeRole, QVariant::fromValue<qint64>(row.Code));
-    item->setToolTip(Text(row.Closed ? orders::texts::kOrderClosed : orders::texts::kOrderOpen));
+    item->setToolTip(Text(row.Closed ? orders::texts::kStatusClosed : orders::texts::kStatusOpen));
   }
   if (SG_->count() > 0)
     SG_->setCurrentRow(0);

@@ -8,6 +8,9 @@
 #include "core/db/Tdm_Main.h"
 #include "core/orders/ConfirmOrder.h"
 #include "core/orders/OrderEditor.h"
+#include "core/orders/OrderSummary.h"
+#include "core/orders/OrderTexts.h"
+#include "ui/app/MsgBoxPanel.h"
 #include "ui/app/InputString.h"
 #include "ui/app/MsgBox.h"
 #include "ui/followup/About.h"
@@ -33,6 +36,8 @@
 #include "ui/WindowWatcher.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QTimer>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -427,6 +432,166 @@ TEST_F(OrderWindowTest, KeyboardReachesEveryButtonAndEscapeCloses) {
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(window.result(), ui::mrCancel);
+}
+
+// The button of the page with this caption.
+QPushButton* PageButton(ui::TForm_Ordini& window, int page, const QString& caption) {
+  for (QPushButton* candidate : window.Page(page)->findChildren<QPushButton*>())
+    if (candidate->text() == caption)
+      return candidate;
+  ADD_FAILURE() << "no button " << caption.toStdString();
+  return nullptr;
+}
+
+// Picks the first format of the selection window whenever it opens.
+void PickFirstFormat(test::WindowWatcher& watcher) {
+  test::WhenShown<ui::TForm_SelectFotoLibro>(watcher, [](ui::TForm_SelectFotoLibro& selection) {
+    selection.List()->setCurrentCell(0, 0);
+    QTest::mouseClick(selection.SelezionaButton(), Qt::LeftButton);
+  });
+}
+
+TEST_F(OrderWindowTest, AnUnsavedLineIsAskedAboutOnClosing) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  ui::TForm_Ordini& window = Show();
+  Click(window.Tab(orders::kPagePrints));
+  PickFirstFormat(Watcher);
+  Click(PageButton(window, orders::kPagePrints, QStringLiteral("Aggiungi foto")));
+  ASSERT_TRUE(window.Editor().Session().Stampe().Editing());
+
+  // Annulla keeps the window with the line as it is; Escape on the window asks too.
+  Watcher.AnswerMessages({ui::mrCancel, ui::mrYes});
+  Click(window.CloseButton());
+  ASSERT_EQ(Watcher.Messages.size(), 1u);
+  EXPECT_TRUE(Watcher.Messages[0].startsWith(QString::fromUtf8("La riga dell'ordine che stai modificando")));
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.Editor().Session().Stampe().Editing());
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_EQ(Watcher.Messages.size(), 2u);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM STAMPE").AsInteger(), 1) << "Si saved it";
+}
+
+TEST_F(OrderWindowTest, TypedCopiesEnableSalvaAndEnterSavesThem) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  ui::TForm_Ordini& window = Show();
+  Click(window.Tab(orders::kPagePrints));
+  PickFirstFormat(Watcher);
+  Click(PageButton(window, orders::kPagePrints, QStringLiteral("Aggiungi foto")));
+  QPushButton* save = PageButton(window, orders::kPagePrints, QStringLiteral("Salva"));
+  Click(save);
+  ASSERT_FALSE(save->isEnabled());
+
+  int zooms = 0;
+  test::WhenShown<ui::TForm_ZoomPreferiti>(Watcher, [&zooms](ui::TForm_ZoomPreferiti& zoom) {
+    ++zooms;
+    zoom.close();
+  });
+  auto* copies = window.Page(orders::kPagePrints)->findChild<QLineEdit*>();
+  ASSERT_NE(copies, nullptr);
+  QTest::mouseClick(copies, Qt::LeftButton);
+  copies->selectAll();
+  QTest::keyClicks(copies, "7");
+  EXPECT_TRUE(save->isEnabled()) << "typing is enough";
+  QTest::keyClick(copies, Qt::Key_Return);
+  EXPECT_EQ(Scalar("SELECT NUMEROCOPIE FROM STAMPE").AsInteger(), 7);
+  EXPECT_FALSE(window.Editor().Session().Stampe().Editing());
+  EXPECT_EQ(zooms, 0) << "Enter pressed no other button";
+
+  // A number typed and saved with the mouse.
+  QTest::mouseClick(copies, Qt::LeftButton);
+  copies->selectAll();
+  QTest::keyClicks(copies, "9");
+  Click(save);
+  EXPECT_EQ(Scalar("SELECT NUMEROCOPIE FROM STAMPE").AsInteger(), 9);
+}
+
+TEST_F(OrderWindowTest, ACardModeWithdrawnBelowTheMinimumIsTold) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  ui::TForm_Ordini& window = Show();
+  ui::TGeneralDataPage& general = *window.GeneralData();
+  Click(window.Tab(orders::kPageGeneralData));
+  QLabel* minimum = nullptr;
+  for (QLabel* label : general.findChildren<QLabel*>())
+    if (label->text() == QString::fromUtf8(orders::texts::kCardModesMinimum))
+      minimum = label;
+  ASSERT_NE(minimum, nullptr);
+  EXPECT_TRUE(minimum->isVisible()) << "the minimum is stated beside the disabled card modes";
+  ASSERT_TRUE(window.Editor().Videos().AddHighlighted());
+  Click(window.Tab(orders::kPageSummary));
+  Click(window.Tab(orders::kPageGeneralData));
+  EXPECT_FALSE(minimum->isVisible());
+  Click(general.ModeButton(5));
+  ASSERT_EQ(OrderField("ORDERMODE").AsInteger(), 5);
+
+  Watcher.AnswerMessages({ui::mrOk});
+  Click(window.Tab(orders::kPageVideos));
+  Click(PageButton(window, orders::kPageVideos, QStringLiteral("Rimuovi")));
+  ASSERT_EQ(Watcher.Messages.size(), 1u);
+  EXPECT_EQ(Watcher.Messages[0],
+            QString::fromStdString(orders::texts::FormatText(orders::texts::kCardModeWithdrawn,
+                                                              {orders::ModeInfo(1).Caption})));
+  EXPECT_EQ(OrderField("ORDERMODE").AsInteger(), 1);
+  Click(window.Tab(orders::kPageGeneralData));
+  EXPECT_TRUE(minimum->isVisible());
+  Shot(window, QStringLiteral("general_data_card_minimum"));
+}
+
+TEST_F(OrderWindowTest, AnEmptyOrderCannotBeConfirmed) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  ui::TForm_Ordini& window = Show();
+  Click(window.Tab(orders::kPageSummary));
+  Watcher.AnswerMessages({ui::mrOk});
+  Click(window.Summary()->ConfirmButton());
+  ASSERT_EQ(Watcher.Messages.size(), 1u);
+  EXPECT_EQ(Watcher.Messages[0], QString::fromUtf8(orders::texts::kEmptyOrder));
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(std::filesystem::exists(orders::OrderFilePath(Context, OrderField("NUMORDINE").AsString())));
+}
+
+TEST_F(OrderWindowTest, RemovingThePhotoBookNeedsMoreThanEnter) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  ui::TForm_Ordini& window = Show();
+  Click(window.Tab(orders::kPagePhotoBook));
+  PickFirstFormat(Watcher);
+  Click(PageButton(window, orders::kPagePhotoBook, QStringLiteral("Scegli")));
+  ASSERT_EQ(Scalar("SELECT COUNT(*) FROM FOTOLIBRI").AsInteger(), 1);
+  QString asked;
+  Watcher.On<ui::TForm_MsgBox>([&asked](ui::TForm_MsgBox& box) {
+    asked = box.findChild<ui::TMsgBoxPanel*>()->Text();
+    QTimer::singleShot(0, &box, [&box] { QTest::keyClick(&box, Qt::Key_Return); });
+  });
+  Click(PageButton(window, orders::kPagePhotoBook, QStringLiteral("Rimuovi")));
+  EXPECT_FALSE(asked.isEmpty());
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM FOTOLIBRI").AsInteger(), 1) << "Enter answered No";
+}
+
+// The order is sent while the windows stay painted; Annulla stops it before it went.
+TEST_F(OrderWindowTest, TheSendingWindowShowsTheSendAndAnnullaStopsIt) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  ui::TForm_Ordini& window = Show();
+  ASSERT_TRUE(window.Editor().Videos().AddHighlighted());
+  Click(window.Tab(orders::kPageSummary));
+  test::FailureSwitches slow(nlohmann::json{{"smtp_reply_delay_ms", 400}});
+  bool painted = false;
+  Watcher.On<QDialog>([&](QDialog& dialog) {
+    if (dialog.objectName() != QStringLiteral("MailSendDialog"))
+      return;
+    QTimer::singleShot(300, &dialog, [&dialog, &painted, this] {
+      auto* label = dialog.findChild<QLabel*>(QStringLiteral("lblSending"));
+      painted = label && label->text() == QString::fromUtf8(orders::texts::kSendingOrder) && dialog.isVisible();
+      Shot(dialog, QStringLiteral("sending"));
+      QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnAnnulla")), Qt::LeftButton);
+    });
+  });
+  Watcher.AnswerMessages({ui::mrYes, ui::mrOk});
+  Click(window.Summary()->ConfirmButton());
+  EXPECT_TRUE(painted);
+  ASSERT_GE(Watcher.Messages.size(), 2u);
+  EXPECT_EQ(Watcher.Messages.back(), QString::fromUtf8(orders::texts::kSendCancelled));
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(OrderField("CHIUSO").AsInteger(), 0);
+  EXPECT_TRUE(window.Summary()->ConfirmButton()->isEnabled()) << "the order can be sent again";
 }
 
 class MainOrderButtonTest : public OrderWindowTest {
