@@ -1,4 +1,5 @@
 #include "core/orders/OrderHistory.h"
+#include "core/orders/OrderSending.h"
 
 #include "core/files/OrderNumber.h"
 #include "core/orders/ConfirmOrder.h"
@@ -61,6 +62,10 @@ bool TOrderHistory::Select(int64_t code) {
 
 bool TOrderHistory::CanPrint() const {
   return !Rows_.empty() && SQLHistoryOrd_.Get("CHIUSO").AsBoolean();
+}
+
+bool TOrderHistory::CanSendReceipt() const {
+  return CanPrint() && ReceiptPending(Module_.Db(), Selected_);
 }
 
 std::optional<OrderHistoryDetail> TOrderHistory::Detail() const {

@@ -76,6 +76,8 @@ public:
   bool CanOpen() const { return !Rows_.empty(); }
   // "Stampa" and "PDF": the chosen order is confirmed.
   bool CanPrint() const;
+  // "Invia conferma": the chosen order is confirmed but its receipt did not go.
+  bool CanSendReceipt() const;
   // nullopt while the list is empty.
   std::optional<OrderHistoryDetail> Detail() const;
 

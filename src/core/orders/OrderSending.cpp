@@ -80,6 +80,13 @@ void RecordReceiptSent(SQLite::Database& db, int64_t order) {
   db::Execute(db, "UPDATE INVIOORDINI SET RICEVUTA = 1 WHERE CODORDINE = :ORDINE;", {{"ORDINE", order}});
 }
 
+bool ReceiptPending(SQLite::Database& db, int64_t order) {
+  SQLite::Statement query(db, "SELECT RICEVUTA FROM INVIOORDINI WHERE CODORDINE = ? AND STATO = ?;");
+  query.bind(1, order);
+  query.bind(2, kAccepted);
+  return query.executeStep() && query.getColumn(0).getInt() == 0;
+}
+
 std::vector<AcceptedOrder> AcceptedOpenOrders(SQLite::Database& db, const app::AppContext& context) {
   std::vector<AcceptedOrder> found;
   SQLite::Statement query(db, "SELECT I.CODORDINE, O.NUMORDINE, I.STATO FROM INVIOORDINI I JOIN ORDINI O "

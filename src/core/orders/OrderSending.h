@@ -49,6 +49,8 @@ bool RecordAccepted(SQLite::Database& db, const app::AppContext& context, int64_
 void ForgetSending(SQLite::Database& db, const app::AppContext& context, int64_t order,
                    const std::string& orderNumber);
 void RecordReceiptSent(SQLite::Database& db, int64_t order);
+// The studio has the order but the customer's copy did not go.
+bool ReceiptPending(SQLite::Database& db, int64_t order);
 
 struct AcceptedOrder {
   int64_t Code = 0;

@@ -2,11 +2,14 @@
 
 #include "core/app/AppContext.h"
 #include "core/db/Tdm_Main.h"
+#include "core/orders/OrderEditor.h"
 #include "ui/app/ImageLists.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/followup/OrderListDelegate.h"
+#include "ui/orders/OrderConfirmation.h"
+#include "ui/orders/OrderPromptsQt.h"
 #include "ui/orders/OrderReport.h"
 
 #include <QDesktopServices>
@@ -76,11 +79,12 @@ std::function<bool(const QUrl&)>& OrderHistoryOpenUrl() {
 }
 
 TForm_OrderHistory::TForm_OrderHistory(db::Tdm_Main& dm, app::AppContext& context, QWidget* parent)
-    : TLocalizedForm(parent), Context_(context), History_(dm), SG_(new QListWidget(this)),
+    : TLocalizedForm(parent), Dm_(dm), Context_(context), History_(dm), SG_(new QListWidget(this)),
       btnApriOrdine_(Button(QStringLiteral("Apri"), "btnApriOrdine", this)),
       btnAnnulla_(Button(QStringLiteral("Chiudi"), "btnAnnulla", this)),
       btnStampaOrdine_(Button(QStringLiteral("Stampa"), "btnStampaOrdine", this)),
-      btnOrdinePDF_(Button(QStringLiteral("PDF"), "btnOrdinePDF", this)), lblNumero_(nullptr), lblData_(nullptr),
+      btnOrdinePDF_(Button(QStringLiteral("PDF"), "btnOrdinePDF", this)),
+      btnInviaConferma_(Button(QStringLiteral("Invia conferma"), "btnInviaConferma", this)), lblNumero_(nullptr), lblData_(nullptr),
       lblStato_(nullptr), lblTotale_(nullptr) {
   setObjectName("TForm_OrderHistory");
   setWindowTitle(kCaption);
@@ -102,6 +106,8 @@ TForm_OrderHistory::TForm_OrderHistory(db::Tdm_Main& dm, app::AppContext& contex
   connect(btnAnnulla_, &QPushButton::clicked, this, [this] { done(kHistoryClosed); });
   connect(btnStampaOrdine_, &QPushButton::clicked, this, &TForm_OrderHistory::btnStampaOrdineClick);
   connect(btnOrdinePDF_, &QPushButton::clicked, this, &TForm_OrderHistory::btnOrdinePDFClick);
+  connect(btnInviaConferma_, &QPushButton::clicked, this, &TForm_OrderHistory::btnInviaConfermaClick);
+  btnInviaConferma_->setToolTip(QStringLiteral("Invia di nuovo la mail di conferma dell'ordine"));
 
   auto* content = new QHBoxLayout;
   content->setSpacing(10);
@@ -110,6 +116,7 @@ TForm_OrderHistory::TForm_OrderHistory(db::Tdm_Main& dm, app::AppContext& contex
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(btnStampaOrdine_);
   buttons->addWidget(btnOrdinePDF_);
+  buttons->addWidget(btnInviaConferma_);
   buttons->addStretch();
   buttons->addWidget(btnApriOrdine_);
   buttons->addWidget(btnAnnulla_);
@@ -230,6 +237,7 @@ void TForm_OrderHistory::dsHistoryDataChange() {
   const bool printable = History_.CanPrint();
   btnStampaOrdine_->setEnabled(printable);
   btnOrdinePDF_->setEnabled(printable);
+  btnInviaConferma_->setVisible(History_.CanSendReceipt());
   const std::optional<orders::OrderHistoryDetail> detail = History_.Detail();
   lblNumero_->setText(detail ? Text(detail->Number) : QString());
   lblData_->setText(detail ? Text(detail->Date) : QString());
@@ -292,6 +300,19 @@ void TForm_OrderHistory::btnOrdinePDFClick() {
     if (!OrderHistoryOpenUrl()(QUrl::fromLocalFile(file)))
       ShowError(QStringLiteral("Impossibile aprire il file:\n") + file);
   });
+}
+
+// The order is with the studio; only the customer's copy is sent, as after a confirmation.
+void TForm_OrderHistory::btnInviaConfermaClick() {
+  if (!History_.CanSendReceipt())
+    return;
+  Reported(QStringLiteral("Impossibile inviare la mail di conferma!"), [&] {
+    TOrderPromptsQt prompts(this);
+    orders::OrderEditor editor(Dm_, Context_, prompts);
+    editor.OpenOrder(History_.SelectedCode());
+    ConfirmFromWindow(this, editor, {.Print = false, .Mail = true});
+  });
+  dsHistoryDataChange();
 }
 
 void TForm_OrderHistory::reject() {

@@ -58,6 +58,7 @@ public:
   QPushButton* ChiudiButton() const { return btnAnnulla_; }
   QPushButton* StampaButton() const { return btnStampaOrdine_; }
   QPushButton* PdfButton() const { return btnOrdinePDF_; }
+  QPushButton* ReceiptButton() const { return btnInviaConferma_; }
   QLabel* NumberLabel() const { return lblNumero_; }
   QLabel* DateLabel() const { return lblData_; }
   QLabel* StatusLabel() const { return lblStato_; }
@@ -73,8 +74,10 @@ private:
   void dsHistoryDataChange();
   void btnStampaOrdineClick();
   void btnOrdinePDFClick();
+  void btnInviaConfermaClick();
   QWidget* BuildDetails();
 
+  db::Tdm_Main& Dm_;
   app::AppContext& Context_;
   orders::TOrderHistory History_;
   QListWidget* SG_;
@@ -82,6 +85,7 @@ private:
   QPushButton* btnAnnulla_;
   QPushButton* btnStampaOrdine_;
   QPushButton* btnOrdinePDF_;
+  QPushButton* btnInviaConferma_;
   QLabel* lblNumero_;
   QLabel* lblData_;
   QLabel* lblStato_;

@@ -181,6 +181,33 @@ TEST_F(OrderHistoryWindowTest, TheConfirmedOrderIsListedPreviewedAndItsPdfMadeOn
   EXPECT_TRUE(Watcher.Messages.empty());
 }
 
+TEST_F(OrderHistoryWindowTest, AReceiptThatDidNotGoIsSentFromTheHistory) {
+  AddCustomer();
+  MakeFullOrder();
+  editor->Summary().ChooseMode(1);
+  prompts.Answers.push_back(true);
+  orders::ConfirmServices services;
+  services.WritePdf = ui::WriteOrderPdf;
+  {
+    FailureSwitches refuse(nlohmann::json{{"smtp_refuse_recipients", {"cliente@quorvi.example"}}});
+    ASSERT_EQ(orders::ConfirmOrder(*editor, {}, services), orders::ConfirmResult::Confirmed);
+  }
+  const int64_t code = editor->OrderCode();
+  const std::string number = editor->Session().Ordini().Get("NUMORDINE").AsString();
+  editor.reset();
+
+  ui::TForm_OrderHistory& window = Show();
+  ClickRow(window, code);
+  ASSERT_TRUE(window.ReceiptButton()->isVisible());
+  Watcher.AnswerMessages({ui::mrOk});
+  Click(window.ReceiptButton());
+  ASSERT_EQ(Watcher.Messages.size(), 1u);
+  EXPECT_TRUE(Watcher.Messages[0].contains(QStringLiteral("E' stata inviata una mail di conferma")))
+      << Watcher.Messages[0].toStdString();
+  EXPECT_FALSE(window.ReceiptButton()->isVisible()) << "sent once, not offered again";
+  EXPECT_EQ(StudioServers::Get().WaitForMails("ORDINE n. " + number).size(), 1u);
+}
+
 TEST_F(OrderHistoryWindowTest, AnOpenOrderCanBeReopenedButNeitherPrintedNorExported) {
   MakeOrders();
   ui::TForm_OrderHistory& window = Show();
