@@ -178,9 +178,13 @@ void TForm_Main::OpenDatabase() {
     Context_.DatabaseFile = Context_.IdentityFolder / (Context_.ActiveIdentityCode + ".db");
   if (const auto problem = Dm_.OpenDatabase())
     MsgBox(QStringLiteral("Quorvi"), Text(*problem), 2, mrOk, 120, 250, false, true, false, false, false);
-  // An order the studio accepted before the program ended is closed now.
-  for (const std::string& number : orders::FinishAcceptedOrders(Dm_, Context_))
-    MsgBox(QStringLiteral("Quorvi"), Text(orders::texts::FormatText(orders::texts::kFinishedAtStart, {number})), 1,
+  // An order the studio accepted before the program ended is closed now, and its
+  // favourites lose their order flags.
+  const std::vector<std::string> finished = orders::FinishAcceptedOrders(Dm_, Context_);
+  if (!finished.empty())
+    Dm_.SQLPreferite().Refresh();
+  for (const std::string& number : finished)
+    MsgBox(QStringLiteral("Quorvi"), Text(orders::texts::FormatText(orders::texts::kFinishedAtStart, {number})), 4,
            mrOk, 120, 300, false, true, false, false, false);
   Favourites_->Reattach();
 }

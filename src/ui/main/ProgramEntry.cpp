@@ -45,7 +45,7 @@ int TellAlreadyOpen() {
   TMsgBoxOptions options;
   options.Caption = QStringLiteral("Quorvi");
   options.Text = QString::fromUtf8(kAlreadyOpen);
-  options.Icon = 1;
+  options.Icon = 4;
   options.DefaultResult = mrOk;
   options.Width = 320;
   box.Setup(options);

@@ -50,16 +50,21 @@ protected:
 
   // An order of every kind, shipped and paid by bank transfer, confirmed with the mail
   // server; then a new open order of one print.
-  void MakeOrders() {
+  // An order of every kind in this delivery mode, confirmed with the mail server.
+  void ConfirmFullOrder(int mode) {
     AddCustomer();
     MakeFullOrder();
-    editor->Summary().ChooseMode(3);
+    editor->Summary().ChooseMode(mode);
     prompts.Answers.push_back(true);
     orders::ConfirmServices services;
     services.WritePdf = ui::WriteOrderPdf;
     services.Print = [](const orders::OrderReportData&) { return true; };
     services.OpenUrl = [](const std::string&) { return true; };
     ASSERT_EQ(orders::ConfirmOrder(*editor, {}, services), orders::ConfirmResult::Confirmed);
+  }
+
+  void MakeOrders() {
+    ConfirmFullOrder(3);
     Confirmed = editor->OrderCode();
     ConfirmedNumber = editor->Session().Ordini().Get("NUMORDINE").AsString();
 
@@ -182,15 +187,9 @@ TEST_F(OrderHistoryWindowTest, TheConfirmedOrderIsListedPreviewedAndItsPdfMadeOn
 }
 
 TEST_F(OrderHistoryWindowTest, AReceiptThatDidNotGoIsSentFromTheHistory) {
-  AddCustomer();
-  MakeFullOrder();
-  editor->Summary().ChooseMode(1);
-  prompts.Answers.push_back(true);
-  orders::ConfirmServices services;
-  services.WritePdf = ui::WriteOrderPdf;
   {
     FailureSwitches refuse(nlohmann::json{{"smtp_refuse_recipients", {"cliente@quorvi.example"}}});
-    ASSERT_EQ(orders::ConfirmOrder(*editor, {}, services), orders::ConfirmResult::Confirmed);
+    ConfirmFullOrder(1);
   }
   const int64_t code = editor->OrderCode();
   const std::string number = editor->Session().Ordini().Get("NUMORDINE").AsString();
