@@ -1,5 +1,6 @@
 #include "ui/app/SingleInstance.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -69,11 +70,16 @@ bool TSingleInstance::Acquire(int waitMs) {
 }
 
 void TSingleInstance::BringToFront() {
-  if (Window_) {
-    if (Window_->isMinimized())
-      Window_->showNormal();
-    Window_->raise();
-    Window_->activateWindow();
+  // A dialog open over the window (or before it, at the first start) is what the
+  // customer must see.
+  QWidget* target = QApplication::activeModalWidget();
+  if (!target)
+    target = Window_;
+  if (target) {
+    if (target->isMinimized())
+      target->showNormal();
+    target->raise();
+    target->activateWindow();
   }
   emit Activated();
 }

@@ -29,7 +29,7 @@ public:
   // lock at all); false after the running program was asked to come to the front.
   // Waits up to `waitMs` for a running program to end.
   bool Acquire(int waitMs = 0);
-  // The window the running program brings to the front.
+  // The window the running program brings to the front (a modal dialog over it first).
   void SetWindow(QWidget* window) { Window_ = window; }
 
 signals:

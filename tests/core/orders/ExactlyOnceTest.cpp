@@ -2,6 +2,7 @@
 // and started again, a connection lost after the message went, a full disk after the
 // studio accepted, a server that never answers QUIT.
 #include "core/orders/ConfirmOrder.h"
+#include "core/net/MimeEncoding.h"
 #include "core/orders/OrderTexts.h"
 
 #include "ConfirmOrderFixture.h"
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +30,16 @@ std::string Header(const StoredMail& mail, const std::string& name) {
     return {};
   const size_t start = at + name.size() + 4;
   return mail.Content.substr(start, mail.Content.find("\r\n", start) - start);
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The first line of a file's base64 as a mail carries it.
+std::string Base64Of(const std::string& bytes) {
+  return net::Base64(std::string_view(bytes).substr(0, 57));
 }
 
 class ExactlyOnceTest : public ConfirmOrderFixture {
@@ -50,9 +62,9 @@ protected:
     return finished;
   }
 
-  // Confirms in a child process that is killed the moment it reaches `stop`; true when
-  // it was killed there.
-  bool ConfirmKilledAt(ConfirmStep stop) {
+  // Confirms in a child process that is killed the moment it reaches `stop` (with
+  // `duringPdf`, halfway through writing the PDF instead); true when it was killed.
+  bool ConfirmKilledAt(ConfirmStep stop, bool duringPdf = false) {
     editor.reset();
     module.reset();
     const pid_t child = fork();
@@ -60,10 +72,16 @@ protected:
       module = std::make_unique<db::Tdm_Main>(ctx);
       module->OpenDatabase();
       Open(Code);
-      services.Reached = [stop](ConfirmStep step) {
-        if (step == stop)
+      services.Reached = [stop, duringPdf](ConfirmStep step) {
+        if (step == stop && !duringPdf)
           ::raise(SIGKILL);
       };
+      if (duringPdf)
+        services.WritePdf = [](const orders::OrderReportData&, const std::filesystem::path& file, std::string&) {
+          std::ofstream(file, std::ios::binary) << "%PDF-1.4\n% half";
+          ::raise(SIGKILL);
+          return false;
+        };
       prompts.Answers = {true};
       orders::ConfirmOrder(*editor, {}, services);
       editor.reset();
@@ -92,27 +110,31 @@ protected:
 TEST_F(ExactlyOnceTest, KilledAtEveryStepTheStudioGetsTheOrderOnce) {
   const struct {
     ConfirmStep Step;
+    bool DuringPdf;
     const char* Name;
-  } steps[] = {{ConfirmStep::Dated, "after the date"},
-               {ConfirmStep::OrderFileWritten, "after the order file"},
-               {ConfirmStep::PdfWritten, "after the PDF"},
-               {ConfirmStep::Recorded, "after the sending was recorded"},
-               {ConfirmStep::Accepted, "after the acceptance, before the close"},
-               {ConfirmStep::Closed, "after the close, before the receipt"},
-               {ConfirmStep::ReceiptStarting, "during the receipt"}};
+  } steps[] = {{ConfirmStep::Dated, false, "after the date"},
+               {ConfirmStep::OrderFileWritten, false, "after the order file"},
+               {ConfirmStep::PdfWritten, true, "during the PDF"},
+               {ConfirmStep::PdfWritten, false, "after the PDF"},
+               {ConfirmStep::Recorded, false, "after the sending was recorded"},
+               {ConfirmStep::Accepted, false, "after the acceptance, before the close"},
+               {ConfirmStep::Closed, false, "after the close, before the receipt"},
+               {ConfirmStep::ReceiptStarting, false, "during the receipt"}};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.Name);
     if (editor)
       Restart();
     SmallOrder(1);
     Code = editor->OrderCode();
-    ASSERT_TRUE(ConfirmKilledAt(step.Step));
+    ASSERT_TRUE(ConfirmKilledAt(step.Step, step.DuringPdf));
     prompts.Messages.clear();
     EXPECT_EQ(Confirm(), ConfirmResult::Confirmed);
     EXPECT_TRUE(Closed());
     const auto notices = Notifications();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(Header(notices[0], "Message-ID"), MessageId());
+    EXPECT_NE(notices[0].Content.find(Base64Of(ReadAll(orders::OrderPdfPath(ctx, Number())))), std::string::npos)
+        << "the whole PDF went";
     EXPECT_EQ(Receipts(), 1u);
     if (step.Step >= ConfirmStep::Accepted) {
       ASSERT_FALSE(prompts.Messages.empty());
