@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/db/Tdm_Main.h"
 #include "core/orders/OrderEditor.h"
+#include "ui/app/DesktopOpen.h"
 #include "ui/app/ImageLists.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/WaitCursor.h"
@@ -12,7 +13,6 @@
 #include "ui/orders/OrderPromptsQt.h"
 #include "ui/orders/OrderReport.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -72,11 +72,6 @@ QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
 }
 
 } // namespace
-
-std::function<bool(const QUrl&)>& OrderHistoryOpenUrl() {
-  static std::function<bool(const QUrl&)> hook = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-  return hook;
-}
 
 TForm_OrderHistory::TForm_OrderHistory(db::Tdm_Main& dm, app::AppContext& context, QWidget* parent)
     : TLocalizedForm(parent), Dm_(dm), Context_(context), History_(dm), SG_(new QListWidget(this)),
@@ -297,7 +292,7 @@ void TForm_OrderHistory::btnOrdinePDFClick() {
       return;
     }
     const QString file = QString::fromStdString(pdf.File.string());
-    if (!OrderHistoryOpenUrl()(QUrl::fromLocalFile(file)))
+    if (!DesktopOpenUrl()(QUrl::fromLocalFile(file)))
       ShowError(QStringLiteral("Impossibile aprire il file:\n") + file);
   });
 }

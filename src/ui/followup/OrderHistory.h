@@ -95,9 +95,6 @@ private:
   std::array<CostLine, 3> Costs_{};
 };
 
-// Opens a PDF with the system's viewer (QDesktopServices); tests put a recorder here.
-std::function<bool(const QUrl&)>& OrderHistoryOpenUrl();
-
 // Shows the history modally. On "Apri" (1) the chosen order's code is stored in orderCode;
 // "Chiudi" gives 2 and leaves it. A history that cannot be read is reported and gives 2.
 int ShowOrderHistory(db::Tdm_Main& dm, app::AppContext& context, int64_t& orderCode, QWidget* parent);

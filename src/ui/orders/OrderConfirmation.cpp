@@ -1,11 +1,11 @@
 #include "ui/orders/OrderConfirmation.h"
 
+#include "ui/app/DesktopOpen.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/orders/MailSendDialog.h"
 #include "ui/orders/OrderReport.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
 
@@ -13,7 +13,7 @@ namespace quorvi::ui {
 
 bool OpenInBrowser(const std::string& url) {
   const QString address = QString::fromStdString(url);
-  if (QDesktopServices::openUrl(QUrl(address)))
+  if (DesktopOpenUrl()(QUrl(address)))
     return true;
   QGuiApplication::clipboard()->setText(address);
   return false;
@@ -30,7 +30,7 @@ orders::ConfirmResult ConfirmFromWindow(QWidget* parent, orders::OrderEditor& ed
   };
   services.OpenUrl = OpenInBrowser;
   services.OpenFile = [](const std::filesystem::path& file) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    return DesktopOpenUrl()(QUrl::fromLocalFile(QString::fromStdString(file.string())));
   };
   services.SendMail = [parent](const std::string& what, const orders::MailSend& send,
                                const std::function<void()>& accepted) {

@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -95,6 +96,11 @@ void PreviewOrderReport(const orders::OrderReportData& data, QWidget* parent) {
 }
 
 bool PrintOrderReport(const orders::OrderReportData& data, std::string& error, QPrinter* printer) {
+  // Without a printer QPrinter still "prints", into nothing.
+  if (!printer && QPrinterInfo::availablePrinters().isEmpty()) {
+    error = "nessuna stampante disponibile";
+    return false;
+  }
   QPrinter defaultPrinter(QPrinter::HighResolution);
   QPrinter& target = printer ? *printer : defaultPrinter;
   target.setFullPage(true);

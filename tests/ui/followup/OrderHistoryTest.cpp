@@ -3,6 +3,7 @@
 #include "ui/followup/OrderHistory.h"
 #include "core/app/StudioSettings.h"
 #include "core/orders/ConfirmOrder.h"
+#include "ui/app/DesktopOpen.h"
 #include "ui/app/MsgBox.h"
 #include "ui/orders/OrderReport.h"
 
@@ -36,15 +37,15 @@ protected:
     FullOrderFixture::SetUp();
     ctx.Settings = app::LoadStudioSettings(StudioServers::Get().ClientIni().parent_path(), {});
     ctx.OrdersFolder = dir / "ordini";
-    SavedOpener = ui::OrderHistoryOpenUrl();
-    ui::OrderHistoryOpenUrl() = [this](const QUrl& url) {
+    SavedOpener = ui::DesktopOpenUrl();
+    ui::DesktopOpenUrl() = [this](const QUrl& url) {
       Opened.push_back(url);
       return OpenerWorks;
     };
   }
   void TearDown() override {
     Window.reset();
-    ui::OrderHistoryOpenUrl() = SavedOpener;
+    ui::DesktopOpenUrl() = SavedOpener;
     FullOrderFixture::TearDown();
   }
 

@@ -11,6 +11,7 @@
 #include "core/orders/OrderSummary.h"
 #include "core/orders/OrderTexts.h"
 #include "ui/app/MsgBoxPanel.h"
+#include "ui/app/DesktopOpen.h"
 #include "ui/app/InputString.h"
 #include "ui/app/MsgBox.h"
 #include "ui/followup/About.h"
@@ -36,6 +37,8 @@
 #include "ui/WindowWatcher.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QTimer>
 #include <QDesktopServices>
@@ -592,6 +595,65 @@ TEST_F(OrderWindowTest, TheSendingWindowShowsTheSendAndAnnullaStopsIt) {
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(OrderField("CHIUSO").AsInteger(), 0);
   EXPECT_TRUE(window.Summary()->ConfirmButton()->isEnabled()) << "the order can be sent again";
+}
+
+// Stands in for a desktop whose browser and PDF viewer never open; records what was asked.
+class NoDesktopPrograms {
+public:
+  NoDesktopPrograms() : Saved_(ui::DesktopOpenUrl()) {
+    ui::DesktopOpenUrl() = [this](const QUrl& url) {
+      Asked.push_back(url);
+      return false;
+    };
+  }
+  ~NoDesktopPrograms() { ui::DesktopOpenUrl() = Saved_; }
+  std::vector<QUrl> Asked;
+
+private:
+  std::function<bool(const QUrl&)> Saved_;
+};
+
+TEST_F(OrderWindowTest, WithoutABrowserPagaTellsAndCopiesTheAddress) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  int64_t code = Show().OrderCode();
+  ASSERT_TRUE(Window->Editor().Videos().AddHighlighted());
+  Window.reset();
+  db::Execute(Dm->Db(), "UPDATE ORDINI SET CHIUSO = 1");
+  Dm->CommitRetaining();
+  ui::TForm_Ordini& window = Show(code);
+  Click(window.Tab(orders::kPageSummary));
+  NoDesktopPrograms desktop;
+  QGuiApplication::clipboard()->clear();
+  Watcher.AnswerMessages({ui::mrOk});
+  Click(window.Summary()->PayButton());
+  ASSERT_EQ(desktop.Asked.size(), 1u);
+  ASSERT_EQ(Watcher.Messages.size(), 1u);
+  EXPECT_TRUE(Watcher.Messages[0].startsWith(QString::fromUtf8("Non è stato possibile aprire la pagina per il pagamento")))
+      << Watcher.Messages[0].toStdString();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), desktop.Asked[0].toString());
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QString::fromStdString(Context.Settings.PaymentGateway)));
+}
+
+TEST_F(OrderWindowTest, SchoolCopyWithoutAPrinterOffersThePdf) {
+  OpenIdentity("SCUOLAVERDI", "RITRATTI");
+  ui::TForm_Ordini& window = Show();
+  ASSERT_TRUE(window.Editor().Lists().AddCurrentFavourite());
+  Click(window.Tab(orders::kPageGeneralData));
+  Click(window.GeneralData()->PrintBox());
+  Click(window.GeneralData()->MailBox());
+  Click(window.Tab(orders::kPageSummary));
+  const std::string number = OrderField("NUMORDINE").AsString();
+  NoDesktopPrograms desktop;
+  // Confirm, then open the PDF when the printing fails; the PDF does not open either.
+  Watcher.AnswerMessages({ui::mrYes, ui::mrYes, ui::mrOk, ui::mrOk});
+  Click(window.Summary()->ConfirmButton());
+  ASSERT_GE(Watcher.Messages.size(), 3u);
+  EXPECT_EQ(Watcher.Messages[1], QString::fromUtf8(orders::texts::kNotPrinted));
+  ASSERT_EQ(desktop.Asked.size(), 1u);
+  EXPECT_EQ(desktop.Asked[0],
+            QUrl::fromLocalFile(QString::fromStdString(orders::OrderPdfPath(Context, number).string())));
+  EXPECT_TRUE(Watcher.Messages[2].startsWith(QString::fromUtf8("Non è stato possibile aprire il PDF dell'ordine")));
+  EXPECT_EQ(Watcher.Messages.back(), QString::fromUtf8(orders::texts::kSchoolConfirmed));
 }
 
 class MainOrderButtonTest : public OrderWindowTest {
