@@ -3,14 +3,19 @@
 #include "core/net/MailTemplates.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace quorvi::orders {
 namespace {
 
-// Digits of a non-negative whole number, with "." every three digits when grouped.
-std::string Digits(long long value, bool grouped) {
-  const std::string plain = std::to_string(value);
+// Beyond this the cents no longer fit a long long (about 9.2e16 euro); such an amount is
+// shown in whole euro, which is all a double holds of it anyway.
+constexpr double kLargestCentsAmount = 9.0e16;
+
+// "." every three digits of a string of digits, when grouped.
+std::string Grouped(const std::string& plain, bool grouped) {
   if (!grouped)
     return plain;
   std::string out;
@@ -22,11 +27,21 @@ std::string Digits(long long value, bool grouped) {
   return out;
 }
 
+std::string WholeDigits(double magnitude) {
+  char buffer[400]; // the largest double has 309 digits
+  std::snprintf(buffer, sizeof buffer, "%.0f", magnitude);
+  return buffer;
+}
+
 std::string Fixed(double amount, bool grouped, char decimalSeparator) {
+  if (std::isfinite(amount) && std::fabs(amount) >= kLargestCentsAmount) {
+    const std::string text = Grouped(WholeDigits(std::round(std::fabs(amount))), grouped) + decimalSeparator + "00";
+    return amount < 0 ? "-" + text : text;
+  }
   const long long cents = Cents(amount);
   const long long whole = std::llabs(cents) / 100;
   const int fraction = static_cast<int>(std::llabs(cents) % 100);
-  std::string text = Digits(whole, grouped);
+  std::string text = Grouped(std::to_string(whole), grouped);
   text += decimalSeparator;
   text += static_cast<char>('0' + fraction / 10);
   text += static_cast<char>('0' + fraction % 10);
@@ -38,6 +53,8 @@ std::string Fixed(double amount, bool grouped, char decimalSeparator) {
 long long Cents(double amount) {
   if (!std::isfinite(amount))
     return 0;
+  if (std::fabs(amount) >= kLargestCentsAmount)
+    return amount < 0 ? -std::numeric_limits<long long>::max() : std::numeric_limits<long long>::max();
   return std::llround(amount * 100.0);
 }
 
@@ -55,6 +72,9 @@ std::string PaymentAmountText(double amount) {
 }
 
 std::string MailAmountText(double amount) {
+  // From 1e15 the mail's 15 significant digits would turn into an exponent.
+  if (std::isfinite(amount) && std::fabs(amount) >= 1e15)
+    return (amount < 0 ? "-" : "") + WholeDigits(std::round(std::fabs(amount)));
   return net::AmountText(static_cast<double>(Cents(amount)) / 100.0, ',');
 }
 

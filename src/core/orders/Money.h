@@ -12,7 +12,9 @@ std::string FormatEuro(double amount);
 std::string FormatMoney(double amount);
 // Two decimals, "." as separator, no grouping: "1234.50", "7.00".
 std::string PaymentAmountText(double amount);
-// The amount in whole cents, rounded half away from zero (for comparisons of money).
+// The amount in whole cents, rounded half away from zero (for comparisons of money);
+// 0 for NaN and the infinities, the largest long long (with the sign) beyond about
+// 9.2e16 euro. Every function here takes any double.
 long long Cents(double amount);
 // [IMPORTO] of the order mails: whole cents with the decimal comma and no trailing
 // zeros. Amounts are sums made by the database (1.10 * 3 = 3.3000000000000003), so a

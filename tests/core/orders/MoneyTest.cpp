@@ -50,5 +50,35 @@ TEST(MoneyTest, CentsCompareMoneyNotFloats) {
   EXPECT_EQ(Cents(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
+TEST(MoneyTest, EveryDoubleHasAText) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double Amount;
+    const char* Grid;
+    const char* Payment;
+    const char* Mail;
+  } cases[] = {
+      {9.3e16, "93.000.000.000.000.000,00", "93000000000000000.00", "93000000000000000"},
+      {-9.3e16, "-93.000.000.000.000.000,00", "-93000000000000000.00", "-93000000000000000"},
+      {9.2e16, "92.000.000.000.000.000,00", "92000000000000000.00", "92000000000000000"},
+      {8.9e16, "89.000.000.000.000.000,00", "89000000000000000.00", "89000000000000000"},
+      {kInf, "0,00", "0.00", "0"},
+      {-kInf, "0,00", "0.00", "0"},
+      {std::numeric_limits<double>::quiet_NaN(), "0,00", "0.00", "0"},
+      {std::numeric_limits<double>::denorm_min(), "0,00", "0.00", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Amount);
+    EXPECT_EQ(FormatMoney(c.Amount), c.Grid);
+    EXPECT_EQ(PaymentAmountText(c.Amount), c.Payment);
+    EXPECT_EQ(MailAmountText(c.Amount), c.Mail);
+  }
+  const double largest = std::numeric_limits<double>::max();
+  EXPECT_EQ(FormatEuro(largest).size(), std::string("€ ").size() + 309 + 102 + 3) << "309 digits, grouped";
+  EXPECT_EQ(FormatEuro(-largest).rfind("-€ 179.769.313", 0), 0u);
+  EXPECT_EQ(Cents(9.3e16), std::numeric_limits<long long>::max());
+  EXPECT_EQ(Cents(-largest), -std::numeric_limits<long long>::max());
+}
+
 } // namespace
 } // namespace quorvi::orders

@@ -107,6 +107,19 @@ public:
     return *Window;
   }
 
+  // An order with a video, closed, shown again on its summary page.
+  ui::TForm_Ordini& ShowClosedOrder() {
+    OpenIdentity("STUDIOLUMEN", "CERIMO26");
+    const int64_t code = Show().OrderCode();
+    EXPECT_TRUE(Window->Editor().Videos().AddHighlighted());
+    Window.reset();
+    db::Execute(Dm->Db(), "UPDATE ORDINI SET CHIUSO = 1");
+    Dm->CommitRetaining();
+    ui::TForm_Ordini& window = Show(code);
+    Click(window.Tab(orders::kPageSummary));
+    return window;
+  }
+
   void Click(QAbstractButton* button) {
     ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->text().toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
@@ -317,15 +330,7 @@ TEST_F(OrderWindowTest, SchoolModeOffersTheCopyOfTheOrder) {
 }
 
 TEST_F(OrderWindowTest, ClosedOrderIsReadOnlyAndCanBePaid) {
-  OpenIdentity("STUDIOLUMEN", "CERIMO26");
-  int64_t code = Show().OrderCode();
-  ASSERT_TRUE(Window->Editor().Videos().AddHighlighted());
-  Window.reset();
-  db::Execute(Dm->Db(), "UPDATE ORDINI SET CHIUSO = 1");
-  Dm->CommitRetaining();
-
-  ui::TForm_Ordini& window = Show(code);
-  Click(window.Tab(orders::kPageSummary));
+  ui::TForm_Ordini& window = ShowClosedOrder();
   ui::TSummaryPage& summary = *window.Summary();
   EXPECT_FALSE(summary.ConfirmButton()->isEnabled());
   EXPECT_FALSE(summary.NotePanel()->isEnabled());
@@ -614,14 +619,7 @@ private:
 };
 
 TEST_F(OrderWindowTest, WithoutABrowserPagaTellsAndCopiesTheAddress) {
-  OpenIdentity("STUDIOLUMEN", "CERIMO26");
-  int64_t code = Show().OrderCode();
-  ASSERT_TRUE(Window->Editor().Videos().AddHighlighted());
-  Window.reset();
-  db::Execute(Dm->Db(), "UPDATE ORDINI SET CHIUSO = 1");
-  Dm->CommitRetaining();
-  ui::TForm_Ordini& window = Show(code);
-  Click(window.Tab(orders::kPageSummary));
+  ui::TForm_Ordini& window = ShowClosedOrder();
   NoDesktopPrograms desktop;
   QGuiApplication::clipboard()->clear();
   Watcher.AnswerMessages({ui::mrOk});
