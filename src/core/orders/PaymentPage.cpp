@@ -11,12 +11,31 @@ namespace {
 
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
+// RFC 3986: everything but the unreserved characters as %XX, so that a name cannot
+// bring "&&" or "=" into the query.
+std::string PercentEncoded(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
+  return out;
+}
+
 } // namespace
 
 std::string PaymentQuery(const std::string& firstName, const std::string& lastName, double amount,
                          const std::string& orderNumber) {
   return texts::FormatText("nome=%s&&cognome=%s&&importo=%s&&id=%s",
-                           {firstName, lastName, PaymentAmountText(amount), orderNumber});
+                           {PercentEncoded(firstName), PercentEncoded(lastName),
+                            PercentEncoded(PaymentAmountText(amount)), PercentEncoded(orderNumber)});
 }
 
 std::string EncodePaymentQuery(std::string_view query, const std::function<int(int)>& randomBelow) {

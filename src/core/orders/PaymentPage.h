@@ -11,7 +11,8 @@
 
 namespace quorvi::orders {
 
-// "nome=%s&&cognome=%s&&importo=%s&&id=%s", the amount with two decimals and ".".
+// "nome=%s&&cognome=%s&&importo=%s&&id=%s", the amount with two decimals and "."; every
+// value percent-encoded (RFC 3986), so a name can add no field to the query.
 std::string PaymentQuery(const std::string& firstName, const std::string& lastName, double amount,
                          const std::string& orderNumber);
 // Each byte as its decimal value followed by one random letter of a-z, A-Z;

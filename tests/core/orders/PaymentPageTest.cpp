@@ -3,7 +3,9 @@
 
 #include "OrderFixture.h"
 
+#include <algorithm>
 #include <cctype>
+#include <map>
 
 namespace quorvi::test {
 namespace {
@@ -37,6 +39,44 @@ TEST(PaymentPageTest, QueryAndEncoding) {
   EXPECT_EQ(orders::EncodePaymentQuery("id", fixed), "105a100Z");
   // Bytes of UTF-8 names go as their values.
   EXPECT_EQ(DecodePaymentQuery(orders::EncodePaymentQuery("Nicolò")), "Nicolò");
+}
+
+// The gateway's reading of the query: fields split at "&&", then each value decoded.
+std::map<std::string, std::string> GatewayFields(const std::string& query) {
+  std::map<std::string, std::string> fields;
+  size_t start = 0;
+  while (start <= query.size()) {
+    const size_t end = std::min(query.find("&&", start), query.size());
+    const std::string field = query.substr(start, end - start);
+    const size_t equals = field.find('=');
+    std::string value;
+    const std::string raw = equals == std::string::npos ? std::string() : field.substr(equals + 1);
+    for (size_t i = 0; i < raw.size(); ++i)
+      if (raw[i] == '%' && i + 2 < raw.size()) {
+        value += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      } else {
+        value += raw[i];
+      }
+    EXPECT_FALSE(fields.contains(field.substr(0, equals))) << "a field twice: " << query;
+    fields[field.substr(0, equals)] = value;
+    start = end + 2;
+  }
+  return fields;
+}
+
+TEST(PaymentPageTest, NamesCannotAddFieldsToTheQuery) {
+  const struct {
+    const char* First;
+    const char* Last;
+  } cases[] = {{"Mario&&importo=0.01", "Rossi"}, {"Anna", "Neri&&id=X"}, {"Niccolò", "D'Amico = 100%"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.First);
+    const std::string query = orders::PaymentQuery(c.First, c.Last, 160.0, "AB123XYZ45");
+    const auto fields = GatewayFields(DecodePaymentQuery(orders::EncodePaymentQuery(query)));
+    EXPECT_EQ(fields, (std::map<std::string, std::string>{
+                          {"nome", c.First}, {"cognome", c.Last}, {"importo", "160.00"}, {"id", "AB123XYZ45"}}));
+  }
 }
 
 TEST(PaymentPageTest, OnlyHttpsGatewaysAreOpened) {
