@@ -1,6 +1,7 @@
 #include "core/customer/CustomerRegistry.h"
 
 #include "core/db/Refresh.h"
+#include "core/net/MailHeaders.h"
 
 #include <algorithm>
 #include <cctype>
@@ -82,6 +83,30 @@ std::vector<std::string> MissingCustomerFields(const db::RowSet& row) {
   return missing;
 }
 
+std::vector<std::string> InvalidCustomerFields(const db::RowSet& row) {
+  std::vector<std::string> invalid;
+  const std::string mail = row.Get("EMAIL").AsString();
+  if (!IsBlank(mail) && !net::IsValidAddress(net::AddressPart(mail)))
+    invalid.emplace_back(texts::kOneMailAddress);
+  const auto italianCap = [&row](const char* cap, const char* nation) {
+    const std::string text = row.Get(cap).AsString();
+    return IsBlank(text) || row.Get(nation).AsString() != kDefaultNation ||
+           (text.size() == 5 && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }));
+  };
+  if (!italianCap("CAP", "NAZIONE"))
+    invalid.emplace_back(texts::kFiveDigitCap);
+  if (!italianCap("CAPDEST", "NAZIONEDEST"))
+    invalid.emplace_back(texts::kFiveDigitShippingCap);
+  return invalid;
+}
+
+std::string InvalidFieldsText(const std::vector<std::string>& invalid) {
+  std::string text = "A T T E N Z I O N E! \n\nI dati seguenti non sono corretti, correggerli per continuare:\n\n";
+  for (const std::string& line : invalid)
+    text += "- " + line + "\n";
+  return text;
+}
+
 std::string MissingFieldsText(const std::vector<std::string>& missing) {
   std::string text = "A T T E N Z I O N E! \n\nI dati seguenti sono necessari per poter proseguire, immetterli per "
                      "continuare:\n\n";
@@ -145,10 +170,11 @@ bool CustomerRegistry::Select() {
 
 bool CustomerRegistry::BeforePost() {
   const std::vector<std::string> missing = MissingCustomerFields(Data_);
-  if (missing.empty())
+  const std::vector<std::string> invalid = missing.empty() ? InvalidCustomerFields(Data_) : std::vector<std::string>{};
+  if (missing.empty() && invalid.empty())
     return true;
   if (OnMissing_)
-    OnMissing_(MissingFieldsText(missing));
+    OnMissing_(missing.empty() ? InvalidFieldsText(invalid) : MissingFieldsText(missing));
   return false;
 }
 

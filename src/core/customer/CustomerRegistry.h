@@ -22,6 +22,12 @@ extern const std::array<const char*, 110> kProvinces;
 extern const std::array<const char*, 28> kNations;
 inline constexpr const char* kDefaultNation = "Italia";
 
+namespace texts {
+inline constexpr const char* kOneMailAddress = "Mail: un solo indirizzo di posta elettronica, come nome@esempio.it";
+inline constexpr const char* kFiveDigitCap = "Cap: cinque cifre, come 43100";
+inline constexpr const char* kFiveDigitShippingCap = "Cap di spedizione: cinque cifre, come 43100";
+} // namespace texts
+
 // A column of ANAGRAFICA with its length.
 struct CustomerField {
   const char* Column;
@@ -36,6 +42,11 @@ extern const std::array<CustomerField, 17> kCustomerFields;
 std::vector<std::string> MissingCustomerFields(const db::RowSet& row);
 // The "Errore nei dati" text for the missing fields.
 std::string MissingFieldsText(const std::vector<std::string>& missing);
+// What is filled in but cannot be right, one line each: a Mail that is not exactly one
+// address (the receipt, with the order and the customer's data, goes there), an Italian
+// Cap that is not five digits (addresses abroad keep only the field's length).
+std::vector<std::string> InvalidCustomerFields(const db::RowSet& row);
+std::string InvalidFieldsText(const std::vector<std::string>& invalid);
 // Personal name and address into the shipping columns; puts the row in edit first.
 // False when the row could not be edited.
 bool CopyToShipping(db::RowSet& row);

@@ -116,6 +116,44 @@ TEST_F(CustomerRegistryTest, FirstUsePrefillsFromFirstRunAndRefusesWithoutAddres
   EXPECT_EQ(Scalar("SELECT TELEFONO FROM ANAGRAFICA").AsString(), "06123");
 }
 
+TEST_F(CustomerRegistryTest, OneMailAddressAndAnItalianCapOfFiveDigits) {
+  auto registry = Registry();
+  registry->Prepare(-1, {});
+  db::DataSet& data = registry->Data();
+  for (const auto& [column, value] : std::vector<std::pair<const char*, const char*>>{
+           {"NOME", "Anna"}, {"COGNOME", "Bianchi"}, {"INDIRIZZO", "Via Roma 1"}, {"CITTA", "Parma"},
+           {"PROVINCIA", "PR"}, {"CELLULARE", "333"}})
+    data.Set(column, value);
+  const struct {
+    const char* Mail;
+    const char* Cap;
+    const char* Nation;
+    std::vector<std::string> Refused;
+  } cases[] = {
+      {"a@x.it, b@y.it, c@z.it", "43100", "Italia", {customer::texts::kOneMailAddress}},
+      {"a@x.it;b@y.it", "43100", "Italia", {customer::texts::kOneMailAddress}},
+      {"anna", "00A44x1234", "Italia", {customer::texts::kOneMailAddress, customer::texts::kFiveDigitCap}},
+      {"anna@example.org", "4310", "Italia", {customer::texts::kFiveDigitCap}},
+      {"anna@example.org", "SW1A 1AA", "Regno Unito", {}},
+      {"Anna Bianchi <anna@example.org>", "43100", "Italia", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mail);
+    Refusals.clear();
+    data.Set("EMAIL", c.Mail);
+    data.Set("CAP", c.Cap);
+    data.Set("NAZIONE", c.Nation);
+    const bool accepted = c.Refused.empty();
+    EXPECT_EQ(customer::InvalidCustomerFields(data), c.Refused);
+    if (!accepted) {
+      EXPECT_FALSE(registry->Select());
+      EXPECT_EQ(Refusals, std::vector<std::string>{customer::InvalidFieldsText(c.Refused)});
+    }
+  }
+  ASSERT_TRUE(registry->Select());
+  EXPECT_EQ(Customers(), 1);
+}
+
 TEST_F(CustomerRegistryTest, OpensOnTheGivenOrFirstCustomerAndNewRowsTakeTheirPlace) {
   const int64_t verdi = AddCustomer("Anna", "Verdi");
   const int64_t bianchi = AddCustomer("Luca", "Bianchi");
