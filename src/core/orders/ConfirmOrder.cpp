@@ -399,7 +399,10 @@ ConfirmResult ConfirmOrder(OrderEditor& editor, const SchoolReceipt& school, con
   if (session.Closed())
     return FinishAccepted(editor, school, services, true);
 
-  if (session.Sending() == SendingState::None && !PrepareOrder(editor, services))
+  // A frozen order may be with the studio already: a refusal of this copy proves nothing
+  // about the first, so the order stays frozen.
+  const bool frozen = session.Sending() == SendingState::Sending;
+  if (!frozen && !PrepareOrder(editor, services))
     return ConfirmResult::Failed;
   const std::string number = Field(session.Ordini(), "NUMORDINE");
   const std::optional<std::string> message = StoredOrderMessage(session);
@@ -436,9 +439,11 @@ ConfirmResult ConfirmOrder(OrderEditor& editor, const SchoolReceipt& school, con
   case net::SendOutcome::NotSent:
   case net::SendOutcome::Cancelled: break;
   }
-  ForgetSending(session.Module().Db(), context, session.OrderCode(), number);
-  session.Commit();
-  session.RefreshSending();
+  if (!frozen) {
+    ForgetSending(session.Module().Db(), context, session.OrderCode(), number);
+    session.Commit();
+    session.RefreshSending();
+  }
   prompts.ShowMessage(outcome == net::SendOutcome::Cancelled ? texts::kSendCancelled : texts::kNotificationFailed);
   return ConfirmResult::Failed;
 }

@@ -7,8 +7,9 @@
 //
 // Exactly once: the message is composed once, stored and its sending recorded before it
 // goes; the acceptance is recorded the moment the server gives it (OrderSending.h). A
-// refusal opens the order again; an unknown outcome leaves it frozen, and confirming
-// again sends the stored bytes, same Message-ID and all; an accepted order is never
+// refusal of a first sending opens the order again; an unknown outcome leaves it frozen
+// (a later refusal too), and confirming again sends the stored bytes, same Message-ID
+// and all; an accepted order is never
 // mailed again, a new attempt only finishes the closing and the receipt.
 //
 // The window supplies what core cannot do itself (render and print the report, open the

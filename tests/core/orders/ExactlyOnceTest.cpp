@@ -167,6 +167,13 @@ TEST_F(ExactlyOnceTest, UnknownOutcomeFreezesTheOrderAndTheResendIsTheSameMessag
   EXPECT_EQ(Count("ORDERMODE"), 1);
   EXPECT_FALSE(session.GuardOpenOrder());
 
+  // A refusal of the copy says nothing of the first one: the order stays frozen.
+  {
+    FailureSwitches refuse(json{{"smtp_refuse_data", true}});
+    EXPECT_EQ(Confirm(), ConfirmResult::Failed);
+  }
+  EXPECT_EQ(editor->Session().Sending(), orders::SendingState::Sending);
+
   prompts.Messages.clear();
   ASSERT_EQ(Confirm(), ConfirmResult::Confirmed);
   EXPECT_TRUE(Closed());
