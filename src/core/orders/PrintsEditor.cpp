@@ -11,8 +11,6 @@
 namespace quorvi::orders {
 namespace {
 
-constexpr int kMaxCopies = 1000;
-
 int TotalsKind(PrintKind kind) {
   return kind == PrintKind::Prints ? 0 : 3;
 }
@@ -256,12 +254,13 @@ bool PrintsEditor::ChooseFormat(PrintKind kind) {
 }
 
 bool PrintsEditor::StepCopies(PrintKind kind, int delta) {
-  return Session_.GuardOpenOrder() && orders::StepCopies(Rows(kind), delta, 0, kMaxCopies, false);
+  return Session_.GuardOpenOrder() && orders::StepCopies(Rows(kind), delta, 0, kMaxPrintCopies, false);
 }
 
 bool PrintsEditor::SetCopies(PrintKind kind, int copies) {
   db::DataSet& rows = Rows(kind);
-  if (copies < 0 || !Session_.GuardOpenOrder() || rows.IsEmpty() || !rows.Edit())
+  // The same bound as the buttons': typed copies no longer go past them.
+  if (copies < 0 || copies > kMaxPrintCopies || !Session_.GuardOpenOrder() || rows.IsEmpty() || !rows.Edit())
     return false;
   rows.Set("NUMEROCOPIE", copies);
   return true;

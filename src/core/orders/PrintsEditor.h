@@ -8,6 +8,9 @@ namespace quorvi::orders {
 
 enum class PrintKind { Prints, Special };
 
+// The most copies of one line, however they are set (typed, stepped).
+inline constexpr int kMaxPrintCopies = 1000;
+
 class PrintsEditor {
 public:
   // Hooks the row events of the session's STAMPE and SPECIAL data sets.

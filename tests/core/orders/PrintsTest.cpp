@@ -165,6 +165,7 @@ TEST_F(OrderFixture, CopiesStayBetweenZeroAndAThousand) {
   EXPECT_TRUE(prints.StepCopies(PrintKind::Prints, 1));
   EXPECT_FALSE(prints.StepCopies(PrintKind::Prints, 1));
   EXPECT_FALSE(prints.SetCopies(PrintKind::Prints, -2));
+  EXPECT_FALSE(prints.SetCopies(PrintKind::Prints, 1001)) << "typing has the buttons' bound";
   ASSERT_TRUE(prints.Save(PrintKind::Prints));
   EXPECT_EQ(Count("TOTSTAMPE"), 1000);
   EXPECT_DOUBLE_EQ(Money("IMPORTOSTAMPE"), 2500.0);
