@@ -1,5 +1,6 @@
 #include "core/files/DataFile.h"
 
+#include "core/files/FileBytes.h"
 #include "core/files/Win1252.h"
 
 #include <algorithm>
@@ -154,15 +155,6 @@ void RemoveStaleTemps(const std::filesystem::path& file) {
       ::unlink(candidate.c_str());
     ::close(fd);
   }
-}
-
-void SyncFolder(const std::filesystem::path& file) {
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 } // namespace

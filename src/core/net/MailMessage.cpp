@@ -1,5 +1,6 @@
 #include "core/net/MailMessage.h"
 
+#include "core/files/FileBytes.h"
 #include "core/files/Win1252.h"
 #include "core/net/MailHeaders.h"
 #include "core/net/MimeEncoding.h"
@@ -7,7 +8,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -54,13 +55,10 @@ std::string ShownFileName(const std::string& path) {
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
+  std::optional<std::string> bytes = files::ReadFileBytes(path);
+  if (!bytes)
     throw std::runtime_error("mail: cannot read " + path);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad())
-    throw std::runtime_error("mail: cannot read " + path);
-  return bytes;
+  return std::move(*bytes);
 }
 
 bool IsContentId(const std::string& id) {

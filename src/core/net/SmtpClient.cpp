@@ -21,8 +21,11 @@ namespace {
 // step. Commands are only classified, never logged, so credentials cannot leak.
 class Dialogue {
 public:
-  Dialogue(TSmtpClient& client, std::string sender, std::vector<std::string> recipients, SendControl* control)
-      : Client_(client), Sender_(std::move(sender)), Recipients_(std::move(recipients)), Control_(control) {}
+  // `deadlineSeconds` and `stallSeconds` are the options of `curl`'s transfer.
+  Dialogue(TSmtpClient& client, std::string sender, std::vector<std::string> recipients, SendControl* control,
+           CURL* curl, int deadlineSeconds, int stallSeconds)
+      : Client_(client), Sender_(std::move(sender)), Recipients_(std::move(recipients)), Control_(control),
+        Curl_(curl), DeadlineSeconds_(deadlineSeconds), StallSeconds_(std::max(1, stallSeconds)) {}
 
   static int Callback(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     auto& self = *static_cast<Dialogue*>(user);
@@ -118,32 +121,24 @@ private:
   // libcurl waits for the reply to QUIT with the response time-out alone, past the
   // deadline; once the message is accepted only what is left of the deadline is given.
   void LimitQuitWait() {
-    if (!Curl_ || DeadlineSeconds_ <= 0)
+    if (DeadlineSeconds_ <= 0)
       return;
     const auto left = std::chrono::duration_cast<std::chrono::seconds>(
         Started_ + std::chrono::seconds(DeadlineSeconds_) - std::chrono::steady_clock::now());
     curl_easy_setopt(Curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::clamp<long>(left.count(), 1L, StallSeconds_));
   }
 
-public:
-  void LimitQuitWaitTo(CURL* curl, int deadlineSeconds, int stallSeconds) {
-    Curl_ = curl;
-    DeadlineSeconds_ = deadlineSeconds;
-    StallSeconds_ = std::max(1, stallSeconds);
-  }
-
-private:
-  CURL* Curl_ = nullptr;
-  int DeadlineSeconds_ = 0;
-  long StallSeconds_ = 1;
-  std::chrono::steady_clock::time_point Started_ = std::chrono::steady_clock::now();
   TSmtpClient& Client_;
   std::string Sender_;
   std::vector<std::string> Recipients_;
+  SendControl* Control_;
+  CURL* Curl_;
+  int DeadlineSeconds_;
+  long StallSeconds_;
+  std::chrono::steady_clock::time_point Started_ = std::chrono::steady_clock::now();
   size_t Next_ = 0;
   Stage Stage_ = Stage::Greeting;
   std::string LastReply_;
-  SendControl* Control_;
   bool LoginLogged_ = false;
   bool DataAnswered_ = false;
   bool DataAccepted_ = false;
@@ -288,8 +283,8 @@ SendOutcome TSmtpClient::Send(const PreparedMail& mail, SendControl* control) {
 
   CurlEasy curl = NewCurlEasy();
   CURL* c = curl.get();
-  Dialogue dialogue(*this, mail.SenderAddress, mail.Recipients, control);
-  dialogue.LimitQuitWaitTo(c, Options_.DeadlineSeconds, Options_.StallTimeoutSeconds);
+  Dialogue dialogue(*this, mail.SenderAddress, mail.Recipients, control, c, Options_.DeadlineSeconds,
+                    Options_.StallTimeoutSeconds);
   Upload upload(mail.Message, control);
   char errorBuffer[CURL_ERROR_SIZE] = {};
 

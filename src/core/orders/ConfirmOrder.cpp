@@ -1,5 +1,6 @@
 #include "core/orders/ConfirmOrder.h"
 
+#include "core/files/FileBytes.h"
 #include "core/files/OrderNumber.h"
 #include "core/files/Settings.h"
 #include "core/net/MailTemplates.h"
@@ -13,7 +14,6 @@
 #include "core/orders/OrderSending.h"
 
 #include <exception>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -221,33 +221,6 @@ ConfirmResult FinishAccepted(OrderEditor& editor, const SchoolReceipt& school, c
   return ConfirmResult::Confirmed;
 }
 
-bool WriteAtOnce(const std::filesystem::path& file, const std::string& bytes) {
-  std::filesystem::path temporary = file;
-  temporary += ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, file, ec);
-  return !ec;
-}
-
-std::optional<std::string> ReadWhole(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
-    return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad() || bytes.empty())
-    return std::nullopt;
-  return bytes;
-}
-
 // The order's files written and its message composed, stored and recorded as sending.
 // False after the message for the customer was shown.
 bool PrepareOrder(OrderEditor& editor, const ConfirmServices& services) {
@@ -281,7 +254,7 @@ bool PrepareOrder(OrderEditor& editor, const ConfirmServices& services) {
   }
   Report(services, ConfirmStep::PdfWritten);
   const std::optional<std::string> message = ComposeOrderNotification(session, orderFile, pdf);
-  if (!message || !WriteAtOnce(StoredMessagePath(context, number), *message)) {
+  if (!message || !files::WriteFileAtOnce(StoredMessagePath(context, number), *message)) {
     prompts.ShowMessage(texts::kNotificationFailed);
     return false;
   }
@@ -297,10 +270,10 @@ bool PrepareOrder(OrderEditor& editor, const ConfirmServices& services) {
 std::optional<std::string> StoredOrderMessage(OrderSession& session) {
   const app::AppContext& context = session.Context();
   const std::string number = Field(session.Ordini(), "NUMORDINE");
-  if (auto stored = ReadWhole(StoredMessagePath(context, number)))
+  if (auto stored = files::ReadFileBytes(StoredMessagePath(context, number)); stored && !stored->empty())
     return stored;
   auto composed = ComposeOrderNotification(session, OrderFilePath(context, number), OrderPdfPath(context, number));
-  if (composed && !WriteAtOnce(StoredMessagePath(context, number), *composed))
+  if (composed && !files::WriteFileAtOnce(StoredMessagePath(context, number), *composed))
     return std::nullopt;
   return composed;
 }
@@ -430,7 +403,7 @@ ConfirmResult ConfirmOrder(OrderEditor& editor, const SchoolReceipt& school, con
       });
   switch (outcome) {
   case net::SendOutcome::Accepted:
-    if (!recorded && !recordError.empty()) {
+    if (!recorded) {
       prompts.ShowMessage(texts::FormatText(texts::kReceivedNotClosed, {recordError}));
       return ConfirmResult::Confirmed;
     }

@@ -1,10 +1,8 @@
 #include "core/orders/ExportOrder.h"
 
+#include "core/files/FileBytes.h"
 #include "core/files/RecordBytes.h"
 #include "core/orders/OrderSession.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,25 +12,6 @@
 
 namespace quorvi::orders {
 namespace {
-
-// What was written must be on the disk before the new name points at it.
-bool SyncFile(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
-}
-
-void SyncFolder(const std::filesystem::path& file) {
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 void PutField(files::MutableBytes record, const FieldLayout& field, const db::Value& value) {
   switch (field.Type) {
@@ -128,14 +107,14 @@ bool TqrvExportOrder::Commit() {
   if (!File_)
     return false;
   File_.reset();
-  if (!SyncFile(PartName_))
+  if (!files::SyncFile(PartName_))
     return false;
   std::error_code error;
   std::filesystem::rename(PartName_, FileName_, error);
   if (error)
     return false;
   Committed_ = true;
-  SyncFolder(FileName_);
+  files::SyncFolder(FileName_);
   return true;
 }
 

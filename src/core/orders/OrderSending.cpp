@@ -2,6 +2,7 @@
 
 #include "core/db/Sql.h"
 #include "core/files/DateTime.h"
+#include "core/files/FileBytes.h"
 
 #include <SQLiteCpp/Statement.h>
 
@@ -58,6 +59,8 @@ bool RecordAccepted(SQLite::Database& db, const app::AppContext& context, int64_
   std::error_code ec;
   fs::rename(StoredMessagePath(context, orderNumber), AcceptedMarkerPath(context, orderNumber), ec);
   bool recorded = !ec;
+  if (recorded)
+    files::SyncFolder(AcceptedMarkerPath(context, orderNumber));
   try {
     db::Execute(db, "UPDATE INVIOORDINI SET STATO = :STATO WHERE CODORDINE = :ORDINE;",
                 {{"STATO", kAccepted}, {"ORDINE", order}});
