@@ -20,6 +20,8 @@
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ThumbControl.h"
 
+#include <SQLiteCpp/Exception.h>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -32,6 +34,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace quorvi::ui {
 
@@ -179,8 +183,13 @@ void TForm_Main::OpenDatabase() {
   if (const auto problem = Dm_.OpenDatabase())
     MsgBox(QStringLiteral("Quorvi"), Text(*problem), 2, mrOk, 120, 250, false, true, false, false, false);
   // An order the studio accepted before the program ended is closed now, and its
-  // favourites lose their order flags.
-  const std::vector<std::string> finished = orders::FinishAcceptedOrders(Dm_, Context_);
+  // favourites lose their order flags. A disk still full leaves it for the next start.
+  std::vector<std::string> finished;
+  try {
+    finished = orders::FinishAcceptedOrders(Dm_, Context_);
+  } catch (const SQLite::Exception& error) {
+    std::fprintf(stderr, "quorvi: closing accepted orders: %s\n", error.what());
+  }
   if (!finished.empty())
     Dm_.SQLPreferite().Refresh();
   for (const std::string& number : finished)
