@@ -3,6 +3,7 @@
 #include "core/files/Records.h"
 #include "core/files/Settings.h"
 #include "core/files/Zlib.h"
+#include "studio/Commands.h"
 #include "studio/FileBytes.h"
 #include "studio/Options.h"
 #include "studio/RecordDump.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace quorvi::studio {
 namespace {
@@ -61,6 +63,46 @@ TEST(StudioPriceList, CsvItemsWithPicturesReadBack) {
   EXPECT_EQ(dump["records"][0]["layout"], "PriceListRecord");
 }
 
+TEST(StudioPriceList, CsvFieldsFollowRfc4180) {
+  test::TempDir dir;
+  std::ofstream(dir / "items.csv", std::ios::binary)
+      << "code,name,description,price\r\n"
+         "A1,\"Album, grande\",\"Due righe:\r\nla seconda \"\"citata\"\"\",12.5\r\n"
+         "A2, Penna ,,1\r\n"
+         "A3,\"\",\"\"\"\",2";
+  const auto items = LoadPriceItems(dir / "items.csv");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].Name, "Album, grande");
+  EXPECT_EQ(items[0].Description, "Due righe:\r\nla seconda \"citata\"");
+  EXPECT_DOUBLE_EQ(items[0].Price, 12.5);
+  EXPECT_EQ(items[1].Name, " Penna ") << "spaces belong to the field";
+  EXPECT_EQ(items[1].Description, "");
+  EXPECT_EQ(items[2].Name, "");
+  EXPECT_EQ(items[2].Description, "\"");
+  EXPECT_DOUBLE_EQ(items[2].Price, 2.0) << "the last record needs no line break";
+
+  // A record after a field spanning lines is numbered by the line it starts on.
+  std::ofstream(dir / "bad.csv") << "code,name,price\nA1,\"Uno\nsu due\",1\nA2,Due\n";
+  try {
+    LoadPriceItems(dir / "bad.csv");
+    ADD_FAILURE() << "accepted";
+  } catch (const ToolError& e) {
+    EXPECT_NE(std::string(e.what()).find("line 4 has 2 fields"), std::string::npos) << e.what();
+  }
+}
+
+TEST(StudioPriceList, TheCommandReportsOnlyAListThatWasWritten) {
+  test::TempDir dir;
+  std::ofstream(dir / "items.csv") << "code,name,price\nA1,\"Uno,1\n";
+  std::ostringstream out;
+  EXPECT_THROW(PriceListCommand({"--out", (dir / "quorvi").string(), "--identity", "SCUOLAVERDI", "--kind", "ST",
+                                 "--items", (dir / "items.csv").string()},
+                                out),
+               ToolError);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_FALSE(fs::exists(dir / "quorvi"));
+}
+
 TEST(StudioPriceList, JsonItemsAndSharedList) {
   test::TempDir dir;
   std::ofstream(dir / "items.json") << R"([{"code": "S1015", "name": "Stampa 10x15", "price": 1.5},
@@ -92,10 +134,16 @@ TEST(StudioPriceList, BadItemsWriteNothing) {
       {"field count", "code,name,price\nS1015,Stampa,1,50\n", 0, "has 4 fields"},
       {"price with a comma", "code;name;price\nS1015;Stampa;1,50\n", 0, "price '1,50' is not a number"},
       {"negative price", "code,name,price\nS1015,Stampa,-2\n", 0, "must not be negative"},
+      {"price past the program's bound", "code,name,price\nS1015,Stampa,100000.01\n", 0, "from 0 to 100000"},
+      {"book of more photos than a book takes", "code,name,pages,photos,price\nFB20,Libro,24,1001,40\n", 2,
+       "from 1 to 1000 photos"},
+      {"quote inside a bare field", "code,name,price\nA1,Uno \"x\",1\n", 0, "line 2: a quoted field"},
+      {"open quote over the last lines", "code,name,price\nA1,Uno,1\nA2,\"Due,\n2\n", 0,
+       "line 3: a quoted field is not closed"},
       {"long code", "code,name,price\nS10150,Stampa,1\n", 0, "at most 5 fit"},
       {"no name", "code,name,price\nS1015,,1\n", 0, "must not be empty"},
       {"code twice", "code,name,price\nA1,Uno,1\na1,Due,2\n", 0, "used twice"},
-      {"book without pages", "code,name,price\nFB20,Libro,40\n", 2, "pages and photos"},
+      {"book without pages", "code,name,price\nFB20,Libro,40\n", 2, "pages above 0"},
       {"missing picture", "code,name,price,image\nA1,Uno,1,none.jpg\n", 3, "no such file"},
       {"no items", "code,name,price\n", 1, "no items"},
       {"open quote", "code,name,price\nA1,\"Uno,1\n", 0, "not closed"},

@@ -4,6 +4,7 @@
 #include "core/files/Records.h"
 #include "core/files/Settings.h"
 #include "core/files/Zlib.h"
+#include "core/orders/PriceList.h"
 #include "studio/Checks.h"
 #include "studio/FileBytes.h"
 #include "studio/PreviewPackage.h"
@@ -11,12 +12,14 @@
 #include "studio/Staging.h"
 
 #include <QImage>
+#include <csv.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace quorvi::studio {
 namespace fs = std::filesystem;
@@ -25,63 +28,89 @@ namespace {
 
 using Row = std::map<std::string, std::string>;
 
-std::vector<std::string> SplitCsvLine(const std::string& line, char sep, size_t lineNo) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == sep) {
-      fields.emplace_back();
-    } else if (c != '\r') {
-      fields.back() += c;
-    }
+// RFC 4180 records through libcsv: quoted fields may hold the separator, doubled quotes
+// and line breaks. Each record remembers the line it starts on, for the messages.
+class CsvRecords {
+public:
+  explicit CsvRecords(char separator) {
+    if (csv_init(&Parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL) != 0)
+      throw ToolError("out of memory reading the CSV file");
+    csv_set_delim(&Parser_, static_cast<unsigned char>(separator));
+    // Spaces belong to the field, as RFC 4180 has it.
+    csv_set_space_func(&Parser_, [](unsigned char) { return 0; });
   }
-  if (quoted)
-    throw ToolError("line " + std::to_string(lineNo) + ": a quoted field is not closed");
-  return fields;
-}
+  ~CsvRecords() { csv_free(&Parser_); }
+  CsvRecords(const CsvRecords&) = delete;
+  CsvRecords& operator=(const CsvRecords&) = delete;
+
+  struct Record {
+    std::vector<std::string> Fields;
+    size_t Line = 0;
+  };
+
+  void Read(const std::string& text, const std::string& fileName) {
+    size_t line = 0;
+    for (size_t start = 0; start < text.size(); ++line) {
+      const size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+      const std::string_view piece(text.data() + start, end - start);
+      if (!InRecord_ && piece.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+        InRecord_ = true;
+        StartLine_ = line + 1;
+      }
+      if (csv_parse(&Parser_, piece.data(), piece.size(), OnField, OnRecordEnd, this) != piece.size())
+        throw ToolError(fileName + ": line " + std::to_string(line + 1) + ": " + Problem());
+      start = end;
+    }
+    if (csv_fini(&Parser_, OnField, OnRecordEnd, this) != 0)
+      throw ToolError(fileName + ": line " + std::to_string(StartLine_) + ": " + Problem());
+  }
+
+  std::vector<Record> Records;
+
+private:
+  std::string Problem() {
+    return csv_error(&Parser_) == CSV_EPARSE ? "a quoted field is not closed or a quote stands inside a field"
+                                             : csv_strerror(csv_error(&Parser_));
+  }
+  static void OnField(void* field, size_t length, void* self) {
+    auto& reader = *static_cast<CsvRecords*>(self);
+    reader.Pending_.emplace_back(static_cast<const char*>(field), length);
+  }
+  static void OnRecordEnd(int, void* self) {
+    auto& reader = *static_cast<CsvRecords*>(self);
+    reader.Records.push_back({std::move(reader.Pending_), reader.StartLine_});
+    reader.Pending_.clear();
+    reader.InRecord_ = false;
+  }
+
+  csv_parser Parser_{};
+  std::vector<std::string> Pending_;
+  bool InRecord_ = false;
+  size_t StartLine_ = 1;
+};
 
 std::vector<Row> ReadCsv(const fs::path& file) {
   const std::vector<uint8_t> bytes = ReadFileBytes(file, 16u * 1024 * 1024);
   std::string text(bytes.begin(), bytes.end());
   if (text.starts_with("\xEF\xBB\xBF"))
     text.erase(0, 3);
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos)
-      break;
-    start = end + 1;
-  }
-  if (lines.empty() || lines[0].empty())
+  const std::string header = text.substr(0, text.find('\n'));
+  if (header.find_first_not_of(" \t\r") == std::string::npos)
     throw ToolError(file.string() + ": no header line");
-  const char sep = lines[0].find(';') != std::string::npos ? ';' : ',';
-  const std::vector<std::string> header = SplitCsvLine(lines[0], sep, 1);
+  CsvRecords csv(header.find(';') != std::string::npos ? ';' : ',');
+  csv.Read(text, file.string());
+  const std::vector<std::string>& names = csv.Records.front().Fields;
   std::vector<Row> rows;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    if (lines[i].find_first_not_of(" \t\r") == std::string::npos)
-      continue;
-    const auto fields = SplitCsvLine(lines[i], sep, i + 1);
-    if (fields.size() != header.size())
-      throw ToolError(file.string() + ": line " + std::to_string(i + 1) + " has " + std::to_string(fields.size()) +
-                      " fields, the header " + std::to_string(header.size()));
+  for (size_t i = 1; i < csv.Records.size(); ++i) {
+    const CsvRecords::Record& record = csv.Records[i];
+    const std::string where = file.string() + ": line " + std::to_string(record.Line);
+    if (record.Fields.size() != names.size())
+      throw ToolError(where + " has " + std::to_string(record.Fields.size()) + " fields, the header " +
+                      std::to_string(names.size()));
     Row row;
-    for (size_t f = 0; f < header.size(); ++f)
-      row[header[f]] = fields[f];
-    row["#"] = "line " + std::to_string(i + 1);
+    for (size_t f = 0; f < names.size(); ++f)
+      row[names[f]] = record.Fields[f];
+    row["#"] = "line " + std::to_string(record.Line);
     rows.push_back(std::move(row));
   }
   return rows;
@@ -119,10 +148,13 @@ void CheckItems(int index, const std::vector<PriceItem>& items) {
       throw ToolError(where + "the code is used twice");
     CheckText(where + "name", item.Name, 50, true);
     CheckText(where + "description", item.Description, 255);
-    if (!(item.Price >= 0) || !std::isfinite(item.Price))
-      throw ToolError(where + "the price must be a number not below 0");
-    if (index == 2 && (item.Pages < 1 || item.Photos < 1))
-      throw ToolError(where + "a photo book needs pages and photos above 0");
+    // The customer's program leaves out what it would not offer: refuse it here.
+    if (!orders::IsSanePrice(item.Price))
+      throw ToolError(where + "the price must be a number from 0 to " +
+                      std::to_string(static_cast<long>(orders::kMaxItemPrice)));
+    if (index == 2 && (item.Pages < 1 || item.Photos < 1 || item.Photos > orders::kMaxBookPhotos))
+      throw ToolError(where + "a photo book needs pages above 0 and from 1 to " +
+                      std::to_string(orders::kMaxBookPhotos) + " photos");
   }
 }
 
@@ -167,8 +199,9 @@ fs::path PublishPriceList(int index, const std::string& identityCode, const std:
 }
 
 fs::path PublishSharedList(double shipCost, double secondValue, const fs::path& quorviFolder) {
-  if (!(shipCost >= 0) || !std::isfinite(shipCost))
-    throw ToolError("the shipping cost must be a number not below 0");
+  if (!orders::IsSanePrice(shipCost))
+    throw ToolError("the shipping cost must be a number from 0 to " +
+                    std::to_string(static_cast<long>(orders::kMaxItemPrice)));
   fs::create_directories(quorviFolder);
   const fs::path target = quorviFolder / files::kSharedPriceListName;
   StagedFile staged(target);

@@ -13,14 +13,16 @@ void PriceListCommand(const Args& args, std::ostream& out) {
     if (o.Has("identity") || o.Has("kind") || o.Has("items"))
       throw ToolError("--shipping writes the shared list; it takes no --identity, --kind or --items");
     const double second = o.Has("second-value") ? ParsePrice("second value", o.Required("second-value")) : 0.0;
-    out << "wrote " << PublishSharedList(ParsePrice("shipping cost", o.Required("shipping")), second, folder).string()
-        << "\n";
+    const auto written = PublishSharedList(ParsePrice("shipping cost", o.Required("shipping")), second, folder);
+    out << "wrote " << written.string() << "\n";
     return;
   }
   const int index = PriceListIndex(o.Required("kind"));
   const std::string code = o.Required("identity");
   CheckIdentityCode(code);
-  out << "wrote " << PublishPriceList(index, code, LoadPriceItems(o.Required("items")), folder).string() << "\n";
+  // Written first: nothing is reported before the list stands.
+  const auto written = PublishPriceList(index, code, LoadPriceItems(o.Required("items")), folder);
+  out << "wrote " << written.string() << "\n";
 }
 
 } // namespace quorvi::studio

@@ -13,7 +13,9 @@
 #include "core/net/MailMessage.h"
 #include "core/orders/OrderSending.h"
 
+#include <cmath>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -120,11 +122,32 @@ bool HasItems(const db::DataSet& order) {
   return false;
 }
 
+// The order file holds the counts as 32-bit numbers and the studio adds up the amounts:
+// a count past that range or an amount that is not a sane sum is refused, not wrapped.
+bool FitsTheOrderFile(const db::DataSet& order) {
+  for (const char* count : {"TOTLISTA", "TOTSTAMPE", "TOTFOTOLIBRI", "TOTSPECIALI", "TOTVIDEO", "TOTACCESSORI"}) {
+    const int64_t value = order.Get(count).AsInteger();
+    if (value < 0 || value > std::numeric_limits<int32_t>::max())
+      return false;
+  }
+  for (const char* amount : {"IMPORTOSTAMPE", "IMPORTOLIBRI", "IMPORTOSPECIALI", "IMPORTOVIDEO", "IMPORTOACCESSORI",
+                             "IMPORTOSPEDIZIONE", "IMPORTOTOTALE", "SHIPPINGCOST", "PAYCASH", "TOTALESPESE"}) {
+    const db::Value value = order.Get(amount);
+    if (!value.IsNull() && !(std::isfinite(value.AsFloat()) && value.AsFloat() >= 0.0))
+      return false;
+  }
+  return true;
+}
+
 bool ConfirmationAllowed(OrderEditor& editor) {
   OrderSession& session = editor.Session();
   IOrderPrompts& prompts = session.Prompts();
   if (!HasItems(session.Ordini())) {
     prompts.ShowMessage(texts::kEmptyOrder);
+    return false;
+  }
+  if (!FitsTheOrderFile(session.Ordini())) {
+    prompts.ShowMessage(texts::kOrderOutOfBounds);
     return false;
   }
   if (session.Context().PhotoBooks && editor.Book().HasBook()) {
@@ -385,8 +408,8 @@ ConfirmResult ConfirmOrder(OrderEditor& editor, const SchoolReceipt& school, con
   }
 
   NoReplyMail mail(context.Settings);
-  const net::PreparedMail prepared{net::AddressPart(mail.Sender), {net::AddressPart(context.Settings.OrdersMailbox)},
-                                   *message};
+  const net::PreparedMail prepared{
+      net::AddressPart(mail.Sender), {net::AddressPart(context.Settings.OrdersMailbox)}, *message};
   bool recorded = false;
   std::string recordError;
   const net::SendOutcome outcome = RunSend(

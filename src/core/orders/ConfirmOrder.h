@@ -54,6 +54,9 @@ inline constexpr const char* kReceiptNotSent =
     "indirizzo di posta elettronica.";
 inline constexpr const char* kEmptyOrder =
     "L'ordine è vuoto!\n\nAggiungi almeno un prodotto per poterlo confermare.";
+inline constexpr const char* kOrderOutOfBounds =
+    "L'ordine non può essere confermato: le sue quantità o i suoi importi sono fuori misura.\n\nRiduci il numero "
+    "di copie o togli le righe con importi non validi.";
 inline constexpr const char* kAlreadyReceived =
     "L'ordine era già stato ricevuto dal laboratorio: non è stato inviato di nuovo.";
 inline constexpr const char* kOutcomeUnknown =

@@ -49,6 +49,11 @@ inline constexpr const char* kNotPrinted =
     "dell'ordine per stamparlo o salvarlo?";
 inline constexpr const char* kPdfNotOpened = "Non è stato possibile aprire il PDF dell'ordine. Il file si trova in:\n\n%s";
 
+// %s: the kinds of goods with items left out.
+inline constexpr const char* kPriceItemsLeftOut =
+    "Alcune voci dei listini (%s) sono danneggiate e non vengono proposte.\n\nScaricare di nuovo i listini; se il "
+    "problema resta, avvisare lo studio.";
+
 inline constexpr const char* kReady = "Pronto";
 inline constexpr const char* kNoPhotoSelected = "Nessuna foto selezionata";
 inline constexpr const char* kNoVideo = "Nessun video in ordine";

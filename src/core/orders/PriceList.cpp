@@ -2,6 +2,8 @@
 
 #include "core/files/Zlib.h"
 
+#include <cmath>
+
 namespace quorvi::orders {
 namespace {
 
@@ -34,21 +36,38 @@ std::vector<db::FieldDef> TableFields(int index) {
 
 } // namespace
 
-std::vector<files::PriceListRecord> LoadPriceList(const Path& path) {
-  std::vector<files::PriceListRecord> items;
+bool IsSanePrice(double price) {
+  return std::isfinite(price) && price >= 0.0 && price <= kMaxItemPrice;
+}
+
+bool IsOfferable(const files::PriceListRecord& record, size_t length, int index) {
+  if (length != files::PriceListRecord::Size || !IsSanePrice(record.PREZZO))
+    return false;
+  return index != 2 || (record.FOTO >= 1 && record.FOTO <= kMaxBookPhotos);
+}
+
+PriceListItems LoadPriceList(const Path& path, int index) {
+  PriceListItems items;
   std::optional<files::TDataFile> file = OpenList(path);
   if (!file || file->Count() == 0)
     return items;
   for (const auto& key : file->ListKeys(kItemsSection)) {
     std::array<uint8_t, files::PriceListRecord::Size> raw{};
-    if (file->Read(kItemsSection, key, raw) >= 0)
-      items.push_back(files::PriceListRecord::FromBytes(raw));
+    const int length = file->Read(kItemsSection, key, raw);
+    if (length < 0)
+      continue;
+    files::PriceListRecord record = files::PriceListRecord::FromBytes(raw);
+    if (IsOfferable(record, static_cast<size_t>(length), index))
+      items.Offered.push_back(std::move(record));
+    else
+      ++items.Refused;
   }
   return items;
 }
 
-void FillPriceTable(db::MemTable& table, const Path& path, int index) {
-  const std::vector<files::PriceListRecord> items = LoadPriceList(path);
+int FillPriceTable(db::MemTable& table, const Path& path, int index) {
+  const PriceListItems list = LoadPriceList(path, index);
+  const std::vector<files::PriceListRecord>& items = list.Offered;
   table.DisableControls();
   table.DefineFields(TableFields(index));
   table.Open();
@@ -68,10 +87,11 @@ void FillPriceTable(db::MemTable& table, const Path& path, int index) {
   }
   table.SortOnFields({index == kAccessoryListIndex ? "CODFORMATO" : "FORMATO"});
   table.EnableControls();
+  return list.Refused;
 }
 
-void FillPriceTable(db::MemTable& table, const app::AppContext& context, int index) {
-  FillPriceTable(table, context.PriceListPath(index), index);
+int FillPriceTable(db::MemTable& table, const app::AppContext& context, int index) {
+  return FillPriceTable(table, context.PriceListPath(index), index);
 }
 
 PriceListReader::PriceListReader(const Path& path) : File_(OpenList(path)) {}
@@ -80,9 +100,11 @@ double PriceListReader::Price(const std::string& code) const {
   if (!File_)
     return -1.0;
   std::array<uint8_t, files::PriceListRecord::Size> raw{};
-  if (File_->Read(kItemsSection, code, raw) < 0)
+  const int length = File_->Read(kItemsSection, code, raw);
+  if (length != static_cast<int>(raw.size()))
     return -1.0;
-  return files::PriceListRecord::FromBytes(raw).PREZZO;
+  const double price = files::PriceListRecord::FromBytes(raw).PREZZO;
+  return IsSanePrice(price) ? price : -1.0;
 }
 
 double ReadListPrice(const Path& path, const std::string& code) {
@@ -92,9 +114,40 @@ double ReadListPrice(const Path& path, const std::string& code) {
 files::ShippingCostRecord ReadShippingCosts(const Path& path) {
   std::optional<files::TDataFile> file = OpenList(path);
   std::array<uint8_t, files::ShippingCostRecord::Size> raw{};
-  if (file && file->Read(kItemsSection, kShippingCostKey, raw) >= 0)
-    return files::ShippingCostRecord::FromBytes(raw);
-  return {};
+  if (!file || file->Read(kItemsSection, kShippingCostKey, raw) < 0)
+    return {};
+  files::ShippingCostRecord costs = files::ShippingCostRecord::FromBytes(raw);
+  if (!IsSanePrice(costs.ShipCost))
+    throw files::InvalidFileFormat("Il listino delle spese di spedizione è danneggiato.");
+  return costs;
+}
+
+PriceListsDamage FindPriceListDamage(const app::AppContext& context) {
+  PriceListsDamage damage;
+  try {
+    ReadShippingCosts(context.PriceListPath(4));
+    for (int index = 0; index <= kAccessoryListIndex; ++index)
+      if (LoadPriceList(context.PriceListPath(index), index).Refused > 0)
+        damage.ListsRefusing.push_back(index);
+  } catch (const files::InvalidFileFormat&) {
+    damage.Unusable = true;
+  }
+  if (context.Services)
+    for (const auto& [key, service] : *context.Services)
+      if (service.Videos && !IsSanePrice(service.VideoPrice))
+        damage.VideoPrices = true;
+  return damage;
+}
+
+std::string LeftOutKinds(const PriceListsDamage& damage) {
+  static const char* const kinds[] = {"formati di stampa", "prodotti speciali", "foto libri", "accessori"};
+  std::string text;
+  const auto add = [&text](const char* kind) { text += (text.empty() ? "" : ", ") + std::string(kind); };
+  for (int index : damage.ListsRefusing)
+    add(kinds[index]);
+  if (damage.VideoPrices)
+    add("video");
+  return text;
 }
 
 std::optional<std::vector<uint8_t>> LoadListPreview(const Path& path, const std::string& code) {

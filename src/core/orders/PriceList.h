@@ -21,22 +21,42 @@ using Path = std::filesystem::path;
 inline constexpr int kAccessoryListIndex = 3;
 inline constexpr const char* kShippingCostKey = "CS001";
 
-// Every "DATI" record in file order. Throws files::InvalidFileFormat for a damaged list.
-std::vector<files::PriceListRecord> LoadPriceList(const Path& path);
+// Bounds of what a list may ask: the studio's lists come from its server like any other
+// outside input, and a price or a photo count beyond these is a damaged record.
+inline constexpr double kMaxItemPrice = 100000.0;
+inline constexpr int32_t kMaxBookPhotos = 1000;
+
+// A price the program takes from a list or a service: finite, not negative, at most
+// kMaxItemPrice.
+bool IsSanePrice(double price);
+
+// Whether a record of list `index`, `length` bytes as stored, may be offered: whole, its
+// price sane and, for a photo-book model, its photo count between 1 and kMaxBookPhotos.
+bool IsOfferable(const files::PriceListRecord& record, size_t length, int index);
+
+struct PriceListItems {
+  std::vector<files::PriceListRecord> Offered; // in file order
+  int Refused = 0;                             // damaged records left out
+};
+
+// The "DATI" records of list `index`. Throws files::InvalidFileFormat for a damaged list.
+PriceListItems LoadPriceList(const Path& path, int index);
 
 // Empties the table and fills it with the list's items: CODFORMATO, FORMATO,
 // DESCRIZIONE, PAGINE and FOTO (photo-book list only, else null), PREVIEW, PREZZO; the
 // accessory list (index 3) has no PAGINE and FOTO. Sorted by FORMATO ignoring letter
-// case, the accessory list by CODFORMATO; the first row is current.
-void FillPriceTable(db::MemTable& table, const Path& path, int index);
-void FillPriceTable(db::MemTable& table, const app::AppContext& context, int index);
+// case, the accessory list by CODFORMATO; the first row is current. Records that are not
+// offerable are left out; returns their number.
+int FillPriceTable(db::MemTable& table, const Path& path, int index);
+int FillPriceTable(db::MemTable& table, const app::AppContext& context, int index);
 
 // Prices of one list by code (letter case ignored); the list stays open while the
 // reader lives, for looking up many codes.
 class PriceListReader {
 public:
   explicit PriceListReader(const Path& path);
-  // The record's PREZZO, or -1 when the code is not in the list.
+  // The record's PREZZO, or -1 when the code is not in the list or its record is cut
+  // short or priced beyond reason.
   double Price(const std::string& code) const;
 
 private:
@@ -45,8 +65,21 @@ private:
 
 double ReadListPrice(const Path& path, const std::string& code);
 
-// Both 0.0 when the list or its "CS001" record is missing.
+// Both 0.0 when the list or its "CS001" record is missing; a shipping cost that is not a
+// sane price raises files::InvalidFileFormat, as a damaged list does.
 files::ShippingCostRecord ReadShippingCosts(const Path& path);
+
+// What a look over the active identity's lists and its services' video prices found
+// before the order window opens.
+struct PriceListsDamage {
+  bool Unusable = false;          // a list that cannot be read, or a bad shipping cost
+  std::vector<int> ListsRefusing; // indexes 0..3 of the lists with records left out
+  bool VideoPrices = false;       // a service whose video price is not sane
+  bool ItemsLeftOut() const { return !ListsRefusing.empty() || VideoPrices; }
+};
+PriceListsDamage FindPriceListDamage(const app::AppContext& context);
+// The kinds of goods with items left out, as the customer names them ("accessori, video").
+std::string LeftOutKinds(const PriceListsDamage& damage);
 
 // The item's preview JPEG, inflated; nullopt when the list has none for the code (the
 // window then shows its "no image" picture). A damaged stream raises files::ZlibError.

@@ -37,7 +37,9 @@ void PrintsEditor::HookEvents(PrintKind kind) {
   events.BeforeInsert = events.BeforeEdit;
   events.OnNewRecord = [](db::RowSet& rows) { rows.Set("NUMEROCOPIE", 1); };
   events.BeforePost = [this](db::RowSet& rows) {
-    if (!rows.Get("FORMATO").IsNull() && !rows.Get("NUMEROCOPIE").IsNull())
+    const db::Value copies = rows.Get("NUMEROCOPIE");
+    if (!rows.Get("FORMATO").IsNull() && !copies.IsNull() && copies.AsInteger() >= kMinPrintCopies &&
+        copies.AsInteger() <= kMaxPrintCopies)
       return true;
     Session_.Prompts().ShowMessage(texts::kFormatNeeded);
     return false;
@@ -254,13 +256,14 @@ bool PrintsEditor::ChooseFormat(PrintKind kind) {
 }
 
 bool PrintsEditor::StepCopies(PrintKind kind, int delta) {
-  return Session_.GuardOpenOrder() && orders::StepCopies(Rows(kind), delta, 0, kMaxPrintCopies, false);
+  return Session_.GuardOpenOrder() && orders::StepCopies(Rows(kind), delta, kMinPrintCopies, kMaxPrintCopies, false);
 }
 
 bool PrintsEditor::SetCopies(PrintKind kind, int copies) {
   db::DataSet& rows = Rows(kind);
-  // The same bound as the buttons': typed copies no longer go past them.
-  if (copies < 0 || copies > kMaxPrintCopies || !Session_.GuardOpenOrder() || rows.IsEmpty() || !rows.Edit())
+  // The same bounds as the buttons'.
+  if (copies < kMinPrintCopies || copies > kMaxPrintCopies || !Session_.GuardOpenOrder() || rows.IsEmpty() ||
+      !rows.Edit())
     return false;
   rows.Set("NUMEROCOPIE", copies);
   return true;

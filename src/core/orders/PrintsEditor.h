@@ -8,7 +8,9 @@ namespace quorvi::orders {
 
 enum class PrintKind { Prints, Special };
 
-// The most copies of one line, however they are set (typed, stepped).
+// The copies of one line, however they are set (typed, stepped, added): a line of no
+// copies would be an empty line of the order.
+inline constexpr int kMinPrintCopies = 1;
 inline constexpr int kMaxPrintCopies = 1000;
 
 class PrintsEditor {
@@ -26,9 +28,10 @@ public:
   bool AddFurtherFormat(PrintKind kind);
   // "Seleziona formato" for the current row.
   bool ChooseFormat(PrintKind kind);
-  // "Decrementa" (-1, down to 0) / "Incrementa" (+1, up to 1000); the row is not posted.
+  // "Decrementa" (-1, down to 1) / "Incrementa" (+1, up to 1000); the row is not posted.
   bool StepCopies(PrintKind kind, int delta);
-  // A number typed into "Copie:"; the row is not posted. Negative numbers are refused.
+  // A number typed into "Copie:"; the row is not posted. Numbers outside the bounds are
+  // refused.
   bool SetCopies(PrintKind kind, int copies);
   bool Save(PrintKind kind);
   void CancelEdit(PrintKind kind);

@@ -3,6 +3,7 @@
 #include "core/db/Refresh.h"
 #include "core/orders/ItemRows.h"
 #include "core/orders/OrderTexts.h"
+#include "core/orders/PriceList.h"
 
 namespace quorvi::orders {
 namespace {
@@ -17,7 +18,7 @@ void FillVideoTable(db::MemTable& table, const files::ServiceList& services) {
   table.DefineFields({{"SERVIZIO"}, {"DESCRIZIONE"}, {"PREZZO", db::FieldKind::Float}});
   table.Open();
   for (const auto& [key, service] : services) {
-    if (!service.Videos)
+    if (!service.Videos || !IsSanePrice(service.VideoPrice))
       continue;
     table.Append();
     table.Set("SERVIZIO", service.Number);

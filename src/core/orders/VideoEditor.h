@@ -10,7 +10,8 @@ namespace quorvi::orders {
 
 inline constexpr size_t kMaxVideoNoteLength = 128; // characters
 
-// SERVIZIO, DESCRIZIONE, PREZZO of every service whose Videos option is set, by SERVIZIO.
+// SERVIZIO, DESCRIZIONE, PREZZO of every service whose Videos option is set and whose
+// video price is sane, by SERVIZIO.
 void FillVideoTable(db::MemTable& table, const files::ServiceList& services);
 
 class VideoEditor {

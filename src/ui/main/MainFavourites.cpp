@@ -6,6 +6,8 @@
 #include "core/customer/FavouritesExport.h"
 #include "core/db/Tdm_Main.h"
 #include "core/net/Startup.h"
+#include "core/orders/OrderTexts.h"
+#include "core/orders/PriceList.h"
 #include "core/viewer/InfoProvino.h"
 #include "ui/app/FileDialog.h"
 #include "ui/app/MsgBox.h"
@@ -108,13 +110,19 @@ void TForm_Main::btnVistaPreferiteClick() {
 }
 
 void TForm_Main::btnOrdineClick() {
-  if (!Context_.PriceListsPresent()) {
+  const orders::PriceListsDamage damage = orders::FindPriceListDamage(Context_);
+  if (damage.Unusable || !Context_.PriceListsPresent()) {
     MsgBox(QStringLiteral("Quorvi"),
            QStringLiteral("Listini Mancanti o corrotti!\n\nE' necessario scaricare di nuovo i listini!"), 4, mrOk, 120,
            350, false, true, false, false, false);
     ShowInformation(true);
     return;
   }
+  if (damage.ItemsLeftOut())
+    MsgBox(QStringLiteral("Quorvi"),
+           QString::fromStdString(
+               orders::texts::FormatText(orders::texts::kPriceItemsLeftOut, {orders::LeftOutKinds(damage)})),
+           4, mrOk, 120, 350, false, true, false, false, false);
   RunOrderWindow(CurrentOrderId_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/orders/Money.h"
 #include "core/orders/PriceList.h"
+#include "core/viewer/ScaledJpegReader.h"
 #include "ui/viewer/ProofPicture.h"
 #include "ui/viewer/ZoomFoto.h"
 
@@ -59,7 +60,9 @@ QImage ListPicture(const app::Path& listPath, const std::string& code) {
     const auto jpeg = orders::LoadListPreview(listPath, code);
     if (!jpeg)
       return {};
-    return QImage::fromData(jpeg->data(), static_cast<int>(jpeg->size()));
+    // The list comes from the server: its pictures go through the same bounded reader as
+    // every proof, and one it refuses is only a missing picture.
+    return ToQImage(viewer::ScaledJpegReader{}.Decode(*jpeg));
   } catch (const std::exception& error) {
     qWarning("Anteprima %s non leggibile: %s", code.c_str(), error.what());
     return {};

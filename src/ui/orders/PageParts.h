@@ -31,7 +31,8 @@ QHBoxLayout* MakeTotalsRow(QLabel* copies, QLabel* amount, QWidget* parent);
 // "€ 1.234,50".
 QString EuroText(double amount);
 
-// The list's preview of an item; null when the list has none or it does not decode.
+// The list's preview of an item; null when the list has none or the bounded JPEG reader
+// refuses it.
 QImage ListPicture(const app::Path& listPath, const std::string& code);
 // The full picture of a proof from its service's proof package; null when not fetched or
 // not readable.

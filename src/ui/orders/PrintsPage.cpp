@@ -73,7 +73,7 @@ TPrintsPage::TPrintsPage(orders::OrderEditor& editor, orders::PrintKind kind, QW
   btnDecrementa_->setProperty("tag", 0);
   btnIncrementa_->setProperty("tag", 1);
   edCopie_ = new QLineEdit(panel);
-  edCopie_->setValidator(new QIntValidator(0, orders::kMaxPrintCopies, edCopie_));
+  edCopie_->setValidator(new QIntValidator(orders::kMinPrintCopies, orders::kMaxPrintCopies, edCopie_));
   edCopie_->setAlignment(Qt::AlignRight);
   edCopie_->setFixedWidth(60);
   edCopie_->setAccessibleName("Copie:");

@@ -3,12 +3,11 @@
 #include "core/orders/FormatSelection.h"
 #include "core/orders/Money.h"
 #include "core/orders/PriceList.h"
-#include "core/viewer/ScaledJpegReader.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TitleStrip.h"
 #include "ui/app/WizardHeader.h"
+#include "ui/orders/PageParts.h"
 #include "ui/viewer/PictureBox.h"
-#include "ui/viewer/ProofPicture.h"
 #include "ui/viewer/ZoomFoto.h"
 
 #include <QFormLayout>
@@ -27,27 +26,8 @@ namespace {
 constexpr int kIconError = 2;
 constexpr int kIconAttention = 4;
 // Previews are shown at most this large before the zoom window enlarges them.
-constexpr int kPreviewDecodeSide = 600;
-
 QString Text(const db::Value& value) {
   return QString::fromStdString(value.AsString());
-}
-
-// The item's picture from the price list; null when the list has none or it does not
-// decode (the list comes from the server, so a bad picture is only a missing one).
-QImage ListPreview(const orders::FormatSelection& selection, const std::string& code) {
-  try {
-    const auto jpeg = orders::LoadListPreview(selection.ListPath(), code);
-    if (!jpeg)
-      return {};
-    viewer::ScaledJpegReader reader;
-    reader.MinWidth = kPreviewDecodeSide;
-    reader.MinHeight = kPreviewDecodeSide;
-    return ToQImage(reader.Decode(*jpeg));
-  } catch (const std::exception& error) {
-    qWarning("Anteprima del listino %s non leggibile: %s", code.c_str(), error.what());
-    return {};
-  }
 }
 
 QLabel* BoldLabel(const QString& text, QWidget* parent) {
@@ -194,7 +174,7 @@ void TForm_SelectFotoLibro::ShowCurrent() {
   const std::string code = table.Get("CODFORMATO").AsString();
   QImage picture;
   if (any && table.Get("PREVIEW").AsBoolean())
-    picture = ListPreview(Selection_, code);
+    picture = ListPicture(Selection_.ListPath(), code);
   HasPreview_ = !picture.isNull();
   Image1_->SetPicture(picture);
   Image1_->SetNote(any ? QString::fromUtf8("Immagine non disponibile.") : QString());

@@ -56,7 +56,7 @@ TEST_F(PriceListTest, PricesByCodeIgnoringCase) {
   EXPECT_DOUBLE_EQ(orders::ReadListPrice(list, "a1"), 0.35);
   EXPECT_DOUBLE_EQ(orders::ReadListPrice(list, "FREE"), 0.0);
   EXPECT_DOUBLE_EQ(orders::ReadListPrice(list, "ZZ"), -1.0);
-  EXPECT_EQ(orders::LoadPriceList(list).size(), 2u);
+  EXPECT_EQ(orders::LoadPriceList(list, 0).Offered.size(), 2u);
 }
 
 TEST_F(PriceListTest, MissingListsReadAsEmptyAndAreNotCreated) {

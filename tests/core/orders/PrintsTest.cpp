@@ -149,16 +149,18 @@ TEST_F(OrderFixture, DuplicatesAreRefusedWithTheirMessages) {
   EXPECT_DOUBLE_EQ(Money("IMPORTOSPECIALI"), 24.0);
 }
 
-TEST_F(OrderFixture, CopiesStayBetweenZeroAndAThousand) {
+TEST_F(OrderFixture, CopiesStayBetweenOneAndAThousand) {
   AddFavourites(1);
   orders::PrintsEditor& prints = Open().Prints();
   prompts.Selections = {{"P10"}};
   ASSERT_TRUE(prints.AddCurrentFavourite(PrintKind::Prints));
   ASSERT_TRUE(prints.Save(PrintKind::Prints));
   db::DataSet& rows = editor->Session().Stampe();
+  EXPECT_FALSE(prints.StepCopies(PrintKind::Prints, -1)) << "no line of 0 copies";
+  EXPECT_EQ(rows.Get("NUMEROCOPIE").AsInteger(), 1);
+  EXPECT_FALSE(prints.SetCopies(PrintKind::Prints, 0));
+  ASSERT_TRUE(prints.SetCopies(PrintKind::Prints, 3));
   EXPECT_TRUE(prints.StepCopies(PrintKind::Prints, -1));
-  EXPECT_FALSE(prints.StepCopies(PrintKind::Prints, -1));
-  EXPECT_EQ(rows.Get("NUMEROCOPIE").AsInteger(), 0);
   EXPECT_TRUE(rows.Editing()) << "not posted until saved";
   EXPECT_EQ(Count("TOTSTAMPE"), 1);
   ASSERT_TRUE(prints.SetCopies(PrintKind::Prints, 999));

@@ -2,6 +2,7 @@
 // lists: real clicks and keys, the order's rows and totals read back from the database.
 #include "core/db/MemTable.h"
 #include "core/orders/OrderTexts.h"
+#include "core/orders/PriceList.h"
 #include "ui/orders/AccessoryPage.h"
 #include "ui/orders/PhotoBookPage.h"
 #include "ui/orders/PhotoListPage.h"
@@ -10,6 +11,7 @@
 #include "ui/orders/VideoPage.h"
 
 #include "core/orders/OrderFixture.h"
+#include "core/viewer/JpegFixture.h"
 #include "ui/DemoPackages.h"
 
 #include <QApplication>
@@ -500,6 +502,24 @@ TEST_F(OrderPages, AccessoriesInQuantitiesWithTheirPicture) {
   Click(page, "Rimuovi");
   EXPECT_EQ(Rows("ACCESSORI"), 1);
   EXPECT_TRUE(ShowsText(page, "€ 25,00"));
+}
+
+TEST_F(OrderPages, APictureTheBoundedReaderRefusesShowsNoImage) {
+  // 1 + 3 x 63 x 3 scans in a few kilobytes: seconds of decoding for a reader without
+  // bounds, every time the row is shown.
+  const auto packed = files::Deflate(EncodeProgressiveJpeg(64, 48, 2));
+  files::TDataFile(ctx.PriceListPath(orders::kAccessoryListIndex)).Write("IMAGE", "A25", packed.data(), packed.size());
+  Open();
+  ui::TAccessoryPage page(*editor);
+  Show(page);
+  ClickRow(*page.Offered(), 0);
+  EXPECT_FALSE(page.Preview().isNull());
+  QTest::keyClick(page.Offered(), Qt::Key_Down);
+  QTest::keyClick(page.Offered(), Qt::Key_Down);
+  EXPECT_TRUE(ShowsText(page, "Descrizione Album"));
+  EXPECT_TRUE(page.Preview().isNull());
+  Click(page, "Aggiungi");
+  EXPECT_EQ(Rows("ACCESSORI"), 1) << "the item is still offered";
 }
 
 TEST_F(OrderPages, AClosedOrderRefusesEveryChangeWithTheMessage) {

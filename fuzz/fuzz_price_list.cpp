@@ -1,0 +1,53 @@
+// Feeds arbitrary bytes as a price list: every kind's table, the prices by code, the
+// shipping cost and every preview through the bounded JPEG reader, as the order window
+// takes them.
+#include "core/db/MemTable.h"
+#include "core/files/DataFile.h"
+#include "core/files/Zlib.h"
+#include "core/orders/PriceList.h"
+#include "core/viewer/ScaledJpegReader.h"
+
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+using namespace quorvi;
+
+namespace {
+
+void ReadAsList(const std::string& path, int index) {
+  db::MemTable table;
+  orders::FillPriceTable(table, path, index);
+  const orders::PriceListReader prices(path);
+  for (table.First(); !table.Eof(); table.Next()) {
+    const std::string code = table.Get("CODFORMATO").AsString();
+    const double price = prices.Price(code);
+    if (price != -1.0 && !orders::IsSanePrice(price))
+      __builtin_trap(); // a price the order path would take must be sane
+    try {
+      if (const auto jpeg = orders::LoadListPreview(path, code))
+        viewer::ScaledJpegReader{}.Decode(*jpeg);
+    } catch (const files::ZlibError&) {
+    } catch (const viewer::JpegError&) {
+    }
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = "/tmp/quorvi-fuzz-list-" + std::to_string(::getpid()) + ".lst";
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
+  try {
+    for (int index = 0; index <= orders::kAccessoryListIndex; ++index)
+      ReadAsList(path, index);
+    orders::ReadShippingCosts(path);
+  } catch (const files::InvalidFileFormat&) {
+  } catch (const std::system_error&) {
+  }
+  return 0;
+}
