@@ -10,6 +10,7 @@
 #include "core/orders/OrderEditor.h"
 #include "core/orders/OrderSummary.h"
 #include "core/orders/OrderTexts.h"
+#include "core/orders/PriceList.h"
 #include "ui/app/MsgBoxPanel.h"
 #include "ui/app/DesktopOpen.h"
 #include "ui/app/InputString.h"
@@ -732,6 +733,28 @@ TEST_F(MainOrderButtonTest, TheUpdateRequestRunsTheCheckAndMissingListsAreDownlo
   EXPECT_TRUE(std::filesystem::exists(Context.PriceListPath(0)));
   EXPECT_GT(OpenAndCloseOrder(), 0);
   EXPECT_EQ(ended, 0);
+}
+
+TEST_F(MainOrderButtonTest, ItemsOfADamagedListAreReportedAndLeftOutOfTheOrderWindow) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  OpenMain();
+  files::PriceListRecord damaged;
+  damaged.CODFORMATO = "BAD";
+  damaged.FORMATO = "Cornice rotta";
+  damaged.PREZZO = -40.0;
+  files::TDataFile(Context.PriceListPath(orders::kAccessoryListIndex)).Write("DATI", "BAD", damaged.ToBytes());
+  Watcher.AnswerMessages({});
+  bool offered = true;
+  test::WhenShown<ui::TForm_Ordini>(Watcher, [&offered](ui::TForm_Ordini& window) {
+    offered = window.Editor().Accessories().Table().Locate("CODFORMATO", db::Value("BAD"));
+    QTest::mouseClick(window.CloseButton(), Qt::LeftButton);
+  });
+  Click(Main->Favourites()->OrderButton());
+  ASSERT_EQ(Watcher.Messages.size(), 1u);
+  EXPECT_EQ(Watcher.Messages[0].toStdString(),
+            orders::texts::FormatText(orders::texts::kPriceItemsLeftOut, {"accessori"}));
+  EXPECT_FALSE(offered);
+  EXPECT_GT(Main->CurrentOrderId(), 0) << "the order window opened";
 }
 
 // Every button of the main window and the order window's help and information lead
