@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ protected:
     ctx.OrdersFolder = dir / "ordini";
     services.WritePdf = [this](const orders::OrderReportData& data, const std::filesystem::path& file, std::string&) {
       ++PdfWrites;
+      Reported = data;
       std::ofstream out(file, std::ios::binary | std::ios::trunc);
       out << "%PDF-1.4\n% " << data.OrderNumber << "\n%%EOF\n";
       return static_cast<bool>(out.flush());
@@ -85,6 +87,7 @@ protected:
 
   orders::ConfirmServices services;
   int PdfWrites = 0, Prints = 0;
+  std::optional<orders::OrderReportData> Reported; // what the last PDF drew
   std::vector<std::string> Opened;
   std::vector<std::filesystem::path> OpenedFiles;
   bool BrowserWorks = true;

@@ -1,6 +1,6 @@
 // Hostile values from the studio's lists and services, taken through the path a customer
-// takes: list, selection table, order line, re-pricing, confirmation, order file, mail
-// and payment address.
+// takes: list, selection table, order line, re-pricing, confirmation, the PDF's figures,
+// order file, mail and payment address.
 #include "core/orders/ConfirmOrder.h"
 #include "core/orders/OrderFileReader.h"
 #include "core/orders/OrderTexts.h"
@@ -124,6 +124,9 @@ TEST_P(HostileItemTest, IsNotOfferedAndTheOrderStaysSane) {
   EXPECT_DOUBLE_EQ(Money("IMPORTOSTAMPE"), 30.0);
 
   ASSERT_EQ(Confirm(), ConfirmResult::Confirmed);
+  ASSERT_TRUE(Reported);
+  EXPECT_DOUBLE_EQ(Reported->Variable("ST_TotImporto")->AsFloat(), 30.0);
+  EXPECT_DOUBLE_EQ(Reported->Variable("TotaleOrdine")->AsFloat(), 39.0);
   const orders::OrderFileContents sent = orders::ReadOrderFile(ctx.OrdersFolder / (Number() + ".epo"));
   EXPECT_DOUBLE_EQ(sent.Find("STAMPE")->Rows[0].Get("PREZZO").AsFloat(), 30.0);
   EXPECT_DOUBLE_EQ(sent.Find("ORDINE")->Rows[0].Get("IMPORTOTOTALE").AsFloat(), 30.0);
