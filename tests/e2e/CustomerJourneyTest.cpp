@@ -174,7 +174,7 @@ TEST_F(CustomerJourney, FromTheFirstStartToFavouritesAndASecondIdentity) {
   Watcher.AnswerMessages({ui::mrOk});
   Click(Window->ProofPage()->AddToFavourites());
   ASSERT_EQ(Watcher.Messages.size(), 1u);
-  EXPECT_TRUE(Watcher.Messages[0].contains(QStringLiteral("La foto è gia presente tra le preferite!")));
+  EXPECT_TRUE(Watcher.Messages[0].contains(QStringLiteral("La foto è già presente tra le preferite!")));
   EXPECT_EQ(Dm->SQLPreferite().RecordCount(), 1);
   Click(Window->ProofPage()->NextButton());
   Click(Window->ProofPage()->AddToFavourites());

@@ -121,11 +121,12 @@ TEST_F(StudioDemo, ServicesHoldNumberedProofsAndPreviews) {
 }
 
 TEST_F(StudioDemo, ProofsDifferFromEachOther) {
-  std::set<std::vector<uint8_t>> seen;
+  std::set<std::string> seen;
   int count = 0;
   for (const auto& entry : fs::recursive_directory_iterator(Root()))
     if (entry.path().extension() == ".JPG") {
-      seen.insert(ReadFileBytes(entry.path()));
+      const std::vector<uint8_t> bytes = ReadFileBytes(entry.path());
+      seen.emplace(bytes.begin(), bytes.end());
       ++count;
     }
   EXPECT_EQ(static_cast<int>(seen.size()), count);

@@ -128,7 +128,7 @@ TEST_F(DemoScreenshots, SingleViewWithAFetchedProof) {
 
 TEST_F(DemoScreenshots, MessageBoxAndTicker) {
   TForm_MsgBox box;
-  box.Setup({"Quorvi", QString::fromUtf8("A T T E N Z I O N E! \n\nLa foto è gia presente tra le preferite!"), 4, mrOk,
+  box.Setup({"Quorvi", QString::fromUtf8("A T T E N Z I O N E! \n\nLa foto è già presente tra le preferite!"), 4, mrOk,
              150, 300, false, true, false, false, false});
   box.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));

@@ -142,7 +142,7 @@ TEST(MsgBox, DefaultButtonIsBoldAndShownButtonsFollowTheFlags) {
   const bool shown[] = {true, true, true, false, true};
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(box.Button(i)->isVisible(), shown[i]) << i;
-  EXPECT_EQ(box.Button(1)->text(), "Si a &tutti");
+  EXPECT_EQ(box.Button(1)->text(), "Sì a &tutti");
   EXPECT_EQ(box.Button(1)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_T));
   QTest::mouseClick(box.Button(1), Qt::LeftButton);
   EXPECT_EQ(box.result(), mrYesToAll);

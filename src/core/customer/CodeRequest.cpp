@@ -61,8 +61,8 @@ std::string CodeRequestSentText(const std::string& email, bool firstRun) {
                            email + " i codici di attivazione.\r\n \r\n";
   if (firstRun)
     return head + "Sarà sufficiente riavviare Quorvi, inserirli nei rispettivi campi e completare l'installazione.";
-  return head + "Una volta ricevuto il codice è sufficente rientrare nella schermata precedente inserire il codice\r\n"
-                "e cliccare di su \"ATTIVA\"";
+  return head + "Una volta ricevuto il codice è sufficiente rientrare nella schermata precedente inserire il codice\r\n"
+                "e cliccare su \"ATTIVA\"";
 }
 
 } // namespace quorvi::customer

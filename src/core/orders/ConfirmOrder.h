@@ -45,7 +45,7 @@ inline constexpr const char* kSchoolConfirmed =
     "dell'ordine alla scuola.";
 inline constexpr const char* kPaymentConfirmed = "Ordine confermato!\n";
 inline constexpr const char* kReceiptSent =
-    "E' stata inviata una mail di conferma al suo indirizzo di posta elettronica!";
+    "È stata inviata una mail di conferma al suo indirizzo di posta elettronica!";
 inline constexpr const char* kCardRedirect =
     "\nSarà ora reindirizzato sulla pagina web per il pagamento su Server Sicuro di Banca Sella.";
 // The order is with the studio; only the customer's copy is missing.

@@ -136,7 +136,7 @@ std::string OrderSummary::MailNoticeLine() const {
   return IsCardMode(Session_.State().FormOrderMode)
              ? "una mail di conferma e sarà reindirizzato sulla pagina web per il pagamento su Server Sicuro di "
                "Banca Sella."
-             : "una mail di conferma con le indicazione per effettuare il pagamento.";
+             : "una mail di conferma con le indicazioni per effettuare il pagamento.";
 }
 
 bool OrderSummary::ConfirmEnabled() const {

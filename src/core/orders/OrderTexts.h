@@ -18,24 +18,24 @@ inline constexpr const char* kOrderBeingSent =
     "L'ordine è stato inviato al laboratorio e si attende la conferma della ricezione!\n\nImpossibile effettuare "
     "modifiche!";
 inline constexpr const char* kPhotoAlreadyInOrder =
-    "La foto %s del servizio %s è gia stata inserita nell'ordine!\n\n1) Se si desidera aggiungere una copia, "
+    "La foto %s del servizio %s è già stata inserita nell'ordine!\n\n1) Se si desidera aggiungere una copia, "
     "selezionare la foto\n\n   nell'ordine e aumentare il numero di copie\n\n2) Se si desidera un formato diverso "
-    "della foto, clicca su\n\n   Aggiungi nuovo formato\n";
+    "della foto, clicca su\n\n   Aggiungi altro formato\n";
 inline constexpr const char* kFormatAlreadyInOrder =
     "La foto %s del servizio %s è già presente nell'ordine con il formato scelto!\n\n  1) Scegliere un nuovo "
     "formato e cliccare su Seleziona\n\n  2) Se si desidera aggiungere una o più copie, cliccare su \"Annulla\"\n  "
     "   e incrementare il numero di copie\n";
 inline constexpr const char* kFormatNeeded = "Indicare il formato e il numero di copie prima di salvare!";
 inline constexpr const char* kCancelAllQuestion =
-    "E' necessario indicare un formato per poter proseguire!\nSi desidera annullare l'inserimento di tutte le foto "
+    "È necessario indicare un formato per poter proseguire!\nSi desidera annullare l'inserimento di tutte le foto "
     "nell'ordine?";
-inline constexpr const char* kPhotoAlreadyInBook = "La foto %s del servizio %s è gia stata inserita nel foto libro!";
+inline constexpr const char* kPhotoAlreadyInBook = "La foto %s del servizio %s è già stata inserita nel foto libro!";
 inline constexpr const char* kRemoveBookQuestion =
     "Si è sicuri di voler eliminare il fotolibro?\n\nTutti i dati inseriti saranno persi!";
 inline constexpr const char* kBookModelNeeded =
     "Indicare un modello di foto libro e il servizio fotografico prima di salvare!";
-inline constexpr const char* kPhotoAlreadyInList = "La foto %s del servizio %s è gia stata inserita nella lista!";
-inline constexpr const char* kVideoAlreadyInOrder = "Il Video del servizio: %s, è gia stato inserito nell'ordine";
+inline constexpr const char* kPhotoAlreadyInList = "La foto %s del servizio %s è già stata inserita nella lista!";
+inline constexpr const char* kVideoAlreadyInOrder = "Il Video del servizio: %s, è già stato inserito nell'ordine";
 inline constexpr const char* kUnsafeGateway =
     "L'indirizzo della pagina di pagamento non è sicuro (deve iniziare con https://).\n\nImpossibile aprire la "
     "pagina di pagamento.";

@@ -26,8 +26,8 @@ struct TMsgBoxButton {
 
 // Left to right in the button strip.
 inline constexpr std::array<TMsgBoxButton, 5> kMsgBoxButtons = {{
-    {"btnSi", "&Si", 1, mrYes},
-    {"btnSiTutti", "Si a &tutti", 2, mrYesToAll},
+    {"btnSi", "&Sì", 1, mrYes},
+    {"btnSiTutti", "Sì a &tutti", 2, mrYesToAll},
     {"btnNo", "&No", 3, mrNo},
     {"btnOk", "&Ok", 5, mrOk},
     {"btnAnnulla", "&Annulla", 4, mrCancel},

@@ -27,8 +27,8 @@ namespace {
 constexpr int kIconError = 2;
 const QString kCaption = QStringLiteral("Anagrafica");
 const QString kCopyHint =
-    QStringLiteral("Se l’indirizzo dei dati personali corrisponde a quello di spedizione e sufficiente copiarlo "
-                   "utilizzando il tasto “Copia” qui a canto.");
+    QStringLiteral("Se l’indirizzo dei dati personali corrisponde a quello di spedizione è sufficiente copiarlo "
+                   "utilizzando il tasto “Copia” qui accanto.");
 
 int MaxLength(const char* column) {
   for (const customer::CustomerField& field : customer::kCustomerFields)

@@ -47,7 +47,7 @@ TForm_RichiestaCodeIS::TForm_RichiestaCodeIS(const app::AppContext& context, cus
   QFont bold = Fields_->ServiceLabel()->font();
   bold.setBold(true);
   Fields_->ServiceLabel()->setFont(bold);
-  auto* required = new QLabel("* Tutti i campi sono obligatori!", pgAttiva);
+  auto* required = new QLabel("* Tutti i campi sono obbligatori!", pgAttiva);
   auto* entry = new QVBoxLayout(pgAttiva);
   entry->setContentsMargins(20, 16, 20, 8);
   entry->addWidget(Fields_);

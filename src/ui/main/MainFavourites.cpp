@@ -87,7 +87,7 @@ void TForm_Main::btnAddToPreferiteClick() {
   const std::string key = service->Number + proof->Numero();
   if (data.Locate("CHIAVE", db::Value(key))) {
     MsgBox(QStringLiteral("Quorvi"),
-           QStringLiteral("A T T E N Z I O N E! \n\nLa foto è gia presente tra le preferite!"), 4, mrOk, 150, 300,
+           QStringLiteral("A T T E N Z I O N E! \n\nLa foto è già presente tra le preferite!"), 4, mrOk, 150, 300,
            false, true, false, false, false);
     return;
   }
@@ -113,7 +113,7 @@ void TForm_Main::btnOrdineClick() {
   const orders::PriceListsDamage damage = orders::FindPriceListDamage(Context_);
   if (damage.Unusable || !Context_.PriceListsPresent()) {
     MsgBox(QStringLiteral("Quorvi"),
-           QStringLiteral("Listini Mancanti o corrotti!\n\nE' necessario scaricare di nuovo i listini!"), 4, mrOk, 120,
+           QString::fromUtf8("Listini Mancanti o corrotti!\n\nÈ necessario scaricare di nuovo i listini!"), 4, mrOk, 120,
            350, false, true, false, false, false);
     ShowInformation(true);
     return;

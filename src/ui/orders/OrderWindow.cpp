@@ -45,7 +45,7 @@ constexpr std::array<const char*, TForm_Ordini::kPages> kTabCaptions = {
 
 const char* const kPrintsHelp =
     "1) - Seleziona la foto da stampare dall'elenco a sinistra e clicca su Aggiungi foto\n2) - Clicca su Seleziona "
-    "formato, segli quello desiderato e indica il numero di copie\n3) - Clicca su Salva";
+    "formato, scegli quello desiderato e indica il numero di copie\n3) - Clicca su Salva";
 
 QString HelpOf(int page, bool orderMode) {
   switch (page) {

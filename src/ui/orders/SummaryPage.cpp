@@ -353,7 +353,7 @@ void TSummaryPage::ShowMailNotice() {
     if (SchoolPrint_)
       lines << QString::fromUtf8("Una copia dell'ordine verrà stampata sulla stampante predefinita");
     if (SchoolMail_)
-      lines << QStringLiteral("Una copia dell'ordine verra inviata come allegato sulla tua casella di posta "
+      lines << QString::fromUtf8("Una copia dell'ordine verrà inviata come allegato sulla tua casella di posta "
                               "elettronica:")
             << Text(email);
   }

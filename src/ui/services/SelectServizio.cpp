@@ -38,7 +38,7 @@ QString RedownloadQuestion(const QString& serviceFolder) {
 }
 
 const char* const kRestartNotice =
-    "A T T E N Z I O N E! \n\nE' necessario riavviare il Quorvi per rendere effettive le modifiche!";
+    "A T T E N Z I O N E! \n\nÈ necessario riavviare Quorvi per rendere effettive le modifiche!";
 
 const char* const kServiceCodeRefused = "Il codice del servizio non è valido oppure il server non è raggiungibile: "
                                         "controlla il codice e la connessione a internet.";

@@ -34,7 +34,7 @@ TEST_F(ConfirmOrderTest, PaymentModeMailsBothFilesClosesAndSendsTheReceipt) {
   ASSERT_NE(Money("TOTALESPESE"), 3.3) << "the database's sum carries a tail";
   ASSERT_EQ(Confirm(), ConfirmResult::Confirmed);
   EXPECT_EQ(prompts.Questions, std::vector<std::string>{texts::kConfirmQuestion});
-  EXPECT_EQ(prompts.Messages, std::vector<std::string>{"Ordine confermato!\nE' stata inviata una mail di conferma al "
+  EXPECT_EQ(prompts.Messages, std::vector<std::string>{"Ordine confermato!\nÈ stata inviata una mail di conferma al "
                                                        "suo indirizzo di posta elettronica!"});
   EXPECT_TRUE(Closed());
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PREFERITE WHERE STAMPAIN OR FOTOLIBROIN OR LISTAIN OR SPECIALEIN").AsInteger(),
@@ -84,7 +84,7 @@ TEST_F(ConfirmOrderTest, CardModeWithEveryKindOpensThePaymentPage) {
   editor->Summary().ChooseMode(5);
   ASSERT_EQ(Confirm(), ConfirmResult::Confirmed);
   EXPECT_EQ(prompts.Messages,
-            std::vector<std::string>{"Ordine confermato!\nE' stata inviata una mail di conferma al suo indirizzo di "
+            std::vector<std::string>{"Ordine confermato!\nÈ stata inviata una mail di conferma al suo indirizzo di "
                                      "posta elettronica!\nSarà ora reindirizzato sulla pagina web per il pagamento "
                                      "su Server Sicuro di Banca Sella."});
   ASSERT_EQ(Opened.size(), 1u);

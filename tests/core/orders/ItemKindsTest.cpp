@@ -20,7 +20,7 @@ TEST_F(OrderFixture, PhotoListCountsAgainstTheServiceOption) {
   EXPECT_EQ(lists.Footer(), "2 di 3");
   EXPECT_FALSE(lists.AddCurrentFavourite());
   EXPECT_EQ(prompts.Messages,
-            std::vector<std::string>{"La foto 00002 del servizio 00042 è gia stata inserita nella lista!"});
+            std::vector<std::string>{"La foto 00002 del servizio 00042 è già stata inserita nella lista!"});
   for (int photo = 3; photo <= 4; ++photo) {
     SelectFavourite(photo);
     ASSERT_TRUE(lists.AddCurrentFavourite()) << "no upper limit";
@@ -57,7 +57,7 @@ TEST_F(OrderFixture, VideosOncePerServiceWithCopiesAndNote) {
   ASSERT_TRUE(videos.AddHighlighted());
   EXPECT_FALSE(videos.AddHighlighted());
   EXPECT_EQ(prompts.Messages,
-            std::vector<std::string>{"Il Video del servizio: 00007, è gia stato inserito nell'ordine"});
+            std::vector<std::string>{"Il Video del servizio: 00007, è già stato inserito nell'ordine"});
   videos.Table().Next();
   ASSERT_TRUE(videos.AddHighlighted());
   ctx.Services->front().second.VideoPrice = 99.0;

@@ -63,7 +63,7 @@ TEST_F(OrderFixture, BookOfTwentyPhotosCoverAndModelChange) {
   SelectFavourite(7);
   EXPECT_FALSE(book.AddCurrentFavourite());
   EXPECT_EQ(prompts.Messages,
-            std::vector<std::string>{"La foto 00007 del servizio 00042 è gia stata inserita nel foto libro!"});
+            std::vector<std::string>{"La foto 00007 del servizio 00042 è già stata inserita nel foto libro!"});
   EXPECT_EQ(editor->Session().FotoL().Get("FOTO").AsString(), Photo(7));
   SelectFavourite(21);
   ASSERT_TRUE(book.AddCurrentFavourite());

@@ -103,9 +103,9 @@ TEST_F(OrderFixture, DuplicatesAreRefusedWithTheirMessages) {
 
   EXPECT_FALSE(prints.AddCurrentFavourite(PrintKind::Prints));
   const std::string inOrder =
-      "La foto 00001 del servizio 00042 è gia stata inserita nell'ordine!\n\n1) Se si desidera aggiungere una copia, "
+      "La foto 00001 del servizio 00042 è già stata inserita nell'ordine!\n\n1) Se si desidera aggiungere una copia, "
       "selezionare la foto\n\n   nell'ordine e aumentare il numero di copie\n\n2) Se si desidera un formato diverso "
-      "della foto, clicca su\n\n   Aggiungi nuovo formato\n";
+      "della foto, clicca su\n\n   Aggiungi altro formato\n";
   EXPECT_EQ(prompts.Messages, std::vector<std::string>{inOrder});
 
   // The row's own format again: refused, the window stays open; then "Annulla".

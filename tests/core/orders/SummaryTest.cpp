@@ -67,7 +67,7 @@ TEST_F(OrderFixture, ReadinessOfEachKind) {
   ASSERT_TRUE(order.Accessories().AddHighlighted());
   EXPECT_TRUE(orders::AccessoryReadiness(row).Ready);
   EXPECT_EQ(orders::AccessoryReadiness(row).Text, "Pronto");
-  EXPECT_EQ(order.Summary().MailNoticeLine(), "una mail di conferma con le indicazione per effettuare il pagamento.");
+  EXPECT_EQ(order.Summary().MailNoticeLine(), "una mail di conferma con le indicazioni per effettuare il pagamento.");
 }
 
 } // namespace

@@ -75,8 +75,8 @@ TEST_F(RichiestaCodeISTest, IdentityRequestShowsTheStoredCustomerAndMailsTheActi
   EXPECT_EQ(form.AnnullaButton()->text(), "Chiudi");
   EXPECT_EQ(form.SentText()->text(),
             "La tua richiesta è stata inviata correttamente.\n \nA breve riceverai sulla tua mail anna@example.org i "
-            "codici di attivazione.\n \nUna volta ricevuto il codice è sufficente rientrare nella schermata precedente "
-            "inserire il codice\ne cliccare di su \"ATTIVA\"");
+            "codici di attivazione.\n \nUna volta ricevuto il codice è sufficiente rientrare nella schermata precedente "
+            "inserire il codice\ne cliccare su \"ATTIVA\"");
   test::SaveScreenshot(form, "RichiestaCodeIS-sent");
 
   const std::string mail = test::RequestMail(sent.ServiceReference);

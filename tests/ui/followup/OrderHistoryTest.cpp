@@ -202,7 +202,7 @@ TEST_F(OrderHistoryWindowTest, AReceiptThatDidNotGoIsSentFromTheHistory) {
   Watcher.AnswerMessages({ui::mrOk});
   Click(window.ReceiptButton());
   ASSERT_EQ(Watcher.Messages.size(), 1u);
-  EXPECT_TRUE(Watcher.Messages[0].contains(QStringLiteral("E' stata inviata una mail di conferma")))
+  EXPECT_TRUE(Watcher.Messages[0].contains(QStringLiteral("È stata inviata una mail di conferma")))
       << Watcher.Messages[0].toStdString();
   EXPECT_FALSE(window.ReceiptButton()->isVisible()) << "sent once, not offered again";
   EXPECT_EQ(StudioServers::Get().WaitForMails("ORDINE n. " + number).size(), 1u);

@@ -381,7 +381,7 @@ TEST_F(OrderPages, PhotoBookFilledToReadyWithACover) {
     if (photo == 1) { // the same photo twice is refused with its name
       Click(page, "Aggiungi foto");
       ASSERT_EQ(prompts.Messages.size(), 1u);
-      EXPECT_EQ(prompts.Messages[0], "La foto 00001 del servizio 00042 è gia stata inserita nel foto libro!");
+      EXPECT_EQ(prompts.Messages[0], "La foto 00001 del servizio 00042 è già stata inserita nel foto libro!");
     }
   }
   EXPECT_TRUE(ShowsText(page, "10 di 10"));
@@ -438,7 +438,7 @@ TEST_F(OrderPages, PhotoListNamesPhotosBeyondItsCount) {
   SelectFavourite(7);
   Click(page, "Aggiungi foto");
   ASSERT_EQ(prompts.Messages.size(), 1u);
-  EXPECT_EQ(prompts.Messages[0], "La foto 00007 del servizio 00042 è gia stata inserita nella lista!");
+  EXPECT_EQ(prompts.Messages[0], "La foto 00007 del servizio 00042 è già stata inserita nella lista!");
   EXPECT_EQ(page.PreviewHint(), "Servizio: 00042    Foto: 00007");
   Shot(page, "lists");
   ExpectTabReachesEveryButton(page);
@@ -464,7 +464,7 @@ TEST_F(OrderPages, VideosWithCopiesAndANoteForTheDvd) {
   EXPECT_TRUE(ShowsText(page, "€ 2.535,00"));
   Click(page, "Aggiungi");
   ASSERT_EQ(prompts.Messages.size(), 1u);
-  EXPECT_EQ(prompts.Messages[0], "Il Video del servizio: 00043, è gia stato inserito nell'ordine");
+  EXPECT_EQ(prompts.Messages[0], "Il Video del servizio: 00043, è già stato inserito nell'ordine");
 
   ClickRow(*page.Rows(), 0);
   QTest::mouseClick(page.NoteField(), Qt::LeftButton);

@@ -242,7 +242,7 @@ TEST_F(OrderWindowTest, SummaryShowsTotalsReadinessAndLinks) {
   EXPECT_FALSE(summary.PayButton()->isVisible());
   EXPECT_EQ(summary.CustomerName()->text(), QStringLiteral("Anna Bianchi"));
   EXPECT_TRUE(summary.MailNotice()->text().contains(
-      QStringLiteral("una mail di conferma con le indicazione per effettuare il pagamento.")));
+      QStringLiteral("una mail di conferma con le indicazioni per effettuare il pagamento.")));
   Shot(window, QStringLiteral("summary"));
 
   // The note through the one-line input dialog.
@@ -728,7 +728,7 @@ TEST_F(MainOrderButtonTest, TheUpdateRequestRunsTheCheckAndMissingListsAreDownlo
   Click(Main->Favourites()->OrderButton());
   ASSERT_EQ(Watcher.Messages.size(), 1u);
   EXPECT_EQ(Watcher.Messages[0],
-            QStringLiteral("Listini Mancanti o corrotti!\n\nE' necessario scaricare di nuovo i listini!"));
+            QStringLiteral("Listini Mancanti o corrotti!\n\nÈ necessario scaricare di nuovo i listini!"));
   EXPECT_EQ(shownPage, 2);
   EXPECT_TRUE(std::filesystem::exists(Context.PriceListPath(0)));
   EXPECT_GT(OpenAndCloseOrder(), 0);

@@ -255,7 +255,7 @@ TEST_F(ServiceWindowTest, RiscaricaSwapsAClosedServiceAndAsksARestartForTheOpenO
   EXPECT_EQ(index, 0);
   ASSERT_EQ(Watcher.Messages.size(), 2u);
   EXPECT_EQ(Watcher.Messages[1],
-            "A T T E N Z I O N E! \n\nE' necessario riavviare il Quorvi per rendere effettive le modifiche!");
+            "A T T E N Z I O N E! \n\nÈ necessario riavviare Quorvi per rendere effettive le modifiche!");
   EXPECT_EQ(Context.ReplacedServiceIndex, 0);
   EXPECT_TRUE(fs::exists(Context.ProofsFolder / customer::kPreviewTempName));
   EXPECT_TRUE(fs::exists(Context.ProofsFolder / customer::kProofsTempName));
