@@ -3,6 +3,7 @@
 #include "core/files/DataFile.h"
 #include "core/files/Settings.h"
 #include "core/files/Zlib.h"
+#include "core/orders/PriceList.h"
 #include "studio/Commands.h"
 #include "studio/FileBytes.h"
 #include "studio/Options.h"
@@ -15,6 +16,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -118,6 +121,22 @@ TEST_F(StudioDemo, ServicesHoldNumberedProofsAndPreviews) {
   EXPECT_GE(proofs, 60);
   EXPECT_TRUE(photoLists);
   EXPECT_TRUE(video);
+}
+
+TEST_F(StudioDemo, TheEventsServiceHoldsEnoughProofsForABook) {
+  int fewestPhotos = std::numeric_limits<int>::max();
+  for (const files::PriceListRecord& model :
+       orders::LoadPriceList(files::PriceListPath(Root() / "quorvi", "STUDIOLUMEN", 2), 2).Offered)
+    fewestPhotos = std::min(fewestPhotos, model.FOTO);
+  int proofs = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(Root()))
+    if (entry.path().filename() == "CERIMO26.qrs") {
+      const auto service = files::ReadService(entry.path(), "CERIMO26");
+      ASSERT_TRUE(service);
+      files::TDataFile package(entry.path().parent_path() / service->ServerFolder / "Preview.qrv", true);
+      proofs = static_cast<int>(package.ListKeys("PROVINI").size());
+    }
+  EXPECT_LE(fewestPhotos, proofs) << "a book of the demo must be possible to finish";
 }
 
 TEST_F(StudioDemo, ProofsDifferFromEachOther) {

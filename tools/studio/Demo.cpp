@@ -91,7 +91,9 @@ const std::vector<DemoItem>& DemoItems(int index) {
       {{"P5070", "Poster 50x70", "Poster su carta fotografica 50x70 cm", 0, 0, 25.00},
        {"T3040", "Tela 30x40", "Stampa su tela con telaio in legno", 0, 0, 39.00},
        {"CAL12", "Calendario", "Calendario da parete con 12 foto", 0, 0, 15.00}},
-      {{"FB20", "Fotolibro 20x20", "Copertina rigida, carta lucida", 24, 30, 45.00},
+      // A model the 24 proofs of the events' service can fill, and two that need more.
+      {{"FB15", "Fotolibro 15x15", "Copertina morbida, carta lucida", 20, 20, 29.00},
+       {"FB20", "Fotolibro 20x20", "Copertina rigida, carta lucida", 24, 30, 45.00},
        {"FB30", "Fotolibro 30x30", "Copertina in tessuto, carta opaca", 40, 60, 89.00}},
       {{"AC01", "Cornice legno 13x18", "Cornice in legno naturale", 0, 0, 12.00},
        {"AC02", "Portachiavi", "Portachiavi in plexiglass con foto", 0, 0, 6.50},

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
 
 namespace quorvi::customer {
@@ -213,6 +214,17 @@ bool EraseIdentity(app::AppContext& c, const std::string& code, const std::funct
   if (storedCode == code)
     files::WriteCode(c.MainDataFile, anyLeft ? c.Identities->front() : std::string());
   return wasActive && anyLeft;
+}
+
+bool RememberActiveIdentity(const app::AppContext& c) {
+  if (c.MainDataReadOnly || !files::IsIdentityCode(c.ActiveIdentityCode))
+    return false;
+  try {
+    files::WriteCode(c.MainDataFile, c.ActiveIdentityCode);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 int SelectIdentitaResult(int modalResult, const std::string& chosenCode, std::string& activeCode) {

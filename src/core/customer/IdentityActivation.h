@@ -35,6 +35,11 @@ bool ActivateIdentity(app::AppContext& context, const std::string& code, const T
 // remain.
 bool EraseIdentity(app::AppContext& context, const std::string& code, const std::function<void()>& closeActive = {});
 
+// Stores the active identity's code as the one the next start opens, so the program
+// comes back where the customer left it. False when the settings file is read-only or
+// cannot be written; the switch itself stands either way.
+bool RememberActiveIdentity(const app::AppContext& context);
+
 // The identity window's result as SelectIdentita gives it: 1 with a different code
 // stored into `activeCode`, 2 for the same one, any other result unchanged.
 int SelectIdentitaResult(int modalResult, const std::string& chosenCode, std::string& activeCode);

@@ -443,6 +443,9 @@ void TForm_About::btnDownListiniClick() {
     }
     if (!failed.empty())
       ShowMessage(QStringLiteral("Quorvi"), PriceListFailureText(failed), kIconAttention, 360);
+    else
+      ShowMessage(QStringLiteral("Quorvi"), QString::fromUtf8("Listini scaricati: i prezzi sono aggiornati."),
+                  kIconInfo, 300);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -42,7 +43,7 @@ TFavouritesPanel::TFavouritesPanel(db::DataSet& favourites, QWidget* parent)
       btnDelPreferita_(PanelButton(QStringLiteral("Rimuovi"), this)),
       btnDelTuttoPreferite_(PanelButton(QStringLiteral("Svuota"), this)),
       btnOrdine_(PanelButton(QStringLiteral("Crea Nuovo Ordine"), this)),
-      btnCheckUnCheck_(PanelButton(QStringLiteral("Esporta"), this)),
+      btnCheckUnCheck_(PanelButton(QStringLiteral("Esporta"), this)), OrderHint_(new QLabel(this)),
       DBGrid1_(new TFavouritesGrid(FavouritesColumns::Panel, this)) {
   setAutoFillBackground(true);
   QPalette colours = palette();
@@ -58,8 +59,13 @@ TFavouritesPanel::TFavouritesPanel(db::DataSet& favourites, QWidget* parent)
   Image1_->setStyleSheet(QStringLiteral("background: black; border: 1px solid rgb(75, 75, 75);"));
   Image1_->setCursor(Qt::PointingHandCursor);
   Image1_->installEventFilter(this);
+  DBGrid1_->installEventFilter(this);
+  DBGrid1_->viewport()->installEventFilter(this);
   StatusPreferite_->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192); padding: 2px 4px;"));
   btnOrdine_->setIconSize({20, 20});
+  OrderHint_->setWordWrap(true);
+  OrderHint_->setStyleSheet(QStringLiteral("color: rgb(255, 200, 60); padding: 0px 4px;"));
+  OrderHint_->hide();
 
   auto* buttons = new QGridLayout;
   buttons->setSpacing(4);
@@ -77,6 +83,7 @@ TFavouritesPanel::TFavouritesPanel(db::DataSet& favourites, QWidget* parent)
   column->addWidget(PreviewTitle_);
   column->addWidget(Image1_);
   column->addLayout(buttons);
+  column->addWidget(OrderHint_);
   column->addWidget(DBGrid1_, 1);
   column->addWidget(StatusPreferite_);
   ShowOrderState(false);
@@ -128,6 +135,14 @@ void TFavouritesPanel::ShowOrderState(bool orderOpen) {
 }
 
 bool TFavouritesPanel::eventFilter(QObject* watched, QEvent* event) {
+  const bool onRow = watched == DBGrid1_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+                    DBGrid1_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid();
+  const bool space = watched == DBGrid1_ && event->type() == QEvent::KeyPress &&
+                     static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+  if (onRow || space) {
+    emit TickToggled();
+    return true;
+  }
   if (watched == Image1_) {
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
       emit PreviewClicked();

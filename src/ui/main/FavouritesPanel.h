@@ -34,6 +34,8 @@ public:
   QPushButton* ClearButton() const { return btnDelTuttoPreferite_; }
   QPushButton* OrderButton() const { return btnOrdine_; }
   QPushButton* ExportButton() const { return btnCheckUnCheck_; }
+  // Under the order button: why it cannot be used, empty while it can.
+  QLabel* OrderHint() const { return OrderHint_; }
   TFavouritesGrid* Grid() const { return DBGrid1_; }
 
   // The grid follows the favourites query again, or lets go of it while the database
@@ -54,6 +56,8 @@ public:
 
 signals:
   void PreviewClicked();
+  // A double click on a favourite or Space in the grid: tick it for the order, or untick.
+  void TickToggled();
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +74,7 @@ private:
   QPushButton* btnDelTuttoPreferite_;
   QPushButton* btnOrdine_;
   QPushButton* btnCheckUnCheck_;
+  QLabel* OrderHint_;
   TFavouritesGrid* DBGrid1_;
   QImage Picture_;
   QString Note_;

@@ -22,6 +22,7 @@
 #include "ui/viewer/ZoomPreferiti.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -50,6 +51,15 @@ void TForm_Main::ConnectFavourites() {
   connect(panel->ClearButton(), &QPushButton::clicked, this, [this] { btnDelTuttoPreferiteClick(); });
   connect(panel->ExportButton(), &QPushButton::clicked, this, [this] { btnCheckUnCheckClick(); });
   connect(panel->OrderButton(), &QPushButton::clicked, this, [this] { btnOrdineClick(); });
+  // As "Attiva" of the favourites window.
+  connect(panel, &TFavouritesPanel::TickToggled, this, [this] {
+    db::DataSet& data = Dm_.SQLPreferite();
+    if (!data.Active() || data.IsEmpty())
+      return;
+    Dm_.SetFavouriteChecked(data.Get("CODICE").AsInteger(), data.Get("CHECKED").AsBoolean() ? 0 : 1);
+    Dm_.CommitRetaining();
+    Favourites_->Grid()->RefreshKeepPosition();
+  });
 }
 
 void TForm_Main::dsPreferiteDataChange() {
@@ -58,7 +68,16 @@ void TForm_Main::dsPreferiteDataChange() {
   const bool empty = !data.Active() || data.IsEmpty();
   for (auto* button : {panel->ViewButton(), panel->RemoveButton(), panel->ClearButton()})
     button->setEnabled(!empty);
-  panel->OrderButton()->setEnabled(!empty && Dm_.AnyChecked());
+  const bool anyChecked = !empty && Dm_.AnyChecked();
+  panel->OrderButton()->setEnabled(anyChecked);
+  const QString hint = anyChecked ? QString()
+                       : empty    ? QString::fromUtf8("Aggiungi le foto che ti piacciono alle preferite per creare "
+                                                         "l'ordine.")
+                                  : QString::fromUtf8("Per creare l'ordine spunta le foto da ordinare: doppio clic su "
+                                                         "una preferita, oppure Visualizza → Tutte.");
+  panel->OrderButton()->setToolTip(hint);
+  panel->OrderHint()->setText(hint);
+  panel->OrderHint()->setVisible(!hint.isEmpty());
   if (empty) {
     panel->PreviewTitle()->clear();
     panel->Status()->setText(QStringLiteral("Preferite vuoto"));
@@ -113,8 +132,8 @@ void TForm_Main::btnOrdineClick() {
   const orders::PriceListsDamage damage = orders::FindPriceListDamage(Context_);
   if (damage.Unusable || !Context_.PriceListsPresent()) {
     MsgBox(QStringLiteral("Quorvi"),
-           QString::fromUtf8("Listini Mancanti o corrotti!\n\nÈ necessario scaricare di nuovo i listini!"), 4, mrOk, 120,
-           350, false, true, false, false, false);
+           QString::fromUtf8("Listini Mancanti o corrotti!\n\nÈ necessario scaricare di nuovo i listini!"), 4, mrOk,
+           120, 350, false, true, false, false, false);
     ShowInformation(true);
     return;
   }
@@ -191,6 +210,12 @@ void TForm_Main::btnCheckUnCheckClick() {
   if (!customer::ExportFavourites(lines, file.toStdString()))
     MsgBox(QStringLiteral("Quorvi"), QStringLiteral("Impossibile scrivere il file ") + file, 2, mrOk, 120, 300, false,
            true, false, false, false);
+  else
+    MsgBox(QStringLiteral("Quorvi"),
+           QString::fromUtf8("Elenco delle preferite esportato (%1 foto) nel file:\n\n%2")
+               .arg(lines.size())
+               .arg(QDir::toNativeSeparators(file)),
+           0, mrOk, 120, 350, false, true, false, false, false);
 }
 
 } // namespace quorvi::ui

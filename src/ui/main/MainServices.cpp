@@ -4,6 +4,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/customer/CodeRequest.h"
+#include "core/customer/IdentityActivation.h"
 #include "core/customer/LocalNames.h"
 #include "core/customer/ServiceDownload.h"
 #include "core/db/Refresh.h"
@@ -149,7 +150,10 @@ void TForm_Main::btnSelectIdentitaClick() {
     Context_.ActiveIdentityCode = previous;
     if (!Dm_.SQLite3Con().IsOpen())
       OpenDatabase();
+    return;
   }
+  if (!customer::RememberActiveIdentity(Context_))
+    qWarning("L'identità attiva non è stata memorizzata per il prossimo avvio.");
 }
 
 bool TForm_Main::SwitchIdentity(bool evenWithoutServer) {

@@ -193,7 +193,8 @@ TEST_F(AboutTest, ScaricaListiniReplacesTheFourListsStepByStep) {
   EXPECT_TRUE(form.ChiudiButton()->isEnabled());
   for (int index = 0; index < 4; ++index)
     EXPECT_EQ(test::ReadBytes(LocalList(index)), test::ReadBytes(ServerList(index))) << index;
-  EXPECT_TRUE(Watcher.Messages.empty());
+  EXPECT_EQ(Watcher.Messages, std::vector<QString>{QString::fromUtf8("Listini scaricati: i prezzi sono aggiornati.")})
+      << "the customer learns that it is done";
 }
 
 TEST_F(AboutTest, AListTheServerRefusesKeepsTheLocalCopyAndIsNamed) {

@@ -4,6 +4,7 @@
 #include "core/customer/IdentityActivation.h"
 #include "core/customer/ServiceDownload.h"
 #include "core/db/Tdm_Main.h"
+#include "core/files/IdentityCode.h"
 #include "core/viewer/InfoProvino.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/SearchProvino.h"
@@ -17,6 +18,7 @@
 #include "ui/main/ProofPage.h"
 #include "ui/net/UpdateWindow.h"
 #include "ui/services/SelectServizio.h"
+#include "ui/viewer/FavouritesGrid.h"
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ThumbControl.h"
 
@@ -162,6 +164,40 @@ TEST_F(MainWindowTest, RemovingEmptyingAndExportingFavourites) {
   EXPECT_EQ(Watcher.Messages, std::vector<QString>{QStringLiteral("Non ci sono foto preferite da esportare.")});
 }
 
+TEST_F(MainWindowTest, TheOrderButtonSaysWhyItWaitsAndAFavouriteIsTickedFromThePanel) {
+  auto* panel = Window->Favourites();
+  EXPECT_TRUE(panel->OrderHint()->text().startsWith(QStringLiteral("Aggiungi le foto")));
+  Click(Window->Toolbar()->ViewToggle());
+  Click(Window->ProofPage()->AddToFavourites());
+  ASSERT_FALSE(panel->OrderButton()->isEnabled());
+  EXPECT_TRUE(panel->OrderHint()->isVisible());
+  EXPECT_TRUE(panel->OrderHint()->text().startsWith(QStringLiteral("Per creare l'ordine spunta")));
+  EXPECT_EQ(panel->OrderButton()->toolTip(), panel->OrderHint()->text());
+
+  auto* grid = panel->Grid();
+  const QRect row = grid->visualRect(grid->model()->index(0, 1));
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+  EXPECT_TRUE(Dm->AnyChecked());
+  EXPECT_TRUE(panel->OrderButton()->isEnabled());
+  EXPECT_FALSE(panel->OrderHint()->isVisible());
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+  EXPECT_FALSE(panel->OrderButton()->isEnabled());
+
+  // The export says where the list went.
+  const QString file = QString::fromStdString((Data.Path() / "preferite.csv").string());
+  Watcher.On<QFileDialog>([&file](QFileDialog& dialog) {
+    QTimer::singleShot(0, &dialog, [&dialog, &file] {
+      dialog.selectFile(file);
+      static_cast<QDialog&>(dialog).accept();
+    });
+  });
+  Watcher.AnswerMessages({});
+  Click(panel->ExportButton());
+  ASSERT_EQ(Watcher.Messages.size(), 1u);
+  EXPECT_TRUE(Watcher.Messages[0].endsWith(file)) << Watcher.Messages[0].toStdString();
+  EXPECT_TRUE(std::filesystem::exists(file.toStdString()));
+}
+
 TEST_F(MainWindowTest, TheServerMessagesDropAndRenewTheConnection) {
   Click(Window->Toolbar()->ViewToggle());
   auto* view = Window->ProofPage()->ViewProvino();
@@ -263,6 +299,7 @@ TEST_F(MainWindowTest, ChangingIdentityEmptiesTheViewsUntilAServiceIsOpen) {
   });
   Click(Window->Toolbar()->ChangeIdentity());
   ASSERT_EQ(Context.ActiveIdentityCode, "STUDIOLUMEN");
+  EXPECT_EQ(files::ReadIdentityCode(Context.MainDataFile), "STUDIOLUMEN") << "the next start comes back here";
 
   // Nothing of the old service is left to show or to act on.
   auto* view = Window->ProofPage()->ViewProvino();

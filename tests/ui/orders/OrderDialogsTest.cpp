@@ -153,7 +153,7 @@ TEST_F(OrderDialogs, EachModePicksTheChosenRow) {
       {SelectionMode::Prints, "Formati di stampa", "S1318", 1, 2, false, "S2030", "€ 6,00", "D_select_prints"},
       {SelectionMode::Special, "Formato di stampa speciale", "T3040", 2, 0, false, "CAL12", "€ 15,00",
        "D_select_special"},
-      {SelectionMode::PhotoBooks, "Foto Libri", "", 0, 1, true, "FB30", "€ 89,00", "D_select_photobooks"},
+      {SelectionMode::PhotoBooks, "Foto Libri", "", 0, 2, true, "FB30", "€ 89,00", "D_select_photobooks"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Title);

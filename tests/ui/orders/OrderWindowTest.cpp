@@ -726,7 +726,7 @@ TEST_F(MainOrderButtonTest, TheUpdateRequestRunsTheCheckAndMissingListsAreDownlo
     QTest::mouseClick(about.ChiudiButton(), Qt::LeftButton);
   });
   Click(Main->Favourites()->OrderButton());
-  ASSERT_EQ(Watcher.Messages.size(), 1u);
+  ASSERT_EQ(Watcher.Messages.size(), 2u) << "the lists' arrival is told too";
   EXPECT_EQ(Watcher.Messages[0],
             QStringLiteral("Listini Mancanti o corrotti!\n\nÈ necessario scaricare di nuovo i listini!"));
   EXPECT_EQ(shownPage, 2);
