@@ -113,15 +113,26 @@ protected:
 
 } // namespace
 
-TEST_F(ThumbGrid, WithoutPackageShowsThreeUnknownFrames) {
+TEST_F(ThumbGrid, WithoutPackageSaysThatNoServiceIsOpen) {
   TThumbControl grid;
-  EXPECT_EQ(grid.Loader().Count(), 3);
+  EXPECT_EQ(grid.Loader().Count(), 0);
   EXPECT_EQ(grid.CountView(), 0);
   grid.SetDirectory("none");
   EXPECT_EQ(grid.Directory(), "none");
   grid.SetDirectory((Dir / "missing.qrv").string().c_str());
-  EXPECT_EQ(grid.Loader().Count(), 3);
+  EXPECT_EQ(grid.Loader().Count(), 0);
   Show(grid, 843, 400);
+  const QImage shot = grid.viewport()->grab().toImage();
+  // The hint's light text on the dark grid, and no black frames.
+  int light = 0, black = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      light += c.lightness() > 200;
+      black += c.lightness() < 5;
+    }
+  EXPECT_GT(light, 100);
+  EXPECT_EQ(black, 0);
   quorvi::test::SaveScreenshot(grid, "grid-empty");
 }
 

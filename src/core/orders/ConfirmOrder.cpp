@@ -157,8 +157,7 @@ bool ConfirmationAllowed(OrderEditor& editor) {
       return false;
     }
   }
-  if (!session.Closed() && !prompts.AskYesNo(texts::kConfirmQuestion))
-    return false;
+  // Missing data is asked for before the question, not after the customer said Yes.
   const int mode = session.State().FormOrderMode;
   const bool ships = mode == 2 || mode == 3 || mode == 5;
   if (session.Ordini().Get("CLIENTE").IsNull() || session.Anagrafica().IsEmpty() ||
@@ -166,7 +165,7 @@ bool ConfirmationAllowed(OrderEditor& editor) {
     prompts.ShowMessage(texts::kPersonalDataMissing);
     return false;
   }
-  return true;
+  return session.Closed() || prompts.AskYesNo(texts::kConfirmQuestion);
 }
 
 // True when the customer's copy went (or was not asked for).

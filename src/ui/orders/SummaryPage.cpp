@@ -308,9 +308,17 @@ void TSummaryPage::ShowKinds() {
     case orders::kPageVideos: ready = orders::VideoReadiness(order); break;
     default: ready = orders::AccessoryReadiness(order); break;
     }
-    row.Icon->setPixmap(img_16().Pixmap(ready.Ready ? kReadyIcon : kNotReadyIcon, devicePixelRatioF()));
-    row.Icon->setToolTip(ready.Ready ? QStringLiteral("Pronto") : QStringLiteral("Non pronto"));
-    row.Status->setText(Text(ready.Text));
+    // A kind the customer never ordered has no state to report.
+    const bool ordered =
+        kind == orders::kPagePhotoBook ? editor.Book().HasBook() : order.Get(info.CountField).AsInteger() > 0;
+    if (ordered) {
+      row.Icon->setPixmap(img_16().Pixmap(ready.Ready ? kReadyIcon : kNotReadyIcon, devicePixelRatioF()));
+      row.Icon->setToolTip(ready.Ready ? QStringLiteral("Pronto") : QStringLiteral("Non pronto"));
+    } else {
+      row.Icon->clear();
+      row.Icon->setToolTip(QString());
+    }
+    row.Status->setText(ordered ? Text(ready.Text) : QString());
     row.Status->setStyleSheet(ready.Ready ? QStringLiteral("color: rgb(20, 120, 40);")
                                           : QStringLiteral("color: rgb(170, 30, 30);"));
     row.Count->setText(QString::number(order.Get(info.CountField).AsInteger()));

@@ -22,6 +22,8 @@ using viewer::TThreadedImage;
 namespace {
 
 const QString kUnknownCaption = QStringLiteral("Sconosciuto");
+const QString kNoService = QString::fromUtf8("Nessun servizio aperto.\n\nPer vedere le foto fai doppio clic qui oppure "
+                                             "scegli \"Apri servizio\".");
 const QString kDamagedPackage =
     QString::fromUtf8("Le anteprime del servizio non si possono leggere: il file è danneggiato.\n\n"
                       "Scaricare di nuovo il servizio con \"Riscarica\".");
@@ -126,9 +128,6 @@ void TThumbControl::Rescan() {
       Manager_.AddImage(Preview_->KeyAt(i));
     if (AutoSort_)
       Manager_.Sort();
-  } else if (!Damaged_) {
-    for (int i = 0; i < 3; ++i)
-      Manager_.AddImage("");
   }
   Arrange();
   if (Damaged_) {
@@ -313,10 +312,10 @@ void TThumbControl::paintEvent(QPaintEvent* event) {
     if (drawn.Intersects(view))
       PaintItem(painter, item, &item == active);
   }
-  if (Damaged_) {
+  if (Damaged_ || !Preview_) {
     painter.setPen(QColor(230, 230, 230));
     painter.drawText(viewport()->rect().adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap,
-                     kDamagedPackage);
+                     Damaged_ ? kDamagedPackage : kNoService);
   }
 }
 

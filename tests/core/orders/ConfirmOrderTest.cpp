@@ -220,6 +220,8 @@ TEST_F(ConfirmOrderTest, IncompleteBookAndMissingDeliveryAddressAreRefused) {
   ASSERT_EQ(Count("ORDERMODE"), 5);
   EXPECT_EQ(Confirm(), ConfirmResult::Stopped);
   EXPECT_EQ(prompts.Messages, std::vector<std::string>{texts::kPersonalDataMissing});
+  EXPECT_TRUE(prompts.Questions.empty()) << "asked for before the confirmation question";
+  prompts.Answers.clear();
 
   // Mode 4 does not ship: the checks pass (the PDF, refused here, is the next step).
   editor->Summary().ChooseMode(4);

@@ -22,6 +22,13 @@ TEST_F(OrderFixture, CustomerTextsWithAndWithoutPhone) {
   Run("UPDATE ANAGRAFICA SET TELEFONO = ''");
   texts = orders::ReadCustomerTexts(Open(editor->OrderCode()).Session().Anagrafica());
   EXPECT_EQ(texts.PersonalData, "Via Roma 1\n43100 Parma (PR) - Italia\n333 2\nanna@example.org");
+
+  // What is not given is left out: no "() -" for an empty delivery address.
+  Run("UPDATE ANAGRAFICA SET INDIRIZZODEST = '', CAPDEST = '', CITTADEST = '', PROVINCIADEST = '', NAZIONEDEST = ''");
+  EXPECT_EQ(orders::ReadCustomerTexts(Open(editor->OrderCode()).Session().Anagrafica()).DeliveryAddress, "");
+  Run("UPDATE ANAGRAFICA SET INDIRIZZODEST = 'Via Po 2', CITTADEST = 'Milano', NAZIONEDEST = 'Italia'");
+  EXPECT_EQ(orders::ReadCustomerTexts(Open(editor->OrderCode()).Session().Anagrafica()).DeliveryAddress,
+            "Via Po 2\nMilano - Italia");
 }
 
 TEST_F(OrderFixture, ConfirmationNeedsCurrentListsUnsuspendedOrdersAndAnOpenOrder) {

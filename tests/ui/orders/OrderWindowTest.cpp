@@ -228,9 +228,12 @@ TEST_F(OrderWindowTest, SummaryShowsTotalsReadinessAndLinks) {
   EXPECT_EQ(summary.StatusText(orders::kPageAccessories)->text(), QStringLiteral("Pronto"));
   EXPECT_EQ(summary.AmountLabel(orders::kPageVideos)->text(), QString::fromUtf8("€ 25,00"));
   EXPECT_EQ(summary.StatusText(orders::kPageVideos)->text(), QStringLiteral("Pronto"));
-  EXPECT_EQ(summary.StatusText(orders::kPagePrints)->text(), QStringLiteral("Nessuna foto selezionata"));
-  EXPECT_EQ(summary.StatusText(orders::kPagePhotoBook)->text(), QStringLiteral("Nessun fotolibro selezionato\n"
-                                                                               "Foto di copertina mancante"));
+  // Kinds the customer never ordered carry no mark and no state.
+  for (int kind : {orders::kPagePrints, orders::kPagePhotoBook, orders::kPageSpecial}) {
+    EXPECT_EQ(summary.StatusText(kind)->text(), QString()) << kind;
+    EXPECT_TRUE(summary.StatusIcon(kind)->pixmap().isNull()) << kind;
+  }
+  EXPECT_FALSE(summary.StatusIcon(orders::kPageVideos)->pixmap().isNull());
   EXPECT_FALSE(summary.RowShown(orders::kPagePhotoLists));
   EXPECT_EQ(summary.GoodsTotal()->text(), QString::fromUtf8("€ 47,00"));
   EXPECT_EQ(summary.ShippingCost()->text(), QString::fromUtf8("€ 0,00"));
@@ -326,7 +329,7 @@ TEST_F(OrderWindowTest, SchoolModeOffersTheCopyOfTheOrder) {
   EXPECT_TRUE(notice.contains(QString::fromUtf8("Una copia dell'ordine verrà stampata sulla stampante predefinita")));
   EXPECT_FALSE(notice.contains(QStringLiteral("anna@example.org")));
   EXPECT_FALSE(window.Summary()->CostRows()->isVisible());
-  EXPECT_EQ(window.Summary()->StatusText(orders::kPagePhotoLists)->text(), QStringLiteral("Mancano 10 foto"));
+  EXPECT_EQ(window.Summary()->StatusText(orders::kPagePhotoLists)->text(), QString()) << "no list photo chosen";
   Shot(window, QStringLiteral("summary_school"));
 }
 
