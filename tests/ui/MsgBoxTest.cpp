@@ -111,7 +111,8 @@ TEST(MsgBox, EscapeAnswersAnnullaElseNoElseALoneOk) {
   const struct {
     bool Annulla, Ok, No, Si;
     int Expected;
-  } cases[] = {{true, false, true, true, mrCancel}, {false, false, true, true, mrNo}, {false, true, false, false, mrOk}};
+  } cases[] = {
+      {true, false, true, true, mrCancel}, {false, false, true, true, mrNo}, {false, true, false, false, mrOk}};
   for (const auto& c : cases) {
     TForm_MsgBox box;
     TMsgBoxOptions o = Question("Vuoi davvero eliminare?", mrYes);
@@ -146,6 +147,23 @@ TEST(MsgBox, DefaultButtonIsBoldAndShownButtonsFollowTheFlags) {
   EXPECT_EQ(box.Button(1)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_T));
   QTest::mouseClick(box.Button(1), Qt::LeftButton);
   EXPECT_EQ(box.result(), mrYesToAll);
+}
+
+TEST(MsgBox, AResultBoxIgnoresTheRestOfADoubleClick) {
+  TForm_MsgBox box;
+  TMsgBoxOptions o = Notice("Ordine confermato!");
+  o.IgnoreInputMs = kResultBoxGuardMs;
+  box.Setup(o);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  QPushButton* ok = box.DefaultButton();
+  QTest::mouseClick(ok, Qt::LeftButton);
+  QTest::keyClick(&box, Qt::Key_Return);
+  EXPECT_TRUE(box.isVisible()) << "dismissed before it could be read";
+  QTest::qWait(kResultBoxGuardMs + 50);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_FALSE(box.isVisible());
+  EXPECT_EQ(box.result(), mrOk);
 }
 
 TEST(MsgBox, TitleStripDragsTheBox) {

@@ -31,6 +31,18 @@ public:
 
   // Message boxes are answered with the buttons' results in turn (Ok once they run
   // out); their texts are kept in Messages.
+  // Clicks the button of `result`, again a little later while the box ignores the first
+  // clicks after it shows.
+  static void Press(ui::TForm_MsgBox& box, int result, int delayMs) {
+    QTimer::singleShot(delayMs, &box, [&box, result] {
+      for (size_t i = 0; i < ui::kMsgBoxButtons.size(); ++i)
+        if (ui::kMsgBoxButtons[i].Result == result)
+          box.Button(static_cast<int>(i))->click();
+      if (box.isVisible())
+        Press(box, result, 50);
+    });
+  }
+
   void AnswerMessages(std::vector<int> results) {
     Answers_ = std::move(results);
     if (Answering_)
@@ -41,11 +53,7 @@ public:
       const int result = Answers_.empty() ? ui::mrOk : Answers_.front();
       if (!Answers_.empty())
         Answers_.erase(Answers_.begin());
-      QTimer::singleShot(0, &box, [&box, result] {
-        for (size_t i = 0; i < ui::kMsgBoxButtons.size(); ++i)
-          if (ui::kMsgBoxButtons[i].Result == result)
-            box.Button(static_cast<int>(i))->click();
-      });
+      Press(box, result, 0);
     });
   }
 

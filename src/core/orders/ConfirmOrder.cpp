@@ -181,7 +181,7 @@ bool SendReceipts(OrderEditor& editor, const SchoolReceipt& school, const Confir
     const bool sent = !school.Mail || SendSchoolReceipt(session, services, pdf);
     if (!sent)
       prompts.ShowMessage(texts::kReceiptNotSent);
-    prompts.ShowMessage(lead.empty() ? texts::kSchoolConfirmed : lead);
+    prompts.ShowResult(lead.empty() ? texts::kSchoolConfirmed : lead);
     return sent;
   }
   const int mode = session.State().FormOrderMode;
@@ -191,7 +191,7 @@ bool SendReceipts(OrderEditor& editor, const SchoolReceipt& school, const Confir
   message += sent ? texts::kReceiptSent : texts::kReceiptNotSent;
   if (card)
     message += texts::kCardRedirect;
-  prompts.ShowMessage(message);
+  prompts.ShowResult(message);
   if (card && services.OpenUrl)
     if (const auto refused = editor.OpenPaymentPage(services.OpenUrl))
       prompts.ShowMessage(*refused);

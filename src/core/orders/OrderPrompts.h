@@ -13,6 +13,9 @@ public:
   virtual ~IOrderPrompts() = default;
   // An OK box (caption "Quorvi").
   virtual void ShowMessage(const std::string& text) = 0;
+  // An OK box telling a good outcome (the order confirmed): the information icon, and
+  // a click still on its way from the button that led here does not dismiss it unread.
+  virtual void ShowResult(const std::string& text) { ShowMessage(text); }
   // A Yes/No box; true for Yes.
   virtual bool AskYesNo(const std::string& text) = 0;
   // A Yes/No box for what cannot be undone: No is the default answer.

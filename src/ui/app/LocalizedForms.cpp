@@ -1,6 +1,9 @@
 #include "ui/app/LocalizedForms.h"
 
 #include <QApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace quorvi::ui {
 
@@ -18,6 +21,21 @@ Qt::LayoutDirection Opposite(Qt::LayoutDirection direction) {
 } // namespace
 
 TLocalizedForm::TLocalizedForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+
+void TLocalizedForm::showEvent(QShowEvent* event) {
+  if (QWidget* parent = parentWidget(); parent && !testAttribute(Qt::WA_Moved)) {
+    const QRect over = parent->window()->frameGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(over.center());
+    if (const QScreen* screen = parent->window()->screen()) {
+      const QRect area = screen->availableGeometry();
+      frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
+      frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
+    }
+    move(frame.topLeft());
+  }
+  QDialog::showEvent(event);
+}
 
 QLocale::Language TLocalizedForm::CurrentLanguage() {
   return LanguageInUse();

@@ -23,6 +23,11 @@ public:
   // The language the forms were last told about (Italian at start).
   static QLocale::Language CurrentLanguage();
 
+protected:
+  // A form with a parent opens centred on the parent's window (kept on its screen),
+  // unless it was placed already.
+  void showEvent(QShowEvent* event) override;
+
 private:
   void TakeTranslation(Qt::LayoutDirection previous, QLocale::Language language);
 };

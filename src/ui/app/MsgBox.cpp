@@ -73,6 +73,7 @@ void TForm_MsgBox::Setup(const TMsgBoxOptions& options) {
   setFixedSize(width, height);
 
   Panel_->SetIcon(options.Icon);
+  IgnoreInputMs_ = options.IgnoreInputMs;
   Title_->SetText(options.Caption);
   Panel_->SetText(options.Text);
 
@@ -101,6 +102,7 @@ void TForm_MsgBox::showEvent(QShowEvent* event) {
     move(frame.topLeft());
   }
   TLocalizedForm::showEvent(event);
+  Shown_.start();
   if (Default_)
     Default_->setFocus();
 }
@@ -126,6 +128,8 @@ void TForm_MsgBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm_MsgBox::btnSiClick() {
+  if (Guarded())
+    return;
   const int tag = sender()->property("Tag").toInt();
   done(MsgBoxResultOfTag(tag));
 }
@@ -135,6 +139,14 @@ int MsgBox(const QString& caption, const QString& text, int icon, int defaultRes
   TForm_MsgBox box;
   box.Setup({caption, text, icon, defaultResult, height, width, showAnnulla, showOk, showNo, showSiTutti, showSi});
   return box.exec();
+}
+
+void ShowResultBox(const QString& caption, const QString& text, int width) {
+  TForm_MsgBox box;
+  TMsgBoxOptions options{caption, text, 0, mrOk, 120, width};
+  options.IgnoreInputMs = kResultBoxGuardMs;
+  box.Setup(options);
+  box.exec();
 }
 
 } // namespace quorvi::ui

@@ -5,7 +5,9 @@
 // Threading: GUI thread only.
 #include "ui/app/LocalizedForms.h"
 
+#include <QElapsedTimer>
 #include <QString>
+
 #include <array>
 
 class QPushButton;
@@ -53,7 +55,12 @@ struct TMsgBoxOptions {
   int Height = 120;
   int Width = 250;
   bool ShowAnnulla = false, ShowOk = true, ShowNo = false, ShowSiTutti = false, ShowSi = false;
+  // Clicks and keys that arrive this soon after the box shows are ignored: the second
+  // click of a double click on the button that opened it must not dismiss it unread.
+  int IgnoreInputMs = 0;
 };
+
+inline constexpr int kResultBoxGuardMs = 400;
 
 class TForm_MsgBox : public TLocalizedForm {
   Q_OBJECT
@@ -76,8 +83,12 @@ private slots:
   void btnSiClick();
 
 private:
+  bool Guarded() const { return Shown_.isValid() && Shown_.elapsed() < IgnoreInputMs_; }
+
   TTitleStrip* Title_;
   TMsgBoxPanel* Panel_;
+  QElapsedTimer Shown_;
+  int IgnoreInputMs_ = 0;
   std::array<QPushButton*, kMsgBoxButtons.size()> Buttons_{};
   QPushButton* Default_ = nullptr;
 };
@@ -85,5 +96,8 @@ private:
 // Shows a fresh box modally and returns the result of the button that closed it.
 int MsgBox(const QString& caption, const QString& text, int icon, int defaultResult, int height, int width,
            bool showAnnulla, bool showOk, bool showNo, bool showSiTutti, bool showSi);
+// An OK box with the information icon for a good outcome, guarded against the rest of
+// a double click.
+void ShowResultBox(const QString& caption, const QString& text, int width);
 
 } // namespace quorvi::ui

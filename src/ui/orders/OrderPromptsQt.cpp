@@ -11,6 +11,11 @@ void TOrderPromptsQt::ShowMessage(const std::string& text) {
   MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(text), 4, mrOk, 120, 350, false, true, false, false, false);
 }
 
+void TOrderPromptsQt::ShowResult(const std::string& text) {
+  TArrowWhileAsking arrow;
+  ShowResultBox(QStringLiteral("Quorvi"), QString::fromStdString(text), 350);
+}
+
 bool TOrderPromptsQt::AskYesNo(const std::string& text) {
   TArrowWhileAsking arrow;
   return MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(text), 1, mrYes, 120, 350, false, false, true, false,

@@ -16,6 +16,7 @@ public:
   void SetParent(QWidget* parent) { Parent_ = parent; }
 
   void ShowMessage(const std::string& text) override;
+  void ShowResult(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
   bool AskToRemove(const std::string& text) override;
   bool SelectFormat(orders::FormatSelection& selection) override;

@@ -107,6 +107,9 @@ TForm_Ordini::TForm_Ordini(db::Tdm_Main& dm, app::AppContext& context, QWidget* 
   Preview_ = new TPictureBox(this);
   Preview_->setFixedWidth(kPreviewWidth);
   Preview_->setAccessibleName(QStringLiteral("Anteprima"));
+  // The column stays empty until a page shows a photo: say what it is for.
+  Preview_->SetNote(QString::fromUtf8("Anteprima della foto\n\nLa foto scelta in una pagina dell'ordine si vede "
+                                      "qui in grande."));
   PreviewHint_ = new QLabel(this);
   PreviewHint_->setFixedWidth(kPreviewWidth);
   PreviewHint_->setAlignment(Qt::AlignCenter);

@@ -192,7 +192,12 @@ void TForm_SelectServizio::FillGrid() {
   for (int i = 0; i < count; ++i) {
     const files::ServiceRecord& service = (*Context_.Services)[static_cast<size_t>(i)].second;
     StringGrid_->setItem(i, 0, Cell(QString::number(i + 1)));
-    StringGrid_->setItem(i, 1, Cell(QString::fromStdString(service.ServerFolder)));
+    // The studio's name of the service reads better than its folder on the server; the
+    // folder stays as the cell's hint and stands in for a service without a description.
+    QTableWidgetItem* name =
+        Cell(QString::fromStdString(service.Description.empty() ? service.ServerFolder : service.Description));
+    name->setToolTip(QString::fromStdString(service.ServerFolder));
+    StringGrid_->setItem(i, 1, name);
     QTableWidgetItem* code = Cell(QString::fromStdString((*Context_.Services)[static_cast<size_t>(i)].first));
     code->setData(kPreviewDownloadedRole, service.PreviewDownloaded != 0);
     StringGrid_->setItem(i, 2, code);

@@ -40,7 +40,7 @@ void TPictureBox::paintEvent(QPaintEvent*) {
   } else if (!Note_.isEmpty()) {
     painter.setPen(QColor(170, 170, 170));
     painter.setFont(FindFont("Tahoma,Arial,Liberation Sans", 13));
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, Note_);
+    painter.drawText(rect().adjusted(10, 10, -10, -10), Qt::AlignCenter | Qt::TextWordWrap, Note_);
   }
 }
 

@@ -164,7 +164,8 @@ TEST_F(ServiceWindowTest, AttivaServizioAddsAServiceDrawnAsNotDownloaded) {
   QTest::mouseClick(form.ActivateButton(), Qt::LeftButton);
   ASSERT_EQ(grid.rowCount(), 2);
   EXPECT_EQ(grid.item(1, 0)->text(), "2");
-  EXPECT_EQ(grid.item(1, 1)->text(), "recita2026");
+  EXPECT_EQ(grid.item(1, 1)->text(), "Recita di Natale") << "the studio's name of the service, not its folder";
+  EXPECT_EQ(grid.item(1, 1)->toolTip(), "recita2026");
   EXPECT_EQ(grid.item(1, 2)->text(), "RECITA26");
   EXPECT_EQ(files::LoadServices(Context.ServicesFile).size(), 2u);
   EXPECT_FALSE(fs::exists(Data / "RECITA26.qrs"));
