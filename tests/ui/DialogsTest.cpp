@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace quorvi::ui;
@@ -91,6 +92,19 @@ TEST(InputNote, ApplicaAcceptsAndTheTextComesBack) {
   QString note = "Consegna a scuola";
   EXPECT_TRUE(InputNote(note));
   EXPECT_EQ(note, "Consegna a scuola, sabato");
+}
+
+TEST(LocalizedForm, ADialogOpensCentredOnItsParent) {
+  QWidget parent;
+  parent.setGeometry(40, 30, 500, 400); // inside the offscreen screen of 800 x 600
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  TLocalizedForm dialog(&parent);
+  dialog.resize(300, 200);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  const QPoint offset = dialog.frameGeometry().center() - parent.frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
 }
 
 TEST(LocalizedForm, LanguageWithOtherReadingDirectionMirrorsEveryOpenForm) {

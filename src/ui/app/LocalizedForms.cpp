@@ -23,7 +23,10 @@ Qt::LayoutDirection Opposite(Qt::LayoutDirection direction) {
 TLocalizedForm::TLocalizedForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
 void TLocalizedForm::showEvent(QShowEvent* event) {
-  if (QWidget* parent = parentWidget(); parent && !testAttribute(Qt::WA_Moved)) {
+  // Qt places a dialog before its layout has settled its size; this runs once the size
+  // is known.
+  if (QWidget* parent = parentWidget(); parent && !Placed_) {
+    Placed_ = true;
     const QRect over = parent->window()->frameGeometry();
     QRect frame = frameGeometry();
     frame.moveCenter(over.center());

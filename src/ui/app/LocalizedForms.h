@@ -24,12 +24,14 @@ public:
   static QLocale::Language CurrentLanguage();
 
 protected:
-  // A form with a parent opens centred on the parent's window (kept on its screen),
-  // unless it was placed already.
+  // A form with a parent opens centred on the parent's window (kept on its screen) the
+  // first time it shows.
   void showEvent(QShowEvent* event) override;
 
 private:
   void TakeTranslation(Qt::LayoutDirection previous, QLocale::Language language);
+
+  bool Placed_ = false;
 };
 
 } // namespace quorvi::ui

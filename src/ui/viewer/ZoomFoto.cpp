@@ -59,12 +59,12 @@ void TForm_ZoomFoto::paintEvent(QPaintEvent*) {
 }
 
 void TForm_ZoomFoto::showEvent(QShowEvent* event) {
+  TLocalizedForm::showEvent(event);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
-  TLocalizedForm::showEvent(event);
 }
 
 int ShowZoomFoto(const QImage& picture, QWidget* parent, const QString& note) {
