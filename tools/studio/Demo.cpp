@@ -125,7 +125,7 @@ std::vector<PriceItem> PriceItems(int index, double factor, unsigned seed) {
 std::vector<ProofInput> Proofs(const DemoService& service, unsigned seed, const DemoOptions& options) {
   std::vector<ProofInput> proofs;
   for (int i = 1; i <= service.Proofs; ++i) {
-    char number[8];
+    char number[12];
     std::snprintf(number, sizeof number, "%05d", i);
     ProofScene scene;
     scene.Style = service.Style;

@@ -65,7 +65,7 @@ public:
 };
 
 inline std::string Photo(int number) {
-  char buf[8];
+  char buf[12];
   std::snprintf(buf, sizeof buf, "%05d", number);
   return buf;
 }
