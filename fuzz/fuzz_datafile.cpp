@@ -1,20 +1,15 @@
 // Feeds arbitrary bytes to the keyed record file reader and writer.
+#include "FuzzInput.h"
 #include "core/files/DataFile.h"
 #include "core/files/Records.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 using namespace quorvi::files;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/quorvi-fuzz-" + std::to_string(::getpid()) + ".dat";
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  const std::string& path = WriteFuzzInput("data", ".dat", data, size);
   try {
     TDataFile file(path);
     file.Count();

@@ -1,22 +1,17 @@
 // Feeds arbitrary bytes as an order file: every record parsed against its layout and
 // every value turned into the text the studio's tool prints.
+#include "FuzzInput.h"
 #include "core/db/DbDate.h"
 #include "core/files/DataFile.h"
 #include "core/orders/OrderFileReader.h"
 
-#include <cstdio>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 using namespace quorvi;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/quorvi-fuzz-order-" + std::to_string(::getpid()) + ".epo";
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  const std::string& path = WriteFuzzInput("order", ".epo", data, size);
   try {
     const orders::OrderFileContents contents = orders::ReadOrderFile(path);
     for (const orders::OrderFileSection& section : contents.Sections)

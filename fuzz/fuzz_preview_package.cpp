@@ -1,23 +1,18 @@
 // Feeds arbitrary bytes as a preview package: the key list, then every preview inflated,
 // decoded at the grid's minimum size and made into a 128-pixel thumbnail.
+#include "FuzzInput.h"
 #include "core/files/DataFile.h"
 #include "core/files/Zlib.h"
 #include "core/viewer/PreviewFile.h"
 #include "core/viewer/ScaledJpegReader.h"
 #include "core/viewer/Thumbnail.h"
 
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 
 using namespace quorvi;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/quorvi-fuzz-preview-" + std::to_string(::getpid()) + ".qrv";
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  const std::string& path = WriteFuzzInput("preview", ".qrv", data, size);
   try {
     viewer::TPreviewFile preview(path);
     for (int i = 0; i < preview.KeyCount(); ++i) {

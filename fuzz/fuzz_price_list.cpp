@@ -1,16 +1,15 @@
 // Feeds arbitrary bytes as a price list: every kind's table, the prices by code, the
 // shipping cost and every preview through the bounded JPEG reader, as the order window
 // takes them.
+#include "FuzzInput.h"
 #include "core/db/MemTable.h"
 #include "core/files/DataFile.h"
 #include "core/files/Zlib.h"
 #include "core/orders/PriceList.h"
 #include "core/viewer/ScaledJpegReader.h"
 
-#include <cstdio>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 using namespace quorvi;
 
@@ -37,11 +36,7 @@ void ReadAsList(const std::string& path, int index) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/quorvi-fuzz-list-" + std::to_string(::getpid()) + ".lst";
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
+  const std::string& path = WriteFuzzInput("list", ".lst", data, size);
   try {
     for (int index = 0; index <= orders::kAccessoryListIndex; ++index)
       ReadAsList(path, index);
