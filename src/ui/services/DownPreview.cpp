@@ -69,7 +69,10 @@ void TForm_DownPreview::FormActivate() {
   customer::TransferHooks hooks;
   hooks.OnProgress = [this](int permille, const std::string& status) { ShowProgress(permille, status); };
   hooks.CancelRequested = [this] {
-    QCoreApplication::processEvents();
+    if (!Polled_.isValid() || Polled_.elapsed() >= kRepaintMs) {
+      Polled_.start();
+      QCoreApplication::processEvents();
+    }
     return CancelRequested_;
   };
   const bool ok = Download_ && Download_(hooks);
@@ -79,8 +82,12 @@ void TForm_DownPreview::FormActivate() {
 }
 
 void TForm_DownPreview::ShowProgress(int permille, const std::string& status) {
+  const int value = qBound(0, permille, kProgressMax);
+  if (value == ProgressBar_->value() && Painted_.isValid() && Painted_.elapsed() < kRepaintMs)
+    return;
+  Painted_.start();
   Label2_->setText(QString::fromStdString(status));
-  ProgressBar_->setValue(qBound(0, permille, kProgressMax));
+  ProgressBar_->setValue(value);
   QCoreApplication::processEvents();
 }
 

@@ -9,6 +9,8 @@
 #include "core/customer/Transfers.h"
 #include "ui/app/LocalizedForms.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
 
 class QLabel;
@@ -53,6 +55,10 @@ private:
   bool FirstActivation_ = true;
   bool Running_ = false;
   bool CancelRequested_ = false;
+  // Blocks arrive every few kilobytes: the window paints when the bar moves, and shows
+  // the byte count and handles events at most every kRepaintMs.
+  static constexpr int kRepaintMs = 50;
+  QElapsedTimer Painted_, Polled_;
 };
 
 // Shows the download window modally around `download`; true when it succeeded.

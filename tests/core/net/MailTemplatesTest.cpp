@@ -115,7 +115,7 @@ TEST(MailTemplates, OrderReceiptPage) {
         "L'ordine sarà messo in lavorazione non appena ricevuti i dettagli del "
         "pagamento.",
         "Bonifico Bancario", "IMPORTANTE:", "Conferma Pagamento", "Contrassegno", "Carta di Credito", "Cordiali saluti",
-        "N.B. : Si prega di non rispondere a questa mail perchè inviata in modo automatico."})
+        "N.B. : Si prega di non rispondere a questa mail perché inviata in modo automatico."})
     EXPECT_NE(page.find(text), std::string::npos) << text;
   const size_t items = page.find("<ol>");
   ASSERT_NE(items, std::string::npos);

@@ -5,12 +5,15 @@
 #include "ui/Screenshot.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace quorvi;
 
@@ -50,4 +53,33 @@ TEST(DownPreviewWindow, AnnullaCancelsTheRunningDownload) {
   EXPECT_EQ(result, ui::kDownloadFailed);
   EXPECT_FALSE(form.AnnullaButton()->isEnabled());
   EXPECT_EQ(form.ProgressBar()->value(), 250);
+}
+
+// 20.000 blocks of one download: the window paints when the bar moves, not on every
+// block, and still ends on the last figures.
+TEST(DownPreviewWindow, ManyBlocksPaintOnlyWhenTheBarMoves) {
+  struct PaintCounter : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      Paints += event->type() == QEvent::Paint;
+      return false;
+    }
+  } counter;
+  constexpr int kBlocks = 20000;
+  QElapsedTimer took;
+  const auto download = [&](const customer::TransferHooks& hooks) {
+    took.start();
+    for (int block = 1; block <= kBlocks; ++block) {
+      hooks.OnProgress(block * 1000 / kBlocks, "Stato: " + std::to_string(block * 16) + "K di 320000K");
+      if (hooks.CancelRequested())
+        return false;
+    }
+    return true;
+  };
+  ui::TForm_DownPreview form(download);
+  form.Label2()->installEventFilter(&counter);
+  EXPECT_EQ(form.exec(), ui::kDownloadSucceeded);
+  EXPECT_EQ(form.ProgressBar()->value(), 1000);
+  // One paint per step of the bar, and one per interval of time besides.
+  EXPECT_LE(counter.Paints, 1000 + 10 + took.elapsed() / 50) << took.elapsed() << " ms";
 }
