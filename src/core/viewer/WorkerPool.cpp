@@ -1,6 +1,40 @@
 #include "core/viewer/WorkerPool.h"
 
+#include <sched.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
 namespace quorvi::viewer {
+
+int CoresOfQuota(const std::string& cpuMax) {
+  std::istringstream fields(cpuMax);
+  std::string quota;
+  long long period = 0;
+  if (!(fields >> quota >> period) || quota == "max" || period <= 0)
+    return 0;
+  try {
+    const long long allowed = std::stoll(quota);
+    return allowed > 0 ? static_cast<int>(std::max(1LL, (allowed + period - 1) / period)) : 0;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+int UsableCores() {
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0)
+    cores = CPU_COUNT(&set);
+  std::ifstream quotaFile("/sys/fs/cgroup/cpu.max");
+  std::string quota;
+  if (std::getline(quotaFile, quota))
+    if (const int allowed = CoresOfQuota(quota); allowed > 0)
+      cores = std::min(cores, allowed);
+  return std::max(1, cores);
+}
 
 TWorkerPool::TWorkerPool(int threadCount) {
   Threads_.reserve(static_cast<size_t>(threadCount));

@@ -7,10 +7,19 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace quorvi::viewer {
+
+// The cores this process may run on: its CPU affinity, and the cgroup's CPU quota when
+// one is set ("cpu.max"), at least 1. hardware_concurrency counts the machine's cores
+// whatever the process was given.
+int UsableCores();
+// The same from a quota file's text ("max 100000", or "200000 100000" for two cores);
+// 0 for no quota or text it cannot read.
+int CoresOfQuota(const std::string& cpuMax);
 
 class TWorkerPool {
 public:

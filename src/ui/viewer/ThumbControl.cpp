@@ -2,6 +2,7 @@
 
 #include "core/viewer/ScaledJpegReader.h"
 #include "core/viewer/Thumbnail.h"
+#include "core/viewer/WorkerPool.h"
 #include "ui/app/MsgBox.h"
 #include "ui/viewer/FontFinder.h"
 
@@ -81,7 +82,7 @@ TThumbControl::TThumbControl(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   Manager_.OnLoadURL = [this](TThreadedImage& item) { LoadItem(item); };
   Manager_.OnLoaded = [this](TThreadedImage& item) { RepaintItem(item); };
-  Manager_.SetSynchronousThreadCount(static_cast<int>(std::thread::hardware_concurrency()));
+  Manager_.SetSynchronousThreadCount(viewer::UsableCores());
   ResetSteps();
   Directory_ = QDir::homePath();
   Rescan();

@@ -3,9 +3,12 @@
 #include "core/viewer/ImageLoaderManager.h"
 #include "core/viewer/PreviewFile.h"
 #include "core/viewer/Thumbnail.h"
+#include "core/viewer/WorkerPool.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -86,6 +89,29 @@ int Loaded(TImageLoaderManager& m) {
 }
 
 } // namespace
+
+TEST(WorkerPool, ThreadsFollowTheCoresTheProcessWasGiven) {
+  EXPECT_EQ(CoresOfQuota("max 100000"), 0);
+  EXPECT_EQ(CoresOfQuota("200000 100000"), 2);
+  EXPECT_EQ(CoresOfQuota("150000 100000"), 2);
+  EXPECT_EQ(CoresOfQuota("5000 100000"), 1);
+  EXPECT_EQ(CoresOfQuota("zero"), 0);
+
+  // Pinned to one core, as taskset does: one thread, whatever the machine has.
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &before)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(UsableCores(), 1);
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  EXPECT_LE(UsableCores(), CPU_COUNT(&before));
+}
 
 TEST(ThreadedImage, CaptionAndLoadRules) {
   EXPECT_EQ(TThreadedImage("1234500123").Caption(), "00123");
