@@ -3,12 +3,14 @@
 #include "core/net/MimeEncoding.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace quorvi::net {
 namespace {
 
-// Encoded words stay within 75 characters: "=?UTF-8?B?" + 60 base64 + "?=" = 72.
-constexpr size_t kWordBytes = 45;
+// Encoded words of "=?UTF-8?B?" + 56 base64 + "?=" = 68 characters: one fits a folded
+// line of 78 after a field name of up to 9 ("Subject: "), and any line after a blank.
+constexpr size_t kWordBytes = 42;
 
 std::string_view Trim(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -114,6 +116,53 @@ std::optional<std::string> FormatRecipient(std::string_view recipient) {
 std::string EncodeHeaderText(std::string_view utf8) {
   const std::string text = WithoutLineBreaks(utf8);
   return IsPrintableAscii(text) ? text : EncodedWords(text);
+}
+
+std::string FoldHeader(std::string_view field) {
+  constexpr size_t kLine = 78;
+  std::string out;
+  size_t lineStart = 0; // where the current physical line starts in `out`
+  int words = 0;        // on the current line; the first line keeps its name and one word
+  size_t at = 0;
+  while (at < field.size()) {
+    // The next word with the blank before it (none before the first).
+    size_t end = field.find(' ', at + 1);
+    if (end == std::string_view::npos)
+      end = field.size();
+    const std::string_view word = field.substr(at, end - at);
+    const bool blankFirst = !word.empty() && word.front() == ' ';
+    if (blankFirst && out.size() - lineStart + word.size() > kLine && words >= (lineStart == 0 ? 2 : 1)) {
+      out += "\r\n";
+      lineStart = out.size();
+      words = 0;
+    }
+    out += word;
+    ++words;
+    at = end;
+  }
+  return out;
+}
+
+std::string FileNameParameter(std::string_view parameter, std::string_view utf8Name) {
+  const std::string name = WithoutLineBreaks(utf8Name);
+  if (IsPrintableAscii(name) && name.find_first_of("\"\\") == std::string::npos)
+    return std::string(parameter) + "=\"" + name + "\"";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::vector<std::string> pieces(1, "UTF-8''");
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = std::isalnum(byte) || std::string_view("!#$&+-.^_`|~").find(c) != std::string_view::npos;
+    std::string encoded = plain ? std::string(1, c) : std::string{'%', kHex[byte >> 4], kHex[byte & 15]};
+    if (pieces.back().size() + encoded.size() > 60)
+      pieces.emplace_back();
+    pieces.back() += encoded;
+  }
+  if (pieces.size() == 1)
+    return std::string(parameter) + "*=" + pieces.front();
+  std::string out;
+  for (size_t i = 0; i < pieces.size(); ++i)
+    out += (i ? "; " : "") + std::string(parameter) + "*" + std::to_string(i) + "*=" + pieces[i];
+  return out;
 }
 
 } // namespace quorvi::net

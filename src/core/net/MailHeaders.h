@@ -27,4 +27,14 @@ std::optional<std::string> FormatRecipient(std::string_view recipient);
 // RFC 2047-encoded (UTF-8, base64).
 std::string EncodeHeaderText(std::string_view utf8);
 
+// One header field as the lines that go out: folded at blanks so that no line passes
+// 78 characters where a blank allows it, each continuation starting with a blank; the
+// lines are joined by CR LF, without a final one.
+std::string FoldHeader(std::string_view field);
+
+// A file-name parameter ("filename" or "name") by RFC 2231: plain and quoted when the
+// name is printable ASCII without quotes or backslashes, else "name*0*=UTF-8''..."
+// percent-encoded in pieces short enough for folded lines.
+std::string FileNameParameter(std::string_view parameter, std::string_view utf8Name);
+
 } // namespace quorvi::net

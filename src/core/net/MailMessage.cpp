@@ -45,15 +45,6 @@ std::string WithCrLf(const std::string& text) {
   return out;
 }
 
-// The file name shown to the receiver: no line breaks, non-ASCII encoded, no quote.
-std::string ShownFileName(const std::string& path) {
-  std::string name = EncodeHeaderText(fs::path(path).filename().string());
-  for (char& c : name)
-    if (c == '"' || c == '\\')
-      c = '_';
-  return name;
-}
-
 std::string ReadFile(const std::string& path) {
   std::optional<std::string> bytes = files::ReadFileBytes(path);
   if (!bytes)
@@ -82,7 +73,7 @@ struct Part {
 std::string Serialize(const Part& part) {
   std::string out;
   for (const std::string& line : part.Headers)
-    out += line + "\r\n";
+    out += FoldHeader(line) + "\r\n";
   out += "\r\n";
   out += part.Body;
   return out;
@@ -120,10 +111,12 @@ std::string ContentType(const std::string& path) {
   return "application/octet-stream";
 }
 
+// The name goes by RFC 2231 in the disposition, and as "name" of the type for readers
+// that know only that.
 Part FilePart(const std::string& path, const std::string& disposition) {
-  const std::string name = ShownFileName(path);
-  return {{"Content-Type: " + ContentType(path) + "; name=\"" + name + "\"",
-           "Content-Disposition: " + disposition + "; filename=\"" + name + "\"",
+  const std::string name = fs::path(path).filename().string();
+  return {{"Content-Type: " + ContentType(path) + "; " + FileNameParameter("name", name),
+           "Content-Disposition: " + disposition + "; " + FileNameParameter("filename", name),
            "Content-Transfer-Encoding: base64"},
           Base64Lines(ReadFile(path))};
 }
@@ -158,7 +151,7 @@ std::string ComposeMail(const MailHeaderInput& header, const TSmtpClient& client
 
   std::string message;
   for (const std::string& line : MailHeaderLines(header))
-    message += line + "\r\n";
+    message += FoldHeader(line) + "\r\n";
   message += "MIME-Version: 1.0\r\n";
   message += Serialize(Multipart("mixed", mixed));
   return message;

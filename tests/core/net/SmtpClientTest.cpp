@@ -72,6 +72,8 @@ protected:
       return {};
     json parsed = ParseMail(mails[0].File);
     parsed["envelope"] = mails[0].Envelope;
+    EXPECT_EQ(parsed["defects"], json::array()) << "a strict reader finds fault";
+    EXPECT_LE(parsed["longest_line"].get<int>(), 78);
     return parsed;
   }
 
@@ -165,6 +167,23 @@ TEST_F(SmtpClientTest, HtmlInlinePartsAndAttachments) {
   EXPECT_EQ(parts[2]["filename"], "26349XYZW1.epo");
   EXPECT_EQ(parts[3]["filename"], "26349XYZW1.PDF");
   EXPECT_EQ(parts[3]["base64"], Base64Of(pdf));
+}
+
+TEST_F(SmtpClientTest, LongAccentedHeadersFoldAndFileNamesFollowRfc2231) {
+  TempDir dir;
+  const std::string name = "Ricevuta di pagamento — Niccolò Bianchi, giugno 2026 (copia per lo studio fotografico).pdf";
+  std::ofstream(dir / name, std::ios::binary) << "%PDF-1.4 ricevuta";
+  auto client = Client();
+  const std::string token = Token();
+  client->TextBody = token;
+  ASSERT_TRUE(client->AddAttachment((dir / name).string()));
+  std::string subject = "Conferma Pagamento " + token;
+  while (subject.size() < 211)
+    subject += " perché è già così";
+  ASSERT_TRUE(client->SendMail(Sender, Settings.PaymentsMailbox, "", "", subject)) << client->Log();
+  const json mail = SentMail(token);
+  EXPECT_EQ(mail["headers"]["subject"][0], subject);
+  EXPECT_EQ(mail["parts"][1]["filename"], name);
 }
 
 TEST_F(SmtpClientTest, EmptyAndDoubleBodies) {

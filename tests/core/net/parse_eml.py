@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Prints, as JSON, what a mail reader sees in a stored .eml file: the decoded headers,
-the tree of content types and every leaf part decoded."""
+the tree of content types, every leaf part decoded, what a strict reader finds wrong
+in the message, its parts and their header fields, and the longest line."""
 import base64
 import email
 import email.policy
@@ -22,9 +23,19 @@ def leaves(part):
         yield part
 
 
+def defects(message):
+    found = []
+    for part in message.walk():
+        found += [type(d).__name__ for d in part.defects]
+        for name, value in part.items():
+            found += ["%s: %s" % (name, type(d).__name__) for d in getattr(value, "defects", ())]
+    return found
+
+
 def main(path):
     with open(path, "rb") as f:
-        message = email.message_from_bytes(f.read(), policy=email.policy.default)
+        raw = f.read()
+    message = email.message_from_bytes(raw, policy=email.policy.strict)
     parts = []
     for leaf in leaves(message):
         entry = {
@@ -43,7 +54,9 @@ def main(path):
     headers = {}
     for name, value in message.items():
         headers.setdefault(name.lower(), []).append(str(value))
-    json.dump({"structure": structure(message), "headers": headers, "parts": parts}, sys.stdout)
+    longest = max(len(line) for line in raw.split(b"\r\n"))
+    json.dump({"structure": structure(message), "headers": headers, "parts": parts, "defects": defects(message),
+               "longest_line": longest}, sys.stdout)
 
 
 main(sys.argv[1])
