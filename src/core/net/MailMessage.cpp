@@ -99,8 +99,8 @@ Part TextPart(const std::string& utf8, const char* subtype, BodyCharset charset)
 // The type a receiver expects for the usual extensions; anything else is plain bytes.
 std::string ContentType(const std::string& path) {
   static const std::pair<const char*, const char*> kTypes[] = {
-      {".gif", "image/gif"},  {".jpg", "image/jpeg"},    {".jpeg", "image/jpeg"},     {".png", "image/png"},
-      {".svg", "image/svg+xml"}, {".txt", "text/plain"}, {".htm", "text/html"},       {".html", "text/html"},
+      {".gif", "image/gif"},       {".jpg", "image/jpeg"},     {".jpeg", "image/jpeg"}, {".png", "image/png"},
+      {".svg", "image/svg+xml"},   {".txt", "text/plain"},     {".htm", "text/html"},   {".html", "text/html"},
       {".pdf", "application/pdf"}, {".xml", "application/xml"}};
   std::string extension = fs::path(path).extension().string();
   for (char& c : extension)
@@ -163,7 +163,8 @@ std::string MessageIdFor(const std::string& senderAddress, const std::string& lo
   std::string local = localPart.empty() ? RandomHex(16) + "." + std::to_string(std::time(nullptr)) : localPart;
   const auto clean = [](std::string& text) {
     for (char& c : text)
-      if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view("!#$%&'*+-/=?^_`{|}~.").find(c) == std::string_view::npos)
+      if (!std::isalnum(static_cast<unsigned char>(c)) &&
+          std::string_view("!#$%&'*+-/=?^_`{|}~.").find(c) == std::string_view::npos)
         c = '-';
   };
   clean(local);
@@ -184,10 +185,14 @@ std::vector<std::string> MailHeaderLines(const MailHeaderInput& in) {
   };
   list("To", in.To);
   list("Cc", in.Cc);
+  if (!in.ReplyTo.empty())
+    lines.push_back("Reply-To: " + in.ReplyTo);
   lines.push_back("Subject: " + EncodeHeaderText(in.Subject));
   lines.push_back("Date: " + MailDate(in.Date));
   if (!in.MessageId.empty())
     lines.push_back("Message-ID: " + in.MessageId);
+  if (in.AutoSubmitted)
+    lines.push_back("Auto-Submitted: auto-generated");
   lines.push_back(std::string("X-Mailer: ") + kMailerTag + " " + EncodeHeaderText(in.ProgramName));
   return lines;
 }

@@ -19,9 +19,12 @@ struct MailHeaderInput {
   std::time_t Date = 0;
   std::string ProgramName;
   std::string MessageId; // "<...@...>"
+  std::string ReplyTo;   // a valid address, or empty for none
+  bool AutoSubmitted = false;
 };
 
-// From, To, Cc (when any), Subject, Date, Message-ID and X-Mailer.
+// From, To, Cc (when any), Reply-To (when any), Subject, Date, Message-ID,
+// Auto-Submitted (when set) and X-Mailer.
 std::vector<std::string> MailHeaderLines(const MailHeaderInput& input);
 
 // The whole message with CR LF line ends. Attachment files that vanished since they

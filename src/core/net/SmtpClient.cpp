@@ -24,8 +24,8 @@ public:
   // `deadlineSeconds` and `stallSeconds` are the options of `curl`'s transfer.
   Dialogue(TSmtpClient& client, std::string sender, std::vector<std::string> recipients, SendControl* control,
            CURL* curl, int deadlineSeconds, int stallSeconds)
-      : Client_(client), Sender_(std::move(sender)), Recipients_(std::move(recipients)), Control_(control),
-        Curl_(curl), DeadlineSeconds_(deadlineSeconds), StallSeconds_(std::max(1, stallSeconds)) {}
+      : Client_(client), Sender_(std::move(sender)), Recipients_(std::move(recipients)), Control_(control), Curl_(curl),
+        DeadlineSeconds_(deadlineSeconds), StallSeconds_(std::max(1, stallSeconds)) {}
 
   static int Callback(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     auto& self = *static_cast<Dialogue*>(user);
@@ -189,7 +189,9 @@ std::vector<std::string> FormattedList(const std::string& list) {
   return out;
 }
 
-std::string SmtpUrl(const std::string& host, const std::string& port) { return ServerUrl("smtps", host, port); }
+std::string SmtpUrl(const std::string& host, const std::string& port) {
+  return ServerUrl("smtps", host, port);
+}
 
 } // namespace
 
@@ -266,7 +268,9 @@ std::optional<PreparedMail> TSmtpClient::Prepare(const std::string& sender, cons
                                subject,
                                std::time(nullptr),
                                ProgramName(),
-                               messageId.empty() ? MessageIdFor(mail.SenderAddress) : messageId};
+                               messageId.empty() ? MessageIdFor(mail.SenderAddress) : messageId,
+                               IsValidAddress(AddressPart(ReplyTo)) ? AddressPart(ReplyTo) : std::string(),
+                               AutoSubmitted};
   mail.Message = ComposeMail(header, *this);
   return mail;
 }
@@ -337,6 +341,8 @@ std::string UseAccount(TSmtpClient& client, const app::StudioSettings& settings,
   client.Port = settings.SmtpPort;
   client.User = account == MailAccount::Main ? settings.MainUser : settings.NoReplyUser;
   client.Password = account == MailAccount::Main ? settings.MainPassword : settings.NoReplyPassword;
+  client.AutoSubmitted = account == MailAccount::NoReply;
+  client.ReplyTo = account == MailAccount::NoReply ? settings.StudioContact : std::string();
   return client.User;
 }
 

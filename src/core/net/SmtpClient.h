@@ -33,7 +33,7 @@ enum class SendOutcome { Accepted, NotSent, Unknown, Cancelled };
 // Shared by a send running on one thread and the thread that owns it. The callbacks run
 // on the sending thread.
 struct SendControl {
-  std::atomic<bool> Cancel{false}; // honoured until the message is handed over
+  std::atomic<bool> Cancel{false};  // honoured until the message is handed over
   std::function<void()> HandedOver; // the whole message is with the connection
   // The server accepted the message; the dialogue goes on (QUIT) only once it returns.
   std::function<void()> Accepted;
@@ -67,6 +67,10 @@ public:
   // Files to attach in order; "cid=file" makes an inline part with that content id
   // (a name that exists as a file is attached as it is, "=" and all).
   std::vector<std::string> Attachments;
+  // Of the account rather than of one message: mails nobody reads replies to say so
+  // (Auto-Submitted) and name where answers go instead (Reply-To, when valid).
+  bool AutoSubmitted = false;
+  std::string ReplyTo;
 
   void ResetMessage();
   // False, adding nothing, when the file does not exist.
@@ -101,7 +105,8 @@ private:
 // The studio's two mail accounts; the user name is also the sender's address.
 enum class MailAccount { Main, NoReply };
 
-// Sets host, port, user and password of the account; returns its sender address.
+// Sets host, port, user and password of the account; the no-reply account's mails are
+// marked automatic and answer to the studio's contact. Returns the sender's address.
 std::string UseAccount(TSmtpClient& client, const app::StudioSettings& settings, MailAccount account);
 
 } // namespace quorvi::net

@@ -186,6 +186,27 @@ TEST_F(SmtpClientTest, LongAccentedHeadersFoldAndFileNamesFollowRfc2231) {
   EXPECT_EQ(mail["parts"][1]["filename"], name);
 }
 
+TEST_F(SmtpClientTest, NoReplyMailsAreMarkedAutomaticAndAnswerToTheStudio) {
+  for (const bool noReply : {true, false}) {
+    SCOPED_TRACE(noReply);
+    auto client = Client();
+    if (noReply)
+      Sender = net::UseAccount(*client, Settings, MailAccount::NoReply);
+    const std::string token = Token();
+    client->TextBody = token;
+    ASSERT_TRUE(client->SendMail(Sender, Settings.OrdersMailbox, "", "", "Ricevuta " + token)) << client->Log();
+    const json headers = SentMail(token)["headers"];
+    EXPECT_TRUE(headers.contains("message-id"));
+    if (noReply) {
+      EXPECT_EQ(headers["auto-submitted"][0], "auto-generated");
+      EXPECT_EQ(headers["reply-to"][0], Settings.StudioContact);
+    } else {
+      EXPECT_FALSE(headers.contains("auto-submitted"));
+      EXPECT_FALSE(headers.contains("reply-to"));
+    }
+  }
+}
+
 TEST_F(SmtpClientTest, EmptyAndDoubleBodies) {
   for (const bool both : {false, true}) {
     auto client = Client();
