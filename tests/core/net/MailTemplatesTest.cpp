@@ -102,7 +102,7 @@ TEST(MailTemplates, OrderReceiptPage) {
   s.StudioContact = "100% soddisfatti %s";
   const std::string values[5] = {"26349XYZW1", "1.234,50", "26349XYZW1", "banca uno", "banca due"};
   const std::string page = BuildOrderReceiptPage(s, values);
-  EXPECT_NE(page.find("charset=ISO-8859-1"), std::string::npos);
+  EXPECT_NE(page.find("charset=windows-1252"), std::string::npos) << "as the mail part that carries it";
   EXPECT_NE(page.find("<title>Conferma Ordine</title>"), std::string::npos);
   EXPECT_NE(page.find("<b>Foto &amp; Video &lt;Rossi&gt;</b>"), std::string::npos);
   EXPECT_NE(page.find("RICEZIONE ORDINE n. 26349XYZW1 di 1.234,50 &#8364;"), std::string::npos);
