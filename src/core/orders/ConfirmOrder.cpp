@@ -115,8 +115,11 @@ void SetOrderField(OrderSession& session, const char* field, db::Value value) {
   session.RefreshOrder();
 }
 
+constexpr const char* kItemCounts[] = {"TOTLISTA",    "TOTSTAMPE", "TOTFOTOLIBRI",
+                                       "TOTSPECIALI", "TOTVIDEO",  "TOTACCESSORI"};
+
 bool HasItems(const db::DataSet& order) {
-  for (const char* count : {"TOTLISTA", "TOTSTAMPE", "TOTFOTOLIBRI", "TOTSPECIALI", "TOTVIDEO", "TOTACCESSORI"})
+  for (const char* count : kItemCounts)
     if (order.Get(count).AsInteger() > 0)
       return true;
   return false;
@@ -125,7 +128,7 @@ bool HasItems(const db::DataSet& order) {
 // The order file holds the counts as 32-bit numbers and the studio adds up the amounts:
 // a count past that range or an amount that is not a sane sum is refused, not wrapped.
 bool FitsTheOrderFile(const db::DataSet& order) {
-  for (const char* count : {"TOTLISTA", "TOTSTAMPE", "TOTFOTOLIBRI", "TOTSPECIALI", "TOTVIDEO", "TOTACCESSORI"}) {
+  for (const char* count : kItemCounts) {
     const int64_t value = order.Get(count).AsInteger();
     if (value < 0 || value > std::numeric_limits<int32_t>::max())
       return false;

@@ -127,7 +127,8 @@ PriceListsDamage FindPriceListDamage(const app::AppContext& context) {
   try {
     ReadShippingCosts(context.PriceListPath(4));
     for (int index = 0; index <= kAccessoryListIndex; ++index)
-      if (LoadPriceList(context.PriceListPath(index), index).Refused > 0)
+      // An identity without photo books never shows that list.
+      if ((index != 2 || context.PhotoBooks) && LoadPriceList(context.PriceListPath(index), index).Refused > 0)
         damage.ListsRefusing.push_back(index);
   } catch (const files::InvalidFileFormat&) {
     damage.Unusable = true;

@@ -153,6 +153,12 @@ TEST_F(HostileValuesTest, VideoPricesAndShippingCostBeyondReason) {
   EXPECT_EQ(table.RecordCount(), 1);
   EXPECT_EQ(table.Get("SERVIZIO").AsString(), "00043");
 
+  // A photo-book list is looked at only where the identity offers photo books.
+  AddRecord(2, {"BAD", "Vuoto", 10.0, 12, 0}, files::PriceListRecord::Size);
+  EXPECT_EQ(orders::FindPriceListDamage(ctx).ListsRefusing, std::vector<int>{2});
+  ctx.PhotoBooks = false;
+  EXPECT_TRUE(orders::FindPriceListDamage(ctx).ListsRefusing.empty());
+
   // A shipping cost that is not a price makes the lists unusable, as a damaged file does.
   for (double cost : {kNaN, -9.0, kInf}) {
     files::ShippingCostRecord costs;
