@@ -4,16 +4,18 @@
 // refreshed), on a window of the customer's screen size. Each round runs, for every box
 // size, one process on a cold page cache (dropped when run as root) and then one on the
 // warm cache it left. The previews are photo-like ones of the demo's painter; the studio
-// server is not reachable (a closed port), as when the proofs are already on disk. The
+// server is not reachable (a closed port), as when the proofs are already on disk; the
+// preview package was checked and indexed as a download stores it. The
 // last process of all goes on to scroll the grid end to end and reports the resident
 // memory it grew by.
 //
 //   bench_open_service [proofs, default 20000] [preview long side, default 1600] [rounds, default 5]
-//                      [window, default 1920x1080] [scroll, default 1]
+//                      [window, default 1920x1080] [scroll, default 1] [data folder, made once and kept]
 #include "BenchLoad.h"
 #include "DemoPackages.h"
 #include "PhotoPreviews.h"
 #include "core/app/AppContext.h"
+#include "core/customer/PackageCheck.h"
 #include "core/db/Tdm_Main.h"
 #include "core/files/Settings.h"
 #include "ui/WindowWatcher.h"
@@ -117,6 +119,9 @@ void MakeDataFolder(const fs::path& data, int proofs, int longSide) {
     for (int i = 1; i <= proofs; ++i)
       studio::AddPreview(previews, kService + test::PhotoNumber(i), jpegs[i % jpegs.size()]);
   }
+  // Checked and indexed as a download stores it.
+  if (const auto damage = customer::PreviewPackageError(previewPath, files::KeyIndexFile(previewPath)))
+    std::printf("the preview package did not pass the download check: %s\n", damage->c_str());
   test::MakeProofPackage(context.ProofsFolder / service.PhotoPackage, proofs, {});
   std::printf("preview package %.0f MB\n", static_cast<double>(fs::file_size(previewPath)) / 1e6);
 }
@@ -277,8 +282,13 @@ int main(int argc, char** argv) {
   }
   const bool scroll = argc > 5 ? std::atoi(argv[5]) != 0 : true;
   QGuiApplication painter(argc, argv); // the previews are painted
-  const fs::path data = fs::temp_directory_path() / ("quorvi-bench-open-service-" + std::to_string(::getpid()));
-  MakeDataFolder(data, proofs, longSide);
+  // A named data folder is kept and reused, for profiling one child: bench_open_service
+  // --child FOLDER PROOFS BOX WIDTH HEIGHT 0.
+  const bool kept = argc > 6;
+  const fs::path data = kept ? fs::path(argv[6])
+                             : fs::temp_directory_path() / ("quorvi-bench-open-service-" + std::to_string(::getpid()));
+  if (!kept || !fs::exists(data))
+    MakeDataFolder(data, proofs, longSide);
   const bool cold = DropPageCache();
   std::printf("service of %d proofs, %dx%d window, %d rounds %s\n", proofs, width, height, rounds,
               bench::LoadTag().c_str());
@@ -312,6 +322,7 @@ int main(int argc, char** argv) {
   }
   if (scroll)
     SpawnChild(argv[0], data, proofs, ui::TMainToolbar::kSizes[0], width, height, true);
-  fs::remove_all(data);
+  if (!kept)
+    fs::remove_all(data);
   return 0;
 }

@@ -198,8 +198,10 @@ bool EraseIdentity(app::AppContext& c, const std::string& code, const std::funct
       try {
         for (const auto& [key, service] : files::LoadServices(servicesFile))
           for (const std::string& package : {service.ThumbPackage, service.PhotoPackage})
-            if (!PackageNameError(package))
+            if (!PackageNameError(package)) {
               RemoveFile(c.ProofsFolder / package);
+              RemoveFile(files::KeyIndexFile(c.ProofsFolder / package));
+            }
       } catch (const files::InvalidFileFormat&) {
         // A damaged services file names no packages; it goes all the same.
       }

@@ -9,7 +9,9 @@ namespace quorvi::customer {
 
 // The message for the user when `file` is not a sound preview package, else nullopt.
 // Sound: a keyed record file whose records fill it exactly, holding at least one
-// preview, every preview inflating within the limits of the preview reader.
-std::optional<std::string> PreviewPackageError(const std::filesystem::path& file);
+// preview, every preview inflating within the limits of the preview reader. A sound
+// package's key index is written to indexFile when one is named.
+std::optional<std::string> PreviewPackageError(const std::filesystem::path& file,
+                                               const std::filesystem::path& indexFile = {});
 
 } // namespace quorvi::customer

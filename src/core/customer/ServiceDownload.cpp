@@ -139,7 +139,8 @@ Outcome DownloadPreview(const app::AppContext& c, const std::string& remotePath,
   }
   if (!ok)
     return {};
-  if (auto damage = PreviewPackageError(arrived)) {
+  // The index is written for the file that arrived; the rename keeps what it vouches for.
+  if (auto damage = PreviewPackageError(arrived, files::KeyIndexFile(target))) {
     RemoveFile(arrived);
     return {false, *damage};
   }

@@ -4,6 +4,7 @@
 #include "core/files/Win1252.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -174,11 +175,28 @@ void SetProgramKey(std::string key) {
 }
 
 void Transform(uint8_t* buffer, size_t count, std::string_view key) {
-  if (key.empty())
+  if (key.empty() || count < 2)
     return;
   const size_t len = key.size();
-  size_t k = 0;
-  for (size_t i = 1; i < count; ++i) {
+  size_t i = 1, k = 0;
+  // Eight bytes at a time against the key repeated, from whichever position it is at.
+  constexpr size_t kWord = sizeof(uint64_t);
+  std::array<char, 256> repeated;
+  if (count > 64 && len + kWord <= repeated.size()) {
+    for (size_t r = 0; r < len + kWord; ++r)
+      repeated[r] = key[r % len];
+    for (; i + kWord <= count; i += kWord) {
+      uint64_t data, mask;
+      std::memcpy(&data, buffer + i, kWord);
+      std::memcpy(&mask, repeated.data() + k, kWord);
+      data ^= mask;
+      std::memcpy(buffer + i, &data, kWord);
+      k += kWord;
+      while (k >= len)
+        k -= len;
+    }
+  }
+  for (; i < count; ++i) {
     buffer[i] ^= static_cast<uint8_t>(key[k]);
     if (++k == len)
       k = 0;
@@ -239,6 +257,7 @@ void TDataFile::Revalidate() {
 }
 
 void TDataFile::ResetIndex() {
+  AdoptedIndex_.clear();
   Entries_.clear();
   FirstByName_.clear();
   FirstBySection_.clear();
@@ -313,13 +332,30 @@ std::optional<size_t> TDataFile::Locate(std::string_view section, std::string_vi
   const std::string sec = DiskName(section);
   const std::string wanted = anyKey ? UpperWin1252(sec) : NameKey(sec, DiskName(key));
   auto& map = anyKey ? FirstBySection_ : FirstByName_;
-  if (auto it = map.find(wanted); it != map.end())
-    return it->second;
-  while (ScanNext()) {
-    if (auto it = map.find(wanted); it != map.end())
-      return it->second;
+  while (true) {
+    if (auto it = map.find(wanted); it != map.end()) {
+      if (ConfirmHeader(it->second))
+        return it->second;
+      DropKeyIndex(); // from here on every entry comes from the file itself
+      continue;
+    }
+    if (!ScanNext())
+      return std::nullopt;
   }
-  return std::nullopt;
+}
+
+// An entry that came from an adopted key index is checked against its header once.
+bool TDataFile::ConfirmHeader(size_t index) {
+  Entry& e = Entries_[index];
+  if (e.Checked)
+    return true;
+  uint8_t header[kHeaderSize];
+  if (PreadAll(Fd_, header, kHeaderSize, e.Offset) != kHeaderSize)
+    return false;
+  Transform(header, kHeaderSize, Key_);
+  e.Checked = LoadInt32(header) == kRecordTag && LoadInt32(header + 76) == e.DataLength &&
+              NameAt(header + 4) == e.Section && NameAt(header + 40) == e.Key;
+  return e.Checked;
 }
 
 bool TDataFile::Find(std::string_view section, std::string_view key, RecordHeader* header) {
@@ -358,14 +394,37 @@ std::vector<RecordInfo> TDataFile::Records() {
   return out;
 }
 
-std::vector<uint8_t> TDataFile::ReadData(const RecordInfo& record) {
+namespace {
+
+std::vector<uint8_t> ReadDataBounded(int fd, const RecordInfo& record, uint64_t fileSize, std::string_view key) {
   const uint64_t start = record.Offset + kHeaderSize;
-  const uint64_t available = Stamp_.Size > start ? Stamp_.Size - start : 0;
+  const uint64_t available = fileSize > start ? fileSize - start : 0;
   const auto length = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(record.DataLength), available));
   std::vector<uint8_t> data(length);
-  data.resize(PreadAll(Fd_, data.data(), length, start));
-  Transform(data.data(), data.size(), Key_);
+  data.resize(PreadAll(fd, data.data(), length, start));
+  Transform(data.data(), data.size(), key);
   return data;
+}
+
+} // namespace
+
+std::vector<uint8_t> ReadRecordData(int fd, const RecordInfo& record, std::string_view key) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    ThrowErrno("stat");
+  return ReadDataBounded(fd, record, static_cast<uint64_t>(st.st_size), key);
+}
+
+std::vector<uint8_t> TDataFile::ReadData(const RecordInfo& record) {
+  return ReadDataBounded(Fd_, record, Stamp_.Size, Key_);
+}
+
+std::optional<RecordInfo> TDataFile::FindRecord(std::string_view section, std::string_view key) {
+  const auto found = Locate(section, key);
+  if (!found)
+    return std::nullopt;
+  const Entry& e = Entries_[*found];
+  return RecordInfo{Win1252ToUtf8(e.Section), Win1252ToUtf8(e.Key), e.DataLength, e.Offset, e.Truncated};
 }
 
 int TDataFile::Read(std::string_view section, std::string_view key, void* destination, size_t destinationSize) {
@@ -409,7 +468,13 @@ void TDataFile::ReadSection(std::string_view section, size_t maxLength, const Se
     if (UpperWin1252(e.Section) != wanted)
       continue;
     // A repeated key reads as its first record, as a search finds that one (rare).
-    const Entry& source = e.Repeated ? Entries_[FirstByName_.at(NameKey(e.Section, e.Key))] : e;
+    const size_t sourceIndex = e.Repeated ? FirstByName_.at(NameKey(e.Section, e.Key)) : i;
+    if (!ConfirmHeader(i) || !ConfirmHeader(sourceIndex)) {
+      DropKeyIndex();
+      throw InvalidFileFormat("Invalid file format: the key index of " + FileName_.string() +
+                              " does not match the file.");
+    }
+    const Entry& source = Entries_[sourceIndex];
     if (static_cast<size_t>(source.DataLength) > maxLength)
       throw InvalidFileFormat("Invalid file format: record " + Win1252ToUtf8(e.Section) + "/" + Win1252ToUtf8(e.Key) +
                               " holds " + std::to_string(source.DataLength) + " bytes where at most " +

@@ -68,6 +68,13 @@ void Transform(uint8_t* buffer, size_t count, std::string_view key);
 using RewriteStepHook = void (*)(std::string_view step);
 void SetRewriteStepHook(RewriteStepHook hook);
 
+// The unscrambled data of a record, read from a descriptor of its file; safe to call on
+// several threads at once. A record cut short yields the bytes that are there.
+std::vector<uint8_t> ReadRecordData(int fd, const RecordInfo& record, std::string_view key);
+
+// Where the key index of a file is kept: beside it.
+std::filesystem::path KeyIndexFile(const std::filesystem::path& file);
+
 class TDataFile {
 public:
   // Opens the file (read-only when asked), creating it empty when it does not exist.
@@ -92,6 +99,12 @@ public:
   // Every record in file order (duplicates included), and the data of one of them.
   std::vector<RecordInfo> Records();
   std::vector<uint8_t> ReadData(const RecordInfo& record);
+  // Where the record (section, key) lies, for reading its data elsewhere
+  // (ReadRecordData); nullopt when not found.
+  std::optional<RecordInfo> FindRecord(std::string_view section, std::string_view key);
+  // The identity of the file the object has open; it changes when another object
+  // renamed a new file into place.
+  uint64_t Inode() const { return Stamp_.Inode; }
 
   // Reads the record into a fixed-size destination; -1 when not found. A stored record
   // larger than the destination raises InvalidFileFormat and writes nothing. A record cut
@@ -125,6 +138,16 @@ public:
   int WriteDouble(std::string_view section, std::string_view key, double value);
   int WriteByte(std::string_view section, std::string_view key, uint8_t value);
 
+  // A key index written beside a large file lets it be listed without reading every
+  // header. Adopted only when it was written for this very file (its size, time and
+  // identity, and the scrambling key) and is whole; otherwise false, changing nothing.
+  // Listing then gives the names the index holds; before a record's data is used its
+  // header is checked against the index, and a mismatch drops the index and its file.
+  bool AdoptKeyIndex(const std::filesystem::path& indexFile);
+  // Writes the index of every record; false when the file is damaged (a cut-short tail)
+  // or the index could not be written.
+  bool WriteKeyIndex(const std::filesystem::path& indexFile);
+
   // Removes the first matching record. The new content is written beside the file and
   // renamed into place, so a crash leaves either the old or the new file.
   void Delete(std::string_view section, std::string_view key);
@@ -137,6 +160,7 @@ private:
     std::string Key;
     bool Truncated;        // data runs past the end of the file
     bool Repeated = false; // an earlier record has the same section and key
+    bool Checked = true;   // false while only an adopted key index vouches for it
   };
   struct FileStamp {
     uint64_t Size = 0;
@@ -154,6 +178,10 @@ private:
   size_t ReadThroughBuffer(uint64_t offset, uint8_t* destination, size_t length);
   void ScanAll();
   std::optional<size_t> Locate(std::string_view section, std::string_view key);
+  bool ConfirmHeader(size_t index);
+  void DropKeyIndex();
+  std::string KeyIndexBytes() const;
+  bool ParseKeyIndex(std::string_view bytes);
   void AddToMaps(size_t index);
   void RequireWritable() const;
   bool Rewrite(std::optional<size_t> skip, std::string_view appended);
@@ -172,6 +200,7 @@ private:
   uint64_t ScanOffset_ = 0;
   bool ScanComplete_ = false;
   std::optional<uint64_t> DamagedTail_; // start of a partial header or a cut-short record
+  std::filesystem::path AdoptedIndex_;  // the key index the entries came from, if any
 
   // Read-ahead buffer for headers and small records. After a large record only the next
   // header is read.

@@ -114,7 +114,7 @@ void TImageLoaderManager::LoadVisible(const TRect& view) {
 }
 
 void TImageLoaderManager::SetSynchronousThreadCount(int count) {
-  SynchronousThreadCount_ = std::clamp(count, 1, kMaxThreadCount);
+  SynchronousThreadCount_ = std::clamp(count, 1, kMaxSynchronousThreadCount);
   if (Helpers_ && Helpers_->ThreadCount() != SynchronousThreadCount_ - 1)
     Helpers_.reset();
 }

@@ -26,6 +26,8 @@ class TImageLoaderManager {
 public:
   using PostFunction = std::function<void(std::function<void()>)>;
   static constexpr int kMaxThreadCount = 8;
+  // A screen of thumbnails decodes on every core the process may use.
+  static constexpr int kMaxSynchronousThreadCount = 64;
 
   explicit TImageLoaderManager(PostFunction postToOwner = {});
   ~TImageLoaderManager();
@@ -54,7 +56,7 @@ public:
   bool AllIdle() const { return FreeSlots_ == MaxThreadCount_; }
 
   // Single-threaded, the loading steps of one LoadVisible may run on up to this many
-  // threads at once, the owner's included (1 .. kMaxThreadCount, 1 at creation); the
+  // threads at once, the owner's included (1 .. kMaxSynchronousThreadCount, 1 at creation); the
   // owner's thread waits for them all, so every visible item is loaded when it returns.
   // The loading step must then be safe to run on several threads at once.
   int SynchronousThreadCount() const { return SynchronousThreadCount_; }

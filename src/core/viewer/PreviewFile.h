@@ -3,13 +3,15 @@
 // "PROVINI", keyed by the preview key (its last five characters are the photo number).
 //
 // Threading: the key list is fixed at creation and may be read from any thread. The
-// Read* functions may run on several threads at once: reads of the file are serialised
-// by an internal lock, inflating and decoding run in parallel.
+// Read* functions may run on several threads at once: finding a preview in the file is
+// serialised by an internal lock; reading its bytes, inflating and decoding run in
+// parallel.
 #include "core/files/DataFile.h"
 #include "core/viewer/RgbImage.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -29,8 +31,9 @@ public:
 class TPreviewFile {
 public:
   // Opens the package read-write (a missing file is created empty, as every keyed record
-  // file) and lists its preview keys in file order. Raises InvalidFileFormat on a file
-  // that is not a keyed record file.
+  // file) and lists its preview keys in file order, from the key index beside it when
+  // that is current, writing one when it is not. Raises InvalidFileFormat on a file that
+  // is not a keyed record file.
   explicit TPreviewFile(std::filesystem::path path);
 
   const std::filesystem::path& Path() const { return Path_; }
@@ -50,9 +53,14 @@ public:
   TRgbImage ReadThumbnailSource(std::string_view key, int boxWidth, int boxHeight);
 
 private:
+  struct ReadHandle;
+
   std::filesystem::path Path_;
-  std::mutex ReadLock_;
+  std::mutex ReadLock_; // guards File_ and Data_
   files::TDataFile File_;
+  // The previews' bytes are read outside the lock through this descriptor; when the
+  // package was renamed over, a new one takes its place and readers keep the old one.
+  std::shared_ptr<const ReadHandle> Data_;
   std::vector<std::string> Keys_;
 };
 

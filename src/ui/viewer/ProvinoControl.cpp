@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 namespace quorvi::ui {
 
@@ -47,6 +48,7 @@ void TProvinoControl::SetProviniFile(const QString& value) {
 
 void TProvinoControl::Clear() {
   ProviniFile_ = QStringLiteral("none");
+  PrefetchPending_ = false;
   Manager_ = viewer::TProviniManager{};
   Picture_ = QImage();
   update();
@@ -54,26 +56,46 @@ void TProvinoControl::Clear() {
 
 void TProvinoControl::Reload() {
   const std::filesystem::path path = ProviniFile_.toStdString();
+  PrefetchPending_ = false;
   if (!std::filesystem::is_regular_file(path)) {
     Manager_.Clear();
     update();
     return;
   }
+  Note_.clear();
+  // A list still being read ahead is taken when it is first needed, so opening a service
+  // does not wait for it.
+  if (Prefetch_.valid() && PrefetchPath_ == path) {
+    PrefetchPending_ = true;
+    return;
+  }
+  Install([&] { return LoadManager(path); });
+}
+
+template <typename Load> void TProvinoControl::Install(Load load) {
   try {
-    Manager_ = LoadManager(path);
+    Manager_ = load();
   } catch (const std::exception& error) {
     Manager_.Clear();
     ShowProblem(kDamagedPackage, error.what());
     return;
   }
-  Note_.clear();
   Manager_.Sort();
   update();
+}
+
+viewer::TProviniManager& TProvinoControl::Loaded() {
+  if (PrefetchPending_) {
+    PrefetchPending_ = false;
+    Install([this] { return std::exchange(Prefetch_, {}).get(); });
+  }
+  return Manager_;
 }
 
 void TProvinoControl::PrefetchProviniFile(const QString& value) {
   if (Prefetch_.valid())
     Prefetch_.wait();
+  PrefetchPending_ = false;
   PrefetchPath_ = value.toStdString();
   if (!std::filesystem::is_regular_file(PrefetchPath_))
     return; // opening would create it
@@ -81,6 +103,7 @@ void TProvinoControl::PrefetchProviniFile(const QString& value) {
     Prefetch_ = std::async(std::launch::async, [path = PrefetchPath_] {
       viewer::TProviniManager manager;
       manager.LoadFromFile(path);
+      manager.Sort();
       return manager;
     });
   } catch (const std::system_error& error) {
@@ -121,7 +144,7 @@ template <typename Action> void TProvinoControl::Guarded(Action action) {
 
 void TProvinoControl::ShowCurrent() {
   viewer::TRgbImage image;
-  if (!Manager_.ShowCurrent(image) || image.Empty())
+  if (!Loaded().ShowCurrent(image) || image.Empty())
     return; // a proof without a stored image leaves the previous picture
   Note_.clear();
   const int width = image.Width(), height = image.Height();
@@ -131,14 +154,14 @@ void TProvinoControl::ShowCurrent() {
 }
 
 void TProvinoControl::Step(int delta) {
-  if (Busy_ || Manager_.CurrentIndex() == -1)
+  if (Busy_ || Loaded().CurrentIndex() == -1)
     return;
   Busy_ = true;
-  const int before = Manager_.CurrentIndex();
-  Manager_.SetCurrentIndex(before + delta);
+  const int before = Loaded().CurrentIndex();
+  Loaded().SetCurrentIndex(before + delta);
   Guarded([&] {
-    if (Manager_.CurrentIndex() != before)
-      emit OnSelectItem(Manager_.Current());
+    if (Loaded().CurrentIndex() != before)
+      emit OnSelectItem(Loaded().Current());
     ShowCurrent();
   });
   update();
@@ -158,12 +181,12 @@ bool TProvinoControl::GotoNumero(const QString& number) {
   if (Busy_)
     return false;
   Busy_ = true;
-  const int index = Manager_.IndexOfNumero(number.toStdString());
-  const int before = Manager_.CurrentIndex();
-  Manager_.SetCurrentIndex(index);
+  const int index = Loaded().IndexOfNumero(number.toStdString());
+  const int before = Loaded().CurrentIndex();
+  Loaded().SetCurrentIndex(index);
   Guarded([&] {
-    if (Manager_.CurrentIndex() != before)
-      emit OnSelectItem(Manager_.Current());
+    if (Loaded().CurrentIndex() != before)
+      emit OnSelectItem(Loaded().Current());
     ShowCurrent();
   });
   update();

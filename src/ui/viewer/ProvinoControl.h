@@ -35,12 +35,13 @@ public:
   const QString& ProviniFile() const { return ProviniFile_; }
   void SetProviniFile(const QString& value);
   // Starts reading the proof list of a package on another thread, so it can go on while
-  // the caller does other work; the next SetProviniFile of the same package takes it.
+  // the caller does other work; the next SetProviniFile of the same package takes it,
+  // waiting for it only when the list is first used.
   void PrefetchProviniFile(const QString& value);
   // Lets go of the package: no proofs, nothing current, no picture.
   void Clear();
-  int CountProvini() const { return Manager_.Count(); }
-  viewer::TProviniManager& Manager() { return Manager_; }
+  int CountProvini() { return Loaded().Count(); }
+  viewer::TProviniManager& Manager() { return Loaded(); }
   const QImage& Picture() const { return Picture_; }
   // What the control says in place of a picture it could not read; empty otherwise.
   const QString& Note() const { return Note_; }
@@ -66,6 +67,10 @@ protected:
 
 private:
   void Reload();
+  // Makes the list the manager's, or says the package is damaged.
+  template <typename Load> void Install(Load load);
+  // The manager, once a list read ahead for it is in.
+  viewer::TProviniManager& Loaded();
   // The proof list of the package: the prefetched one when it is for this package.
   viewer::TProviniManager LoadManager(const std::filesystem::path& path);
   void Step(int delta);
@@ -77,6 +82,7 @@ private:
   viewer::TProviniManager Manager_;
   std::filesystem::path PrefetchPath_;
   std::future<viewer::TProviniManager> Prefetch_;
+  bool PrefetchPending_ = false; // the list of ProviniFile_ is the one in Prefetch_
   bool Busy_ = false;
   QImage Picture_;
   QString Note_;

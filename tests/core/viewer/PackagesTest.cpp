@@ -60,6 +60,24 @@ TEST(PreviewFile, ListsKeysInFileOrderAndDecodesAtTheMinimumScale) {
   EXPECT_EQ(image.Width(), 512);
   EXPECT_EQ(image.Height(), 384);
   EXPECT_THROW(preview.ReadPreviewImage("1234599999"), PreviewNotFound);
+
+  // The first open indexed the package; the next one lists it from the index alike.
+  EXPECT_TRUE(TDataFile(path).AdoptKeyIndex(quorvi::files::KeyIndexFile(path)));
+  TPreviewFile indexed(path);
+  ASSERT_EQ(indexed.KeyCount(), 3);
+  EXPECT_EQ(indexed.KeyAt(1), "1234500002");
+  EXPECT_EQ(indexed.ReadPreviewImage("1234500005").Width(), 512);
+}
+
+TEST(PreviewFile, APackageRenamedOverIsReadFromTheNewFile) {
+  TempDir dir;
+  const auto path = dir / "Preview.qrv";
+  WritePreviewPackage(path, {"1234500001"}, 2048, 1536);
+  TPreviewFile preview(path);
+  EXPECT_EQ(preview.ReadPreviewImage("1234500001").Width(), 512);
+  WritePreviewPackage(dir / "new.qrv", {"1234500009", "1234500001"}, 1024, 1024);
+  std::filesystem::rename(dir / "new.qrv", path);
+  EXPECT_EQ(preview.ReadPreviewImage("1234500001").Width(), 256);
 }
 
 TEST(PreviewFile, PackagesWithoutPreviewsOrWithBadRecords) {
