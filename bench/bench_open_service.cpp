@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QButtonGroup>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -207,12 +208,13 @@ int RunChild(const fs::path& data, int proofs, int box, int width, int height, b
   if (QAbstractButton* size = window.Toolbar()->SizeGroup()->button(tag))
     size->click();
 
+  QEventLoop loop;
   QElapsedTimer timer;
   long readBefore = 0;
   double openMs = -1;
   FirstPaintWatcher painted(*window.Grid(), proofs, [&] {
     openMs = timer.nsecsElapsed() / 1e6;
-    application.quit();
+    loop.quit();
   });
   test::WindowWatcher watcher;
   test::WhenShown<ui::TForm_SelectServizio>(watcher, [&](ui::TForm_SelectServizio& services) {
@@ -221,9 +223,10 @@ int RunChild(const fs::path& data, int proofs, int box, int width, int height, b
     timer.start();
     services.SelectButton()->click();
   });
-  QTimer::singleShot(120000, &application, [&] { application.exit(1); });
+  QTimer::singleShot(120000, &loop, [&] { loop.exit(1); });
   window.show();
-  if (application.exec() != 0 || openMs < 0) {
+  // A loop of its own: the application's quit would close the window before it scrolls.
+  if (loop.exec() != 0 || openMs < 0) {
     std::fprintf(stderr, "the service did not open\n");
     return 1;
   }

@@ -209,7 +209,10 @@ void TImageLoaderManager::FreeAll() {
 }
 
 void TImageLoaderManager::Sort() {
-  std::stable_sort(Items_.begin(), Items_.end(), [](const auto& a, const auto& b) { return a->URL() < b->URL(); });
+  const auto byUrl = [](const auto& a, const auto& b) { return a->URL() < b->URL(); };
+  // Packages mostly list their previews in order already.
+  if (!std::is_sorted(Items_.begin(), Items_.end(), byUrl))
+    std::stable_sort(Items_.begin(), Items_.end(), byUrl);
 }
 
 } // namespace quorvi::viewer
