@@ -1,7 +1,9 @@
 #include "core/db/DataSet.h"
 
+#include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <type_traits>
 
 namespace quorvi::db {
 namespace {
@@ -141,6 +143,24 @@ int DataSet::RefreshRowsWhere(std::string_view field, const Value& value) {
     ++read;
   }
   return read;
+}
+
+int DataSet::RefreshOrderedRowsWhere(std::string_view field, const Value& value) {
+  const int column = RequireField(field);
+  RequireTable();
+  Cancel();
+  const int key = FieldIndex(kKeyField);
+  const auto [first, last] = std::equal_range(Rows_.begin(), Rows_.end(), value, [column](const auto& a, const auto& b) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(a)>, Value>)
+      return CompareValues(a, b.Values[column], false) < 0;
+    else
+      return CompareValues(a.Values[column], b, false) < 0;
+  });
+  for (auto row = first; row != last; ++row) {
+    ReadBack(row->Values, row->Values[key]);
+    Notify({ChangeKind::RowChanged, static_cast<int>(row - Rows_.begin())});
+  }
+  return static_cast<int>(last - first);
 }
 
 void DataSet::RequireTable() const {

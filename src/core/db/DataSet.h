@@ -42,6 +42,9 @@ public:
   // cannot take a row in or out of the select or move it: anything else needs Refresh.
   // Returns the number of rows read again.
   int RefreshRowsWhere(std::string_view field, const Value& value);
+  // The same for a set whose select orders it by that field: the rows are found by a
+  // binary search instead of a look at every row.
+  int RefreshOrderedRowsWhere(std::string_view field, const Value& value);
 
 protected:
   void WriteInsert(std::vector<Value>& values) override;

@@ -100,6 +100,25 @@ void Tdm_Main::RecalcKindTotals(DataSet& orderData, int kind, int64_t order) {
   orderData.Post();
 }
 
+void Tdm_Main::AddToKindTotals(DataSet& orderData, int kind, int64_t order, int64_t copies, double amount) {
+  if (kind < 0 || kind > 5 || orderData.IsEmpty())
+    return;
+  const KindTotals& totals = kKindTotals[kind];
+  // The column names are the constants above, never outside text.
+  Statement stored(Db(), std::string("SELECT ") + totals.CountColumn + " AS TOTCOPIE" +
+                             (totals.AmountColumn ? std::string(", ") + totals.AmountColumn + " AS TOTIMPORTO" : "") +
+                             " FROM ORDINI WHERE CODICE = :CODORDINE;");
+  stored.Bind(Params{{"CODORDINE", order}});
+  if (!stored.Step())
+    return;
+  const int64_t count = stored.Column(stored.ColumnIndex("TOTCOPIE")).AsInteger() + copies;
+  orderData.Edit();
+  orderData.Set(totals.CountColumn, Value(count));
+  if (totals.AmountColumn)
+    orderData.Set(totals.AmountColumn, stored.Column(stored.ColumnIndex("TOTIMPORTO")).AsFloat() + amount);
+  orderData.Post();
+}
+
 void Tdm_Main::RecalcKindAmount(DataSet& orderData, int kind, int64_t order) {
   if (kind < 0 || kind > 4 || orderData.IsEmpty())
     return;

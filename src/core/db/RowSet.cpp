@@ -115,6 +115,30 @@ void RowSet::SetCurrent(int index) {
     Events.AfterScroll(*this);
 }
 
+bool RowSet::PlaceCurrentInOrder(std::string_view field) {
+  RequireActive();
+  const int column = RequireField(field);
+  if (Editing() || Rows_.empty())
+    return false;
+  const auto less = [column](const Row& a, const Row& b) {
+    return CompareValues(a.Values[column], b.Values[column], false) < 0;
+  };
+  const auto at = Rows_.begin() + Current_;
+  // Already in place: no neighbour out of order.
+  if ((at == Rows_.begin() || !less(*at, *(at - 1))) && (at + 1 == Rows_.end() || !less(*(at + 1), *at)))
+    return true;
+  Row moving = std::move(*at);
+  Rows_.erase(at);
+  const int from = Current_;
+  const auto to = std::upper_bound(Rows_.begin(), Rows_.end(), moving, less);
+  Current_ = static_cast<int>(to - Rows_.begin());
+  Rows_.insert(to, std::move(moving));
+  Notify({ChangeKind::RowRemoved, from});
+  Notify({ChangeKind::RowInserted, Current_});
+  Notify({ChangeKind::CurrentChanged, Current_});
+  return true;
+}
+
 bool RowSet::MoveTo(int index) {
   RequireActive();
   if (!CheckBrowseMode())

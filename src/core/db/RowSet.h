@@ -104,6 +104,13 @@ public:
   bool Delete(); // on a row being inserted, cancels it
   bool CheckBrowseMode() { return !Editing() || Post(); }
 
+  // For a set ordered by field (ascending, as SQL's ORDER BY orders it), after the
+  // current row was posted: moves it to where the order puts it among the other rows,
+  // last among equals, and keeps it current. The other rows must be in order, as an
+  // open and every post placed this way leave them. False, moving nothing, while a row
+  // is being edited or the set is empty.
+  bool PlaceCurrentInOrder(std::string_view field);
+
   bool Locate(std::string_view field, const Value& value, LocateOptions options = {});
   Bookmark GetBookmark() const;
   bool BookmarkValid(const Bookmark& bookmark) const;

@@ -47,6 +47,12 @@ const std::array<const char*, 32> kCreateStatements = {
 };
 // clang-format on
 
+void AddLookupIndexes(SQLite::Database& db) {
+  ExecuteAll(db, {"CREATE INDEX IF NOT EXISTS [STAMPE_ORDINE_IDX] ON [STAMPE] ([CODORDINE], [CHIAVE]);",
+                  "CREATE INDEX IF NOT EXISTS [SPECIAL_ORDINE_IDX] ON [SPECIAL] ([CODORDINE], [CHIAVE]);",
+                  "CREATE INDEX IF NOT EXISTS [PREFERITE_CHIAVE_IDX] ON [PREFERITE] ([CHIAVE]);"});
+}
+
 // Version 0 lacked the order notes, the mailed order numbers and the checked flag.
 void MigrateVersion0To1(SQLite::Database& db) {
   ExecuteAll(db, {"alter table ORDINI Add Column NOTE VARCHAR(255);", kCreateStatements[28], kCreateStatements[29],

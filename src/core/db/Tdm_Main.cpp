@@ -80,6 +80,12 @@ std::optional<std::string> Tdm_Main::OpenDatabase() {
   Context_.DatabaseVersionAtStart = ReadUserVersion();
   if (Context_.DatabaseVersionAtStart < kCurrentDatabaseVersion)
     MigrateDatabases();
+  try {
+    AddLookupIndexes(Db());
+    Connection_.CommitRetaining();
+  } catch (const SQLite::Exception&) {
+    // A disk that refuses them leaves the lookups slower, nothing else.
+  }
   SQLPreferite_.Open();
   return problem;
 }

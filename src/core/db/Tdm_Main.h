@@ -80,6 +80,9 @@ public:
   // posts it. Kinds: 0 prints, 1 photo books, 2 photo lists, 3 special, 4 videos,
   // 5 accessories; others do nothing.
   void RecalcKindTotals(DataSet& orderData, int kind, int64_t order);
+  // The same after one line of the kind changed by copies and amount: the stored totals
+  // plus the change, without summing the order's lines again.
+  void AddToKindTotals(DataSet& orderData, int kind, int64_t order, int64_t copies, double amount);
   // Amount only. Kinds: 0 prints, 1 photo books, 2 special, 3 videos, 4 accessories.
   void RecalcKindAmount(DataSet& orderData, int kind, int64_t order);
 

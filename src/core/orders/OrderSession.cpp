@@ -141,7 +141,7 @@ void OrderSession::RefreshFavourites() {
 
 void OrderSession::RefreshFavourite(const std::string& key) {
   if (Foto_.Active())
-    Foto_.RefreshRowsWhere("CHIAVE", key);
+    Foto_.RefreshOrderedRowsWhere("CHIAVE", key); // its select orders it by CHIAVE
   else
     RefreshFavourites();
 }

@@ -15,6 +15,10 @@ int TotalsKind(PrintKind kind) {
   return kind == PrintKind::Prints ? 0 : 3;
 }
 
+const char* TableOf(PrintKind kind) {
+  return kind == PrintKind::Prints ? "STAMPE" : "SPECIAL";
+}
+
 } // namespace
 
 PrintsEditor::PrintsEditor(OrderSession& session) : Session_(session) {
@@ -36,11 +40,13 @@ void PrintsEditor::HookEvents(PrintKind kind) {
   events.BeforeEdit = [this](db::RowSet&) { return Session_.GuardOpenOrder(); };
   events.BeforeInsert = events.BeforeEdit;
   events.OnNewRecord = [](db::RowSet& rows) { rows.Set("NUMEROCOPIE", 1); };
-  events.BeforePost = [this](db::RowSet& rows) {
+  events.BeforePost = [this, kind](db::RowSet& rows) {
     const db::Value copies = rows.Get("NUMEROCOPIE");
     if (!rows.Get("FORMATO").IsNull() && !copies.IsNull() && copies.AsInteger() >= kMinPrintCopies &&
-        copies.AsInteger() <= kMaxPrintCopies)
+        copies.AsInteger() <= kMaxPrintCopies) {
+      StoredBefore_ = StoredLine(kind, rows.Get("CODICE"));
       return true;
+    }
     Session_.Prompts().ShowMessage(texts::kFormatNeeded);
     return false;
   };
@@ -70,13 +76,29 @@ void PrintsEditor::AfterPost(PrintKind kind) {
   const std::string key = rows.Get("CHIAVE").AsString();
   if (inserted)
     UpdateFlag(kind, key);
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), TotalsKind(kind), Session_.OrderCode());
+  // The totals change by what this line changed: summing the whole order on every post
+  // would make building it line by line quadratic.
+  const LineTotals after{rows.Get("NUMEROCOPIE").AsInteger(), rows.Get("IMPORTO").AsFloat()};
+  Session_.Module().AddToKindTotals(Session_.Ordini(), TotalsKind(kind), Session_.OrderCode(),
+                                    after.Copies - StoredBefore_.Copies, after.Amount - StoredBefore_.Amount);
   Session_.Commit();
   Session_.RefreshFavourite(key);
-  if (inserted)
+  // The post read the row back, triggers' amounts included, and no other row changed:
+  // it only has to stand where the list's order puts it.
+  if (!rows.PlaceCurrentInOrder("CHIAVE"))
     db::RefreshAndLocate(rows, "CHIAVE");
-  else
-    db::RefreshKeepPosition(rows);
+}
+
+PrintsEditor::LineTotals PrintsEditor::StoredLine(PrintKind kind, const db::Value& code) {
+  if (code.IsNull())
+    return {};
+  // The table name is one of two constants, never outside text.
+  db::Statement stored(Session_.Module().Db(),
+                       std::string("SELECT NUMEROCOPIE, IMPORTO FROM ") + TableOf(kind) + " WHERE CODICE = :CODICE;");
+  stored.Bind(db::Params{{"CODICE", code}});
+  if (!stored.Step())
+    return {};
+  return {stored.Column(0).AsInteger(), stored.Column(1).AsFloat()};
 }
 
 void PrintsEditor::AfterDelete(PrintKind kind) {

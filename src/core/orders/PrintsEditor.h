@@ -51,7 +51,15 @@ private:
   void RememberFormat();
   bool TakeLastFormat();
 
+  struct LineTotals {
+    int64_t Copies = 0;
+    double Amount = 0;
+  };
+  // What the database holds for the row with that CODICE; nothing for a new row.
+  LineTotals StoredLine(PrintKind kind, const db::Value& code);
+
   OrderSession& Session_;
+  LineTotals StoredBefore_; // of the row being posted, read just before its write
   bool Bulk_ = false; // "Aggiungi tutte": flags, totals, commit and refreshes once, at its end
 };
 

@@ -79,3 +79,38 @@ TEST(MemTableTest, CursorEditingAndEmptying) {
   EXPECT_TRUE(table.Edit()); // an empty table inserts instead
   EXPECT_EQ(table.State(), DataSetState::Insert);
 }
+
+TEST(MemTableTest, APostedRowTakesItsPlaceInTheOrderAndTheModelsHearTheMove) {
+  MemTable table({{"KEY"}, {"N", FieldKind::Integer}});
+  table.Open();
+  const auto add = [&table](const char* key, int n) {
+    table.Append();
+    table.Set("KEY", key);
+    table.Set("N", n);
+    table.Post();
+  };
+  for (const auto& [key, n] : std::vector<std::pair<const char*, int>>{{"a", 1}, {"c", 2}, {"e", 3}})
+    add(key, n);
+  ASSERT_TRUE(table.PlaceCurrentInOrder("KEY")) << "already in place";
+
+  std::vector<std::pair<ChangeKind, int>> heard;
+  const int listener = table.AddListener([&heard](const Change& change) { heard.emplace_back(change.Kind, change.Row); });
+  add("c", 4);
+  heard.clear();
+  ASSERT_TRUE(table.PlaceCurrentInOrder("KEY"));
+  const std::vector<std::pair<ChangeKind, int>> moved = {
+      {ChangeKind::RowRemoved, 3}, {ChangeKind::RowInserted, 2}, {ChangeKind::CurrentChanged, 2}};
+  EXPECT_EQ(heard, moved);
+  EXPECT_EQ(Column(table, "N"), (std::vector<std::string>{"1", "2", "4", "3"})) << "last among equals";
+
+  table.Locate("N", 3);
+  table.Edit();
+  table.Set("KEY", "0");
+  EXPECT_FALSE(table.PlaceCurrentInOrder("KEY")) << "not while the row is being edited";
+  table.Post();
+  ASSERT_TRUE(table.PlaceCurrentInOrder("KEY"));
+  EXPECT_EQ(table.Get("N").AsInteger(), 3) << "the row stays current";
+  EXPECT_EQ(table.RecNo(), 1);
+  EXPECT_EQ(Column(table, "KEY"), (std::vector<std::string>{"0", "a", "c", "c"}));
+  table.RemoveListener(listener);
+}

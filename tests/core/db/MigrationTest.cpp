@@ -116,7 +116,8 @@ TEST_F(MigrationTest, EveryIdentityReachesTheCurrentVersionAndMissingDatabasesSt
     EXPECT_EQ(VersionOf(DatabaseOf(code)), 3);
     EXPECT_EQ(ColumnsOf(DatabaseOf(code)), expected);
     EXPECT_EQ(CountOf(DatabaseOf(code), "table"), 12);
-    EXPECT_EQ(CountOf(DatabaseOf(code), "index"), 7);
+    // The database opened also gains the lookup indexes.
+    EXPECT_EQ(CountOf(DatabaseOf(code), "index"), std::string(code) == "IDENTITAV00" ? 10 : 7);
     EXPECT_EQ(CountOf(DatabaseOf(code), "trigger"), 12);
   }
   EXPECT_FALSE(std::filesystem::exists(DatabaseOf("IDENTITNODB")));

@@ -46,7 +46,7 @@ protected:
 TEST_F(SchemaTest, NewDatabaseHasTheWholeSchemaAtTheCurrentVersion) {
   Module();
   EXPECT_EQ(Count("table"), 12);
-  EXPECT_EQ(Count("index"), 7);
+  EXPECT_EQ(Count("index"), 7 + 3) << "the schema's and the lookup indexes";
   EXPECT_EQ(Count("trigger"), 12);
   EXPECT_EQ(Module().ReadUserVersion(), 3);
   EXPECT_EQ(ctx.DatabaseVersionAtStart, 3);

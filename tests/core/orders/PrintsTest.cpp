@@ -229,5 +229,62 @@ TEST_F(OrderFixture, PostingAndRemovingShowTheFlagOnEveryFavouriteOfThePhoto) {
   EXPECT_EQ(favourites.CurrentIndex(), place);
 }
 
+// A post no longer reads the order again: the rows stay as the select orders them and
+// the totals as summing the lines gives them, through inserts, edits and removals.
+TEST_F(OrderFixture, PostedLinesKeepTheSelectsOrderAndTheTotalsTheirSum) {
+  AddFavourites(6);
+  orders::OrderEditor& order = Open();
+  orders::PrintsEditor& prints = order.Prints();
+  db::DataSet& rows = order.Session().Stampe();
+  const auto listed = [&rows] {
+    std::string text;
+    for (int row = 0; row < rows.RecordCount(); ++row)
+      text += rows.At(row, rows.FieldIndex("CHIAVE")).AsString() + ":" +
+              std::to_string(rows.At(row, rows.FieldIndex("NUMEROCOPIE")).AsInteger()) + ":" +
+              rows.At(row, rows.FieldIndex("CODFORMATO")).AsString() + " ";
+    return text;
+  };
+  const auto stored = [this] {
+    std::string text;
+    db::Statement query(editor->Session().Module().Db(),
+                        "SELECT CHIAVE, NUMEROCOPIE, CODFORMATO FROM STAMPE ORDER BY CHIAVE, CODICE;");
+    while (query.Step())
+      text += query.Column(0).AsString() + ":" + std::to_string(query.Column(1).AsInteger()) + ":" +
+              query.Column(2).AsString() + " ";
+    return text;
+  };
+  const auto check = [&](const char* step) {
+    EXPECT_EQ(listed(), stored()) << step;
+    EXPECT_EQ(Count("TOTSTAMPE"), Scalar("SELECT TOTAL(NUMEROCOPIE) FROM STAMPE").AsInteger()) << step;
+    EXPECT_NEAR(Money("IMPORTOSTAMPE"), Scalar("SELECT TOTAL(IMPORTO) FROM STAMPE").AsFloat(), 1e-9) << step;
+    EXPECT_EQ(rows.State(), db::DataSetState::Browse) << step;
+  };
+
+  prompts.Selections = {{"P10"}, {"P10"}, {"P10"}, {"P10"}, {"P13"}, {"P13"}};
+  for (const int photo : {4, 2, 6, 1}) {
+    SelectFavourite(photo);
+    ASSERT_TRUE(prints.AddCurrentFavourite(PrintKind::Prints));
+    ASSERT_TRUE(prints.SetCopies(PrintKind::Prints, photo));
+    ASSERT_TRUE(prints.Save(PrintKind::Prints));
+    EXPECT_EQ(rows.Get("FOTO").AsString(), "0000" + std::to_string(photo)) << "the posted row stays current";
+    check("insert");
+  }
+  ASSERT_TRUE(rows.Locate("FOTO", db::Value("00002")));
+  ASSERT_TRUE(prints.AddFurtherFormat(PrintKind::Prints));
+  ASSERT_TRUE(prints.Save(PrintKind::Prints));
+  check("a further format, among equal keys");
+  ASSERT_TRUE(rows.Locate("FOTO", db::Value("00006")));
+  ASSERT_TRUE(prints.StepCopies(PrintKind::Prints, 5));
+  ASSERT_TRUE(prints.Save(PrintKind::Prints));
+  check("copies changed");
+  ASSERT_TRUE(rows.Locate("FOTO", db::Value("00004")));
+  ASSERT_TRUE(prints.ChooseFormat(PrintKind::Prints));
+  ASSERT_TRUE(prints.Save(PrintKind::Prints));
+  check("format and price changed");
+  ASSERT_TRUE(rows.Locate("FOTO", db::Value("00001")));
+  ASSERT_TRUE(prints.Remove(PrintKind::Prints));
+  check("removed");
+}
+
 } // namespace
 } // namespace quorvi::test
