@@ -1,9 +1,10 @@
 // Identity database figures: 10,000 favourites and an open order of 2,000 print lines.
-// Times opening the favourites query, posting one print line with its totals (and the
-// refreshes the order window does after it), and re-pricing the order. Not a test.
+// Times opening the favourites query, posting one print line with its totals (and what
+// the order window does after it: the posted photo's favourites read again, the line put
+// in its place), and re-pricing the order. Not a test.
 #include "BenchData.h"
+#include "BenchLoad.h"
 #include "core/app/AppContext.h"
-#include "core/db/Refresh.h"
 #include "core/db/Tdm_Main.h"
 #include "core/files/DataFile.h"
 #include "core/files/Records.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr int kFavourites = 10'000;
 constexpr int kPrintLines = 2'000;
 constexpr int kFormats = 20;
+constexpr double kPostGoalMs = 2.0;
 
 double Ms(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
@@ -36,10 +38,13 @@ std::string FormatCode(int i) {
   return "F" + Padded(i % kFormats, 2);
 }
 
-void Report(const char* what, std::vector<double> samples) {
+// goalMs 0: no goal.
+void Report(const char* what, std::vector<double> samples, double goalMs = 0) {
   std::sort(samples.begin(), samples.end());
-  std::printf("%-52s median %8.3f ms   max %8.3f ms   (%zu runs)\n", what, samples[samples.size() / 2], samples.back(),
-              samples.size());
+  const double median = samples[samples.size() / 2];
+  std::printf("%-52s median %8.3f ms   max %8.3f ms   (%zu runs)%s%s %s\n", what, median, samples.back(),
+              samples.size(), goalMs > 0 ? "  " : "", goalMs > 0 ? bench::GoalRatio(median, goalMs, "ms").c_str() : "",
+              bench::LoadTag().c_str());
 }
 
 void WritePrintList(const fs::path& path, double base) {
@@ -108,13 +113,13 @@ int main() {
     prints.Set("PREZZO", 1.0);
     prints.Post();
     module.UpdatePrintFlag("00002" + photo, order);
-    module.RecalcKindTotals(orderData, 0, order);
+    module.AddToKindTotals(orderData, 0, order, 1, 1.0);
     const auto posted = Clock::now();
     module.CommitRetaining();
     const auto committed = Clock::now();
-    // What the print page does next: favourites and the print list, keeping their rows.
-    db::RefreshKeepPosition(favourites);
-    db::RefreshAndLocate(prints, "CHIAVE");
+    // What the print page does next: the photo's favourites, the line in its place.
+    favourites.RefreshOrderedRowsWhere("CHIAVE", db::Value("00002" + photo));
+    prints.PlaceCurrentInOrder("CHIAVE");
     postTimes.push_back(Ms(start, posted));
     commitTimes.push_back(Ms(posted, committed));
     refreshTimes.push_back(Ms(committed, Clock::now()));
@@ -122,8 +127,8 @@ int main() {
   }
   Report("post one print line with its totals", postTimes);
   Report("commit-retaining (the disk's sync)", commitTimes);
-  Report("refresh favourites and print list, keeping rows", refreshTimes);
-  Report("all of the above, as the print page does it", windowTimes);
+  Report("the photo's favourites read again, the line placed", refreshTimes);
+  Report("all of the above, as the print page does it", windowTimes, kPostGoalMs);
 
   std::vector<double> repriceTimes;
   for (int run = 0; run < 3; ++run) {

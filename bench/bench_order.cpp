@@ -1,7 +1,8 @@
 // The order editor on a large order: "Aggiungi tutte" over the first 2,000 favourites,
 // then, with every one of 10,000 favourites checked and the order holding 2,000 print
-// rows, posting one row with its membership flag, totals, commit and the refreshes of
-// the favourites and print lists. Not a test.
+// rows, posting one row with its membership flag, totals, commit and what the window
+// reads again; then an order built line by line, in blocks of 1,000 lines, whose time
+// per line should not grow with the lines before it. Not a test.
 //
 //   bench_order [favourites, default 10000] [print rows, default 2000]
 #include "BenchData.h"
@@ -33,6 +34,9 @@ namespace {
 
 constexpr int kExtraFavourites = 60; // added one at a time to the large order
 constexpr int kFormats = 20;
+constexpr double kPostGoalMs = 2.0;
+constexpr int kBuiltLines = 5'000;
+constexpr int kBlock = 1'000;
 
 double Ms(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
@@ -137,8 +141,8 @@ int main(int argc, char** argv) {
   }
   std::printf("print rows in the order: %d\n", editor.Session().Stampe().RecordCount());
   Report("add a favourite (row, format selection)", addTimes);
-  Report("post the new row: flag, totals, commit, refresh", insertTimes, 5.0);
-  Report("post a copies change: totals, commit, refresh", editTimes, 5.0);
+  Report("post the new row: flag, totals, commit, refresh", insertTimes, kPostGoalMs);
+  Report("post a copies change: totals, commit, refresh", editTimes, kPostGoalMs);
 
   // The parts of a post: the commit waits for the disk (fdatasync), which a busy
   // machine's disk makes slow whatever the program does; the refreshes are the program's.
@@ -159,6 +163,36 @@ int main(int argc, char** argv) {
   Report("  refresh every favourite (before)", wholeList);
   Report("  refresh the posted photo's favourites (now)", oneRow);
   Report("  commit of one flag (disk sync)", commits);
+
+  // A new order built from the checked favourites, one line at a time.
+  db::Execute(module.Db(), "UPDATE ORDINI SET CHIUSO = 1;");
+  module.ClearFavouriteFlags();
+  module.CommitRetaining();
+  editor.OpenOrder(-1);
+  favourites.Refresh();
+  const int built = std::min(kBuiltLines, favourites.RecordCount());
+  std::vector<double> firstBlock, lastBlock;
+  double buildMs = 0;
+  for (int line = 0; line < built; ++line) {
+    favourites.MoveTo(line);
+    const auto start = Clock::now();
+    if (!prints.AddCurrentFavourite(orders::PrintKind::Prints) || !prints.Save(orders::PrintKind::Prints))
+      std::printf("line %d not added\n", line + 1);
+    const double ms = Ms(start, Clock::now());
+    buildMs += ms;
+    if (line < kBlock)
+      firstBlock.push_back(ms);
+    if (line >= built - kBlock)
+      lastBlock.push_back(ms);
+  }
+  std::printf("an order of %d lines built line by line: %.2f s %s\n", editor.Session().Stampe().RecordCount(),
+              buildMs / 1000.0, bench::LoadTag().c_str());
+  Report("  add and post a line, the first 1,000", firstBlock, kPostGoalMs);
+  Report("  add and post a line, the last 1,000", lastBlock, kPostGoalMs);
+  std::sort(firstBlock.begin(), firstBlock.end());
+  std::sort(lastBlock.begin(), lastBlock.end());
+  std::printf("  a line of the last block takes %.2fx one of the first %s\n",
+              lastBlock[lastBlock.size() / 2] / firstBlock[firstBlock.size() / 2], bench::LoadTag().c_str());
 
   module.CloseDatabase();
   fs::remove_all(root);
