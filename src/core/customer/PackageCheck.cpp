@@ -5,14 +5,15 @@
 #include "core/viewer/PreviewFile.h"
 #include "core/viewer/WorkerPool.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
-#include <atomic>
-#include <exception>
-#include <latch>
-#include <memory>
+#include <algorithm>
+#include <cerrno>
 #include <string_view>
-#include <vector>
+#include <system_error>
+#include <utility>
 
 namespace quorvi::customer {
 namespace {
@@ -20,87 +21,159 @@ namespace {
 // A zlib stream is never much larger than what it inflates to; a longer record is not
 // read into memory at all.
 constexpr size_t kMaxPackedPreview = files::kMaxInflatedSize + (1u << 20);
-// The packed previews held in memory at once while their inflating runs in parallel.
-constexpr size_t kBatchBytes = 64u << 20;
+// The packed previews held at once, and the threads that inflate them: each may hold a
+// stream inflated to the reader's limit.
+constexpr size_t kBytesInFlight = 64u << 20;
+constexpr int kMaxCheckThreads = 4;
+constexpr size_t kReadChunk = 1u << 20;
 
 std::string Damaged(std::string_view reason) {
   return "Il pacchetto del servizio ricevuto dal server è danneggiato (" + std::string(reason) +
          ") e non è stato usato.\n\nIl servizio resta com'era: riprovare più tardi o avvisare lo studio.";
 }
 
-// Inflates every stream of the batch on the pool and the calling thread; rethrows the
-// first error.
-void InflateAll(const std::vector<std::vector<uint8_t>>& batch, viewer::TWorkerPool* pool) {
-  std::vector<std::exception_ptr> errors(batch.size());
-  std::atomic<size_t> next{0};
-  const auto work = [&] {
-    for (size_t i; (i = next++) < batch.size();) {
-      try {
-        files::Inflate(batch[i]);
-      } catch (...) {
-        errors[i] = std::current_exception();
-      }
-    }
-  };
-  const int helpers = pool ? std::min(pool->ThreadCount(), static_cast<int>(batch.size()) - 1) : 0;
-  std::latch done(std::max(helpers, 0));
-  for (int h = 0; h < helpers; ++h)
-    pool->Submit([&work, &done] {
-      work();
-      done.count_down();
-    });
-  work();
-  done.wait();
-  for (const std::exception_ptr& error : errors)
-    if (error)
-      std::rethrow_exception(error);
-}
-
-std::optional<std::string> Check(const std::filesystem::path& file, const std::filesystem::path& indexFile) {
-  files::TDataFile package(file, true);
-  const auto records = package.Records();
-  const uint64_t size = std::filesystem::file_size(file);
-  const uint64_t end =
-      records.empty() ? 0
-                      : records.back().Offset + files::kHeaderSize + static_cast<uint64_t>(records.back().DataLength);
-  if (end != size)
-    return Damaged("il file è incompleto");
-  const int cores = viewer::UsableCores();
-  const std::unique_ptr<viewer::TWorkerPool> pool = cores > 1 ? std::make_unique<viewer::TWorkerPool>(cores - 1) : nullptr;
-  std::vector<std::vector<uint8_t>> batch;
-  size_t batchBytes = 0, previews = 0;
-  for (const files::RecordInfo& record : records) {
-    if (strcasecmp(record.Section.c_str(), std::string(viewer::kPreviewSection).c_str()) != 0)
+// Feeds the whole file; raises std::system_error when it cannot be read.
+void FeedFile(const std::filesystem::path& file, TPreviewPackageCheck& check) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    throw std::system_error(errno, std::generic_category(), "Cannot open " + file.string());
+  std::vector<uint8_t> chunk(kReadChunk);
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR)
       continue;
-    if (static_cast<size_t>(record.DataLength) > kMaxPackedPreview)
-      return Damaged("l'anteprima " + record.Key + " è troppo grande");
-    batch.push_back(package.ReadData(record));
-    batchBytes += batch.back().size();
-    ++previews;
-    if (batchBytes >= kBatchBytes) {
-      InflateAll(batch, pool.get());
-      batch.clear();
-      batchBytes = 0;
+    if (n <= 0) {
+      const int error = errno;
+      ::close(fd);
+      if (n < 0)
+        throw std::system_error(error, std::generic_category(), "Cannot read " + file.string());
+      return;
     }
+    check.Feed({chunk.data(), static_cast<size_t>(n)});
   }
-  InflateAll(batch, pool.get());
-  if (previews == 0)
-    return Damaged("non contiene anteprime");
-  if (!indexFile.empty())
-    package.WriteKeyIndex(indexFile);
-  return std::nullopt;
 }
 
 } // namespace
 
+TPreviewPackageCheck::TPreviewPackageCheck()
+    : Key_(files::ProgramKey()),
+      Pool_(std::make_unique<viewer::TWorkerPool>(std::min(viewer::UsableCores(), kMaxCheckThreads))) {
+  Header_.reserve(files::kHeaderSize);
+}
+
+TPreviewPackageCheck::~TPreviewPackageCheck() {
+  // The jobs use the lock and the counters: they end before anything goes.
+  std::unique_lock lock(Lock_);
+  Changed_.wait(lock, [this] { return Running_ == 0; });
+}
+
+void TPreviewPackageCheck::Feed(std::span<const uint8_t> bytes) {
+  while (!bytes.empty() && !NotAPackage_) {
+    if (!InData_) {
+      const size_t take = std::min(files::kHeaderSize - Header_.size(), bytes.size());
+      Header_.insert(Header_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+      bytes = bytes.subspan(take);
+      if (Header_.size() == files::kHeaderSize)
+        HeaderComplete();
+      continue;
+    }
+    const size_t take = static_cast<size_t>(std::min<uint64_t>(DataLeft_, bytes.size()));
+    if (KeepData_)
+      Data_.insert(Data_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+    DataLeft_ -= take;
+    bytes = bytes.subspan(take);
+    if (DataLeft_ == 0)
+      RecordComplete();
+  }
+}
+
+void TPreviewPackageCheck::HeaderComplete() {
+  files::RecordHeader header;
+  try {
+    header = files::DecodeHeader(std::span<const uint8_t, files::kHeaderSize>(Header_.data(), files::kHeaderSize), Key_);
+  } catch (const files::InvalidFileFormat&) {
+    NotAPackage_ = true;
+    return;
+  }
+  Header_.clear();
+  const bool preview = strcasecmp(header.Section.c_str(), std::string(viewer::kPreviewSection).c_str()) == 0;
+  const bool tooLarge = preview && static_cast<size_t>(header.DataLength) > kMaxPackedPreview;
+  if (tooLarge && Records_ < FirstBadRecord_) {
+    FirstBadRecord_ = Records_;
+    FirstBadReason_ = "l'anteprima " + header.Key + " è troppo grande";
+  }
+  KeepData_ = preview && !tooLarge && Records_ < FirstBadRecord_;
+  if (KeepData_)
+    Data_.reserve(static_cast<size_t>(header.DataLength));
+  DataLeft_ = static_cast<uint64_t>(header.DataLength);
+  InData_ = true;
+  if (DataLeft_ == 0)
+    RecordComplete();
+}
+
+void TPreviewPackageCheck::RecordComplete() {
+  InData_ = false;
+  if (KeepData_) {
+    ++Previews_;
+    Submit(std::exchange(Data_, {}), Records_);
+  }
+  ++Records_;
+}
+
+void TPreviewPackageCheck::Submit(std::vector<uint8_t> packed, size_t record) {
+  const size_t bytes = packed.size();
+  {
+    // One preview larger than the whole allowance goes alone.
+    std::unique_lock lock(Lock_);
+    Changed_.wait(lock, [&] { return BytesInFlight_ == 0 || BytesInFlight_ + bytes <= kBytesInFlight; });
+    BytesInFlight_ += bytes;
+    ++Running_;
+  }
+  Pool_->Submit([this, packed = std::move(packed), record, bytes]() mutable {
+    std::string failure;
+    try {
+      files::Transform(packed.data(), packed.size(), Key_);
+      files::CheckInflates(packed);
+    } catch (const files::ZlibError&) {
+      failure = "un'anteprima non si può decomprimere";
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    std::vector<uint8_t>().swap(packed);
+    const std::lock_guard lock(Lock_);
+    if (!failure.empty() && record < FirstBadRecord_) {
+      FirstBadRecord_ = record;
+      FirstBadReason_ = failure;
+    }
+    BytesInFlight_ -= bytes;
+    --Running_;
+    Changed_.notify_all();
+  });
+}
+
+std::optional<std::string> TPreviewPackageCheck::Finish() {
+  std::unique_lock lock(Lock_);
+  Changed_.wait(lock, [this] { return Running_ == 0; });
+  if (NotAPackage_)
+    return Damaged("non è un pacchetto di anteprime");
+  if (InData_ || !Header_.empty())
+    return Damaged("il file è incompleto");
+  if (FirstBadRecord_ != SIZE_MAX)
+    return Damaged(FirstBadReason_);
+  if (Previews_ == 0)
+    return Damaged("non contiene anteprime");
+  return std::nullopt;
+}
+
 std::optional<std::string> PreviewPackageError(const std::filesystem::path& file,
                                                const std::filesystem::path& indexFile) {
   try {
-    return Check(file, indexFile);
-  } catch (const files::InvalidFileFormat&) {
-    return Damaged("non è un pacchetto di anteprime");
-  } catch (const files::ZlibError&) {
-    return Damaged("un'anteprima non si può decomprimere");
+    TPreviewPackageCheck check;
+    FeedFile(file, check);
+    std::optional<std::string> damage = check.Finish();
+    if (!damage && !indexFile.empty())
+      files::TDataFile(file, true).WriteKeyIndex(indexFile);
+    return damage;
   } catch (const std::exception& e) {
     return Damaged(e.what());
   }

@@ -69,6 +69,14 @@ void SwapInTemporaryPackages(const app::AppContext& c, const files::ServiceRecor
     fs::rename(c.ProofsFolder / kPreviewTempName, c.ProofsFolder / service.ThumbPackage, ec);
 }
 
+// Lets the grid list the package without a scan; without it, the first open writes it.
+void WriteKeyIndex(const fs::path& package, const fs::path& index) {
+  try {
+    files::TDataFile(package, true).WriteKeyIndex(index);
+  } catch (const std::exception&) {
+  }
+}
+
 // The subject of the download messages.
 constexpr const char* kPackageWhat = "il pacchetto del servizio";
 
@@ -130,7 +138,11 @@ Outcome DownloadPreview(const app::AppContext& c, const std::string& remotePath,
   // Checked beside the package it replaces, so a bad download never takes its place.
   const fs::path target = c.ProofsFolder / localName;
   const fs::path arrived = fs::path(target).concat(".new");
+  // Checked while it arrives, so the check hardly adds to the download's time.
+  TPreviewPackageCheck check;
+  client.SetDataTap([&check](std::span<const uint8_t> block) { check.Feed(block); });
   const bool ok = client.RetrieveFile(remotePath, arrived);
+  client.SetDataTap({});
   client.SetStatusHook({});
   client.Logout();
   if (receiving.Exceeded()) {
@@ -139,11 +151,12 @@ Outcome DownloadPreview(const app::AppContext& c, const std::string& remotePath,
   }
   if (!ok)
     return {};
-  // The index is written for the file that arrived; the rename keeps what it vouches for.
-  if (auto damage = PreviewPackageError(arrived, files::KeyIndexFile(target))) {
+  if (auto damage = check.Finish()) {
     RemoveFile(arrived);
     return {false, *damage};
   }
+  // Written for the file that arrived; the rename keeps what it vouches for.
+  WriteKeyIndex(arrived, files::KeyIndexFile(target));
   fs::rename(arrived, target, ec);
   if (ec) {
     RemoveFile(arrived);

@@ -408,6 +408,17 @@ std::vector<uint8_t> ReadDataBounded(int fd, const RecordInfo& record, uint64_t 
 
 } // namespace
 
+RecordHeader DecodeHeader(std::span<const uint8_t, kHeaderSize> stored, std::string_view key) {
+  uint8_t header[kHeaderSize];
+  std::memcpy(header, stored.data(), kHeaderSize);
+  Transform(header, kHeaderSize, key);
+  RecordHeader decoded{LoadInt32(header), Win1252ToUtf8(NameAt(header + 4)), Win1252ToUtf8(NameAt(header + 40)),
+                       LoadInt32(header + 76)};
+  if (decoded.Tag != kRecordTag || decoded.DataLength < 0)
+    throw InvalidFileFormat();
+  return decoded;
+}
+
 std::vector<uint8_t> ReadRecordData(int fd, const RecordInfo& record, std::string_view key) {
   struct stat st {};
   if (::fstat(fd, &st) != 0)

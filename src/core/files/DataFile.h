@@ -68,6 +68,10 @@ void Transform(uint8_t* buffer, size_t count, std::string_view key);
 using RewriteStepHook = void (*)(std::string_view step);
 void SetRewriteStepHook(RewriteStepHook hook);
 
+// A record's header as stored (scrambled with key); raises InvalidFileFormat for a
+// wrong tag or a negative length.
+RecordHeader DecodeHeader(std::span<const uint8_t, kHeaderSize> stored, std::string_view key);
+
 // The unscrambled data of a record, read from a descriptor of its file; safe to call on
 // several threads at once. A record cut short yields the bytes that are there.
 std::vector<uint8_t> ReadRecordData(int fd, const RecordInfo& record, std::string_view key);

@@ -20,5 +20,7 @@ std::vector<uint8_t> Deflate(std::span<const uint8_t> data, int level = 9);
 // Inflates one zlib stream. A damaged stream, or one that would grow past maxSize,
 // raises ZlibError before allocating more than maxSize.
 std::vector<uint8_t> Inflate(std::span<const uint8_t> data, size_t maxSize = kMaxInflatedSize);
+// Raises as Inflate would, keeping nothing of what the stream inflates to.
+void CheckInflates(std::span<const uint8_t> data, size_t maxSize = kMaxInflatedSize);
 
 } // namespace quorvi::files

@@ -258,6 +258,8 @@ size_t TServizioFTP::WriteCallback(char* data, size_t size, size_t count, void* 
       done += static_cast<size_t>(n);
     }
   }
+  if (sink.Client->DataTap_)
+    sink.Client->DataTap_({reinterpret_cast<const uint8_t*>(data), bytes});
   if (sink.Report)
     sink.Client->Report(FtpStatus::ReadCount, std::to_string(bytes));
   if (sink.Client->Aborted_) {
@@ -265,6 +267,11 @@ size_t TServizioFTP::WriteCallback(char* data, size_t size, size_t count, void* 
     return 0;
   }
   return bytes;
+}
+
+void TServizioFTP::SetDataTap(FtpDataTap tap) {
+  if (!RefusedWhileBusy())
+    DataTap_ = std::move(tap);
 }
 
 void TServizioFTP::SetStatusHook(FtpStatusHook hook) {

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ using FtpStatusHook = std::function<void(FtpStatus reason, const std::string& va
 // Asked while an operation runs: on every block of data and about once a second while
 // the server is silent. It may let pending events run; true ends the operation.
 using FtpCancelCheck = std::function<bool()>;
+// Sees every block a download receives, in order, once it is stored.
+using FtpDataTap = std::function<void(std::span<const uint8_t> block)>;
 
 // Where to log in. An empty user logs in anonymously.
 struct FtpEndpoint {
@@ -63,12 +66,14 @@ public:
   TServizioFTP& operator=(const TServizioFTP&) = delete;
 
   // Takes effect at the next Login; a logged-in session is logged out first.
-  // Ignored while Busy(), as are SetStatusHook, SetCancelCheck and Logout.
+  // Ignored while Busy(), as are SetStatusHook, SetCancelCheck, SetDataTap and Logout.
   void SetEndpoint(FtpEndpoint endpoint);
   const FtpEndpoint& Endpoint() const { return Endpoint_; }
   void SetStatusHook(FtpStatusHook hook);
   // Consulted by every operation until replaced: how the user cancels a long one.
   void SetCancelCheck(FtpCancelCheck check);
+  // For checking what arrives while it arrives; empty: none.
+  void SetDataTap(FtpDataTap tap);
   // True while an operation runs (its hooks may let events run meanwhile).
   bool Busy() const { return Busy_; }
 
@@ -129,6 +134,7 @@ private:
   FtpEndpoint Endpoint_;
   FtpStatusHook Hook_;
   FtpCancelCheck CancelCheck_;
+  FtpDataTap DataTap_;
   CurlEasy Curl_;
   bool LoggedIn_ = false;
   bool Busy_ = false;

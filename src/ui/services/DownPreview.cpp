@@ -69,6 +69,9 @@ void TForm_DownPreview::FormActivate() {
   customer::TransferHooks hooks;
   hooks.OnProgress = [this](int permille, const std::string& status) { ShowProgress(permille, status); };
   hooks.CancelRequested = [this] {
+    // A server gone silent still gets the last progress it sent shown.
+    if (Pending_ && Painted_.elapsed() >= kRepaintMs)
+      ShowPending();
     if (!Polled_.isValid() || Polled_.elapsed() >= kRepaintMs) {
       Polled_.start();
       QCoreApplication::processEvents();
@@ -82,12 +85,22 @@ void TForm_DownPreview::FormActivate() {
 }
 
 void TForm_DownPreview::ShowProgress(int permille, const std::string& status) {
-  const int value = qBound(0, permille, kProgressMax);
-  if (value == ProgressBar_->value() && Painted_.isValid() && Painted_.elapsed() < kRepaintMs)
+  PendingValue_ = qBound(0, permille, kProgressMax);
+  PendingStatus_ = status;
+  Pending_ = true;
+  // A full bar shows at once; anything else waits for the next interval.
+  const bool finished = PendingValue_ == kProgressMax && ProgressBar_->value() != kProgressMax;
+  if (finished || !Painted_.isValid() || Painted_.elapsed() >= kRepaintMs)
+    ShowPending();
+}
+
+void TForm_DownPreview::ShowPending() {
+  if (!Pending_)
     return;
+  Pending_ = false;
   Painted_.start();
-  Label2_->setText(QString::fromStdString(status));
-  ProgressBar_->setValue(value);
+  Label2_->setText(QString::fromStdString(PendingStatus_));
+  ProgressBar_->setValue(PendingValue_);
   QCoreApplication::processEvents();
 }
 

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <string>
 
 class QLabel;
 class QProgressBar;
@@ -46,6 +47,7 @@ protected:
 private:
   void FormActivate();
   void ShowProgress(int permille, const std::string& status);
+  void ShowPending();
   void CancelDownload();
 
   TServiceDownload Download_;
@@ -55,10 +57,14 @@ private:
   bool FirstActivation_ = true;
   bool Running_ = false;
   bool CancelRequested_ = false;
-  // Blocks arrive every few kilobytes: the window paints when the bar moves, and shows
-  // the byte count and handles events at most every kRepaintMs.
+  // Blocks arrive every few kilobytes, and a large package moves the bar a step every
+  // few hundred: the bar, the byte count and pending events are seen to at most every
+  // kRepaintMs, and once more when the bar is full.
   static constexpr int kRepaintMs = 50;
   QElapsedTimer Painted_, Polled_;
+  bool Pending_ = false; // a progress not shown yet
+  int PendingValue_ = 0;
+  std::string PendingStatus_;
 };
 
 // Shows the download window modally around `download`; true when it succeeded.

@@ -85,6 +85,29 @@ TEST_F(PreviewPackageCheck, DamagedPackagesAreRefused) {
   }
 }
 
+// A download is checked as it arrives, in blocks of whatever size the network gives.
+TEST_F(PreviewPackageCheck, BytesFedAsTheyArriveGetTheVerdictOfTheFile) {
+  AddPreview("S10001_00001", files::Deflate(SmallJpeg()));
+  files::TDataFile(Package()).Write("ALTRO", "empty", "", 0);
+  AddPreview("S10001_00003", files::Deflate(SmallJpeg()));
+  const auto good = ReadFile(Package());
+  EXPECT_FALSE(customer::PreviewPackageError(Package()));
+  std::vector<uint8_t> notInflating = good;
+  notInflating.back() ^= 0x55; // the last preview's checksum
+  const std::vector<uint8_t> cutShort(good.begin(), good.end() - 1);
+  for (const auto& bytes : {good, notInflating, cutShort, std::vector<uint8_t>{}}) {
+    WriteFile(Package(), bytes);
+    const auto expected = customer::PreviewPackageError(Package());
+    for (const size_t block : {size_t{1}, size_t{7}, files::kHeaderSize, bytes.size() + 1}) {
+      customer::TPreviewPackageCheck check;
+      for (size_t at = 0; at < bytes.size(); at += block)
+        check.Feed(std::span(bytes).subspan(at, std::min(block, bytes.size() - at)));
+      EXPECT_EQ(check.Finish(), expected) << bytes.size() << " bytes in blocks of " << block;
+    }
+  }
+  EXPECT_TRUE(customer::PreviewPackageError(Package())) << "the empty package";
+}
+
 TEST_F(PreviewPackageCheck, PreviewsThatDoNotInflateOrHaveNoneAreRefused) {
   AddPreview("S10001_00001", files::Deflate(SmallJpeg()));
   AddPreview("S10001_00002", Text("not a zlib stream"));

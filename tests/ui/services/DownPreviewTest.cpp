@@ -55,9 +55,9 @@ TEST(DownPreviewWindow, AnnullaCancelsTheRunningDownload) {
   EXPECT_EQ(form.ProgressBar()->value(), 250);
 }
 
-// 20.000 blocks of one download: the window paints when the bar moves, not on every
-// block, and still ends on the last figures.
-TEST(DownPreviewWindow, ManyBlocksPaintOnlyWhenTheBarMoves) {
+// 20.000 blocks of one download: the window paints once per interval, not on every block
+// or step of the bar, and still ends on the last figures.
+TEST(DownPreviewWindow, ManyBlocksPaintAtMostOncePerInterval) {
   struct PaintCounter : QObject {
     int Paints = 0;
     bool eventFilter(QObject*, QEvent* event) override {
@@ -80,6 +80,6 @@ TEST(DownPreviewWindow, ManyBlocksPaintOnlyWhenTheBarMoves) {
   form.Label2()->installEventFilter(&counter);
   EXPECT_EQ(form.exec(), ui::kDownloadSucceeded);
   EXPECT_EQ(form.ProgressBar()->value(), 1000);
-  // One paint per step of the bar, and one per interval of time besides.
-  EXPECT_LE(counter.Paints, 1000 + 10 + took.elapsed() / 50) << took.elapsed() << " ms";
+  // One paint per interval of time, and one for the full bar.
+  EXPECT_LE(counter.Paints, 10 + took.elapsed() / 50) << took.elapsed() << " ms";
 }
