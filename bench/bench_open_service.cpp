@@ -9,8 +9,9 @@
 // last process of all goes on to scroll the grid end to end and reports the resident
 // memory it grew by.
 //
-//   bench_open_service [proofs, default 20000] [preview long side, default 1600] [rounds, default 5]
-//                      [window, default 1920x1080] [scroll, default 1] [data folder, made once and kept]
+//   bench_open_service [proofs, default 20000, or a list: 2000,20000] [preview long side, default 1600]
+//                      [rounds, default 5] [window, default 1920x1080] [scroll, default 1]
+//                      [data folder, made once and kept]
 #include "BenchLoad.h"
 #include "DemoPackages.h"
 #include "PhotoPreviews.h"
@@ -275,7 +276,13 @@ int main(int argc, char** argv) {
     return RunChild(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
                     std::atoi(argv[7]) != 0);
 
-  const int proofs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
+  // One service or several ("2000,20000"), opened in turn in every round.
+  std::vector<int> counts;
+  for (std::string list = argc > 1 ? argv[1] : "20000"; !list.empty();) {
+    const size_t comma = list.find(',');
+    counts.push_back(std::max(1, std::atoi(list.substr(0, comma).c_str())));
+    list = comma == std::string::npos ? "" : list.substr(comma + 1);
+  }
   const int longSide = argc > 2 ? std::max(16, std::atoi(argv[2])) : 1600;
   const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
   int width = 1920, height = 1080;
@@ -286,46 +293,54 @@ int main(int argc, char** argv) {
   const bool scroll = argc > 5 ? std::atoi(argv[5]) != 0 : true;
   QGuiApplication painter(argc, argv); // the previews are painted
   // A named data folder is kept and reused, for profiling one child: bench_open_service
-  // --child FOLDER PROOFS BOX WIDTH HEIGHT 0.
+  // --child FOLDER/PROOFS PROOFS BOX WIDTH HEIGHT 0.
   const bool kept = argc > 6;
-  const fs::path data = kept ? fs::path(argv[6])
+  const fs::path root = kept ? fs::path(argv[6])
                              : fs::temp_directory_path() / ("quorvi-bench-open-service-" + std::to_string(::getpid()));
-  if (!kept || !fs::exists(data))
-    MakeDataFolder(data, proofs, longSide);
+  const auto dataOf = [&root](int proofs) { return root / std::to_string(proofs); };
+  for (const int proofs : counts)
+    if (!kept || !fs::exists(dataOf(proofs)))
+      MakeDataFolder(dataOf(proofs), proofs, longSide);
   const bool cold = DropPageCache();
-  std::printf("service of %d proofs, %dx%d window, %d rounds %s\n", proofs, width, height, rounds,
-              bench::LoadTag().c_str());
+  std::printf("%dx%d window, %d rounds %s\n", width, height, rounds, bench::LoadTag().c_str());
   if (!cold)
     std::printf("the page cache could not be dropped (that needs root): every open below is on a warm cache\n");
 
-  std::map<int, std::vector<double>> coldMs, warmMs;
+  std::map<std::pair<int, int>, std::vector<double>> coldMs, warmMs; // by proofs and box
   for (int round = 0; round < rounds; ++round) {
+    for (const int proofs : counts) {
+      for (const int box : ui::TMainToolbar::kSizes) {
+        const fs::path data = dataOf(proofs);
+        if (cold) {
+          DropPageCache();
+          const ChildResult first = SpawnChild(argv[0], data, proofs, box, width, height, false);
+          coldMs[{proofs, box}].push_back(first.OpenMs);
+          std::printf("  round %d, %d proofs, box %d: cold %.1f ms (%.1f MB read from disk) %s\n", round + 1, proofs,
+                      box, first.OpenMs, static_cast<double>(first.BytesRead) / 1e6, bench::LoadTag().c_str());
+        }
+        const ChildResult again = SpawnChild(argv[0], data, proofs, box, width, height, false);
+        warmMs[{proofs, box}].push_back(again.OpenMs);
+        std::printf("  round %d, %d proofs, box %d: warm %.1f ms %s\n", round + 1, proofs, box, again.OpenMs,
+                    bench::LoadTag().c_str());
+      }
+    }
+  }
+  for (const int proofs : counts) {
     for (const int box : ui::TMainToolbar::kSizes) {
       if (cold) {
-        DropPageCache();
-        const ChildResult first = SpawnChild(argv[0], data, proofs, box, width, height, false);
-        coldMs[box].push_back(first.OpenMs);
-        std::printf("  round %d, box %d: cold %.1f ms (%.1f MB read from disk) %s\n", round + 1, box, first.OpenMs,
-                    static_cast<double>(first.BytesRead) / 1e6, bench::LoadTag().c_str());
+        const double median = Median(coldMs[{proofs, box}]);
+        std::printf("first open, cold cache, %d proofs, %d-pixel previews, box %d: median %.1f ms (%s) %s\n", proofs,
+                    longSide, box, median, bench::GoalRatio(median, kColdGoalMs, "ms").c_str(),
+                    bench::LoadTag().c_str());
       }
-      const ChildResult again = SpawnChild(argv[0], data, proofs, box, width, height, false);
-      warmMs[box].push_back(again.OpenMs);
-      std::printf("  round %d, box %d: warm %.1f ms %s\n", round + 1, box, again.OpenMs, bench::LoadTag().c_str());
+      const double median = Median(warmMs[{proofs, box}]);
+      std::printf("first open, warm cache, %d proofs, %d-pixel previews, box %d: median %.1f ms (%s) %s\n", proofs,
+                  longSide, box, median, bench::GoalRatio(median, kWarmGoalMs, "ms").c_str(), bench::LoadTag().c_str());
     }
-  }
-  for (const int box : ui::TMainToolbar::kSizes) {
-    if (cold) {
-      const double median = Median(coldMs[box]);
-      std::printf("first open, cold cache, %d proofs, %d-pixel previews, box %d: median %.1f ms (%s) %s\n", proofs,
-                  longSide, box, median, bench::GoalRatio(median, kColdGoalMs, "ms").c_str(), bench::LoadTag().c_str());
-    }
-    const double median = Median(warmMs[box]);
-    std::printf("first open, warm cache, %d proofs, %d-pixel previews, box %d: median %.1f ms (%s) %s\n", proofs,
-                longSide, box, median, bench::GoalRatio(median, kWarmGoalMs, "ms").c_str(), bench::LoadTag().c_str());
   }
   if (scroll)
-    SpawnChild(argv[0], data, proofs, ui::TMainToolbar::kSizes[0], width, height, true);
+    SpawnChild(argv[0], dataOf(counts.back()), counts.back(), ui::TMainToolbar::kSizes[0], width, height, true);
   if (!kept)
-    fs::remove_all(data);
+    fs::remove_all(root);
   return 0;
 }

@@ -39,6 +39,9 @@ QStringList LabelTexts(const QWidget& window) {
 
 TEST_F(ServiceWindowTest, SelezionaDownloadsANewServiceThroughTheDownloadWindow) {
   ASSERT_TRUE(customer::ActivateService(Context, "RITRATTI"));
+  // Half a second long, so that the window shows the bar on its way between updates.
+  const auto packageBytes = static_cast<int64_t>(fs::file_size(ServerFolder("ritratti2026") / "Preview.qrv"));
+  test::FailureSwitches slow(nlohmann::json{{"ftp_throttle_bytes_per_second", packageBytes * 2}});
   std::vector<std::pair<int, QString>> progress;
   QStringList downloadTexts;
   bool pictured = false;
