@@ -1,5 +1,6 @@
 // Keyed record file figures: building proof packages, finding the last record, storing
 // full images into a large package. Prints times; not a test.
+#include "BenchLoad.h"
 #include "core/files/DataFile.h"
 #include "core/files/Records.h"
 #include "ProcessIo.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
         f.Write("DATA", Numero(i), Descriptor(i).ToBytes());
     }
     const auto t1 = Clock::now();
-    std::printf("  N = %-38d %10.1f %14.2f\n", n, Ms(t0, t1), Ms(t0, t1) * 1000.0 / n);
+    std::printf("  N = %-38d %10.1f %14.2f %s\n", n, Ms(t0, t1), Ms(t0, t1) * 1000.0 / n, bench::LoadTag().c_str());
   }
 
   {
@@ -70,7 +71,8 @@ int main(int argc, char** argv) {
         std::printf("  last record not found!\n");
     }
     const auto t1 = Clock::now();
-    std::printf("\nfind the last of 20,000 records (fresh object): %.2f ms\n", Ms(t0, t1) / rounds);
+    std::printf("\nfind the last of 20,000 records (fresh object): %.2f ms %s\n", Ms(t0, t1) / rounds,
+                bench::LoadTag().c_str());
   }
 
   {
@@ -101,8 +103,8 @@ int main(int argc, char** argv) {
     }
     const auto t1 = Clock::now();
     const uint64_t written = BytesWritten() - before;
-    std::printf("  %.1f ms per image, %.0f bytes written per image (image %zu bytes, ratio %.3f)\n", Ms(t0, t1) / 100,
-                written / 100.0, image.size(), written / 100.0 / image.size());
+    std::printf("  %.1f ms per image, %.0f bytes written per image (image %zu bytes, ratio %.3f) %s\n", Ms(t0, t1) / 100,
+                written / 100.0, image.size(), written / 100.0 / image.size(), bench::LoadTag().c_str());
     fs::remove(file);
   }
   fs::remove_all(dir);

@@ -3,6 +3,7 @@
 // descriptor rewritten in place). Prints figures; not a test.
 //
 //   bench_proofstore [package size in MB, default 1024]
+#include "BenchLoad.h"
 #include "core/files/DataFile.h"
 #include "core/files/Records.h"
 #include "ProcessIo.h"
@@ -75,8 +76,8 @@ int main(int argc, char** argv) {
   }
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / stored;
   const double written = static_cast<double>(BytesWritten() - before) / stored;
-  std::printf("StoreImage into a %.2f GB proof package: %.1f ms per image, %.0f bytes written per image\n",
-              static_cast<double>(fs::file_size(path)) / 1e9, ms, written);
+  std::printf("StoreImage into a %.2f GB proof package: %.1f ms per image, %.0f bytes written per image %s\n",
+              static_cast<double>(fs::file_size(path)) / 1e9, ms, written, bench::LoadTag().c_str());
   std::printf("  stored record %zu bytes: written / record = %.3f\n", packed.size(),
               written / static_cast<double>(packed.size()));
   fs::remove_all(dir);
