@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         f.Write("DATA", Numero(i), Descriptor(i).ToBytes());
     }
     const auto t1 = Clock::now();
-    std::printf("  N = %-38d %10.1f %14.2f %s\n", n, Ms(t0, t1), Ms(t0, t1) * 1000.0 / n, bench::LoadTag().c_str());
+    std::printf("  N = %-38d %10.1f %14.2f %s\n", n, Ms(t0, t1), Ms(t0, t1) * 1000.0 / n, quorvi::bench::LoadTag().c_str());
   }
 
   {
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     }
     const auto t1 = Clock::now();
     std::printf("\nfind the last of 20,000 records (fresh object): %.2f ms %s\n", Ms(t0, t1) / rounds,
-                bench::LoadTag().c_str());
+                quorvi::bench::LoadTag().c_str());
   }
 
   {
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     const auto t1 = Clock::now();
     const uint64_t written = BytesWritten() - before;
     std::printf("  %.1f ms per image, %.0f bytes written per image (image %zu bytes, ratio %.3f) %s\n", Ms(t0, t1) / 100,
-                written / 100.0, image.size(), written / 100.0 / image.size(), bench::LoadTag().c_str());
+                written / 100.0, image.size(), written / 100.0 / image.size(), quorvi::bench::LoadTag().c_str());
     fs::remove(file);
   }
   fs::remove_all(dir);
