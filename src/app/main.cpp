@@ -14,10 +14,11 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(QString::fromLatin1(quorvi::app::ProgramVersionText()));
   QApplication::setDesktopFileName("quorvi");
   QApplication::setWindowIcon(quorvi::ui::ProgramIcon());
-  quorvi::ui::LoadQtTranslations(application);
+  // The options speak English whole: Qt's Italian texts come in only after them.
   quorvi::ui::CommandLine options;
   int exitCode = 0;
   if (!quorvi::ui::ParseCommandLine(QApplication::arguments(), options, exitCode))
     return exitCode;
+  quorvi::ui::LoadQtTranslations(application);
   return quorvi::ui::RunProgram(options.DataFolder, options.Restarted);
 }

@@ -1,4 +1,6 @@
 #include "studio/Checks.h"
+
+#include "core/app/AppContext.h"
 #include "studio/Commands.h"
 #include "studio/Staging.h"
 #include "support/TempDir.h"
@@ -93,6 +95,9 @@ TEST(StudioStaging, UncommittedLeavesTargetAlone) {
 
 TEST(StudioCommands, UsageAndErrorsAreReported) {
   std::ostringstream out, err;
+  EXPECT_EQ(RunStudioCommand({"quorvi-studio", "--version"}, out, err), 0);
+  EXPECT_EQ(out.str(), std::string("quorvi-studio ") + app::ProgramVersionText() + "\n");
+  out.str("");
   EXPECT_EQ(RunStudioCommand({"quorvi-studio"}, out, err), 2);
   EXPECT_EQ(RunStudioCommand({"quorvi-studio", "nonsense"}, out, err), 2);
   EXPECT_NE(err.str().find("unknown command 'nonsense'"), std::string::npos);

@@ -1,5 +1,6 @@
 #include "studio/Commands.h"
 
+#include "core/app/AppContext.h"
 #include "studio/Options.h"
 #include "studio/SignCommand.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr const char* kUsage =
     R"(usage: quorvi-studio COMMAND [ARGS]
+       quorvi-studio --version
 
 commands:
   identity --out QUORVI_DIR --code CODE --title TEXT --server-folder PATH [--user NAME]
@@ -63,6 +65,10 @@ int RunStudioCommand(const Args& argv, std::ostream& out, std::ostream& err) {
   const std::string& name = argv[1];
   if (name == "help" || name == "--help" || name == "-h") {
     out << kUsage;
+    return 0;
+  }
+  if (name == "--version" || name == "-v") {
+    out << "quorvi-studio " << app::ProgramVersionText() << "\n";
     return 0;
   }
   const auto it = commands.find(name);
