@@ -318,7 +318,9 @@ bool TDataFile::ScanNext() {
 void TDataFile::AddToMaps(size_t index) {
   Entry& e = Entries_[index];
   e.Repeated = !FirstByName_.try_emplace(NameKey(e.Section, e.Key), index).second;
-  FirstBySection_.try_emplace(UpperWin1252(e.Section), index);
+  // Records of a section mostly follow one another: only a new section can be a first.
+  if (index == 0 || Entries_[index - 1].Section != e.Section)
+    FirstBySection_.try_emplace(UpperWin1252(e.Section), index);
 }
 
 void TDataFile::ScanAll() {

@@ -127,6 +127,7 @@ bool TDataFile::ParseKeyIndex(std::string_view bytes) {
   Entries_ = std::move(entries);
   FirstByName_.clear();
   FirstBySection_.clear();
+  FirstByName_.reserve(Entries_.size());
   for (size_t i = 0; i < Entries_.size(); ++i)
     AddToMaps(i);
   ScanOffset_ = Stamp_.Size;
