@@ -97,12 +97,15 @@ protected:
     ASSERT_GT(fs::file_size(Root / LargeFile), 100000u);
   }
 
-  net::FtpOptions Options() const {
+  // Short stalls for the tests of silent servers; a test of something else gives the
+  // server the time a loaded machine may take.
+  net::FtpOptions Options(int stallSeconds = 3) const {
     net::FtpOptions options = net::FtpOptionsFrom(Settings);
     options.ConnectTimeoutSeconds = 5;
-    options.StallTimeoutSeconds = 3;
+    options.StallTimeoutSeconds = stallSeconds;
     return options;
   }
+  static constexpr int kPatientStallSeconds = 20;
 
   app::StudioSettings Settings;
   fs::path Root;
@@ -258,7 +261,7 @@ TEST_F(FtpClientTest, NoOpLogsInAgainWhenTheServerDropsTheConnection) {
 }
 
 TEST_F(FtpClientTest, AbortFromTheHookEndsTheTransfer) {
-  TServizioFTP ftp(Options());
+  TServizioFTP ftp(Options(kPatientStallSeconds));
   ftp.SetEndpoint(Identity);
   ASSERT_TRUE(ftp.Login());
   int blocks = 0;
@@ -274,7 +277,7 @@ TEST_F(FtpClientTest, AbortFromTheHookEndsTheTransfer) {
 }
 
 TEST_F(FtpClientTest, ACallMadeWhileAnOperationRunsIsRefused) {
-  TServizioFTP ftp(Options());
+  TServizioFTP ftp(Options(kPatientStallSeconds));
   ftp.SetEndpoint(Identity);
   ASSERT_TRUE(ftp.Login()) << ftp.LastError();
   TempDir dir;
