@@ -122,8 +122,9 @@ void MakeDataFolder(const fs::path& data, int proofs, int longSide) {
       studio::AddPreview(previews, kService + test::PhotoNumber(i), jpegs[i % jpegs.size()]);
   }
   // Checked and indexed as a download stores it.
-  if (const auto damage = customer::PreviewPackageError(previewPath, files::KeyIndexFile(previewPath)))
+  if (const auto damage = customer::PreviewPackageError(previewPath))
     std::printf("the preview package did not pass the download check: %s\n", damage->c_str());
+  files::TDataFile(previewPath, true).WriteKeyIndex(files::KeyIndexFile(previewPath));
   test::MakeProofPackage(context.ProofsFolder / service.PhotoPackage, proofs, {});
   std::printf("preview package %.0f MB\n", static_cast<double>(fs::file_size(previewPath)) / 1e6);
 }

@@ -165,15 +165,11 @@ std::optional<std::string> TPreviewPackageCheck::Finish() {
   return std::nullopt;
 }
 
-std::optional<std::string> PreviewPackageError(const std::filesystem::path& file,
-                                               const std::filesystem::path& indexFile) {
+std::optional<std::string> PreviewPackageError(const std::filesystem::path& file) {
   try {
     TPreviewPackageCheck check;
     FeedFile(file, check);
-    std::optional<std::string> damage = check.Finish();
-    if (!damage && !indexFile.empty())
-      files::TDataFile(file, true).WriteKeyIndex(indexFile);
-    return damage;
+    return check.Finish();
   } catch (const std::exception& e) {
     return Damaged(e.what());
   }

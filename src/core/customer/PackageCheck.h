@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -21,10 +20,8 @@ namespace quorvi::customer {
 
 // The message for the user when `file` is not a sound preview package, else nullopt.
 // Sound: a keyed record file whose records fill it exactly, holding at least one
-// preview, every preview inflating within the limits of the preview reader. A sound
-// package's key index is written to indexFile when one is named.
-std::optional<std::string> PreviewPackageError(const std::filesystem::path& file,
-                                               const std::filesystem::path& indexFile = {});
+// preview, every preview inflating within the limits of the preview reader.
+std::optional<std::string> PreviewPackageError(const std::filesystem::path& file);
 
 // The same check fed with the package's bytes in order as they arrive, so that a
 // download is checked while it runs: the previews inflate on other threads, with at

@@ -71,6 +71,9 @@ protected:
 
 TEST_F(DamagedDownloads, AProofThatDoesNotDecodeIsNotStoredAndStaysUnfetched) {
   ASSERT_EQ(customer::SelectService(Context, 0).Result, customer::kServiceChosen);
+  // The package checked on its way in arrives with its key index.
+  const fs::path package = Context.ProofsFolder / (*Context.Services)[0].second.ThumbPackage;
+  EXPECT_TRUE(files::TDataFile(package).AdoptKeyIndex(files::KeyIndexFile(package)));
   OpenProof("00002");
   const std::string real = test::ReadBytes(ServerFile("00002.JPG"));
   const auto huge = test::WithDeclaredSize(std::vector<uint8_t>(real.begin(), real.end()), 60000, 60000);

@@ -50,11 +50,6 @@ TEST_F(PreviewPackageCheck, ASoundPackagePasses) {
   AddPreview("S10001_00002", files::Deflate(SmallJpeg()));
   EXPECT_FALSE(customer::PreviewPackageError(Package()));
 
-  // The check indexes the package it passed, for the grid to list it without a scan.
-  const fs::path index = Folder / "Preview.qrv.keys";
-  EXPECT_FALSE(customer::PreviewPackageError(Package(), index));
-  fs::rename(Package(), Folder / "Preview.qrv");
-  EXPECT_TRUE(files::TDataFile(Folder / "Preview.qrv").AdoptKeyIndex(index));
 }
 
 TEST_F(PreviewPackageCheck, DamagedPackagesAreRefused) {
@@ -77,9 +72,8 @@ TEST_F(PreviewPackageCheck, DamagedPackagesAreRefused) {
   };
   for (const Case& c : cases) {
     WriteFile(Package(), c.Bytes);
-    const auto error = customer::PreviewPackageError(Package(), Folder / "index");
+    const auto error = customer::PreviewPackageError(Package());
     ASSERT_TRUE(error) << c.Name;
-    EXPECT_FALSE(fs::exists(Folder / "index")) << c.Name;
     EXPECT_NE(error->find(c.Reason), std::string::npos) << c.Name << ": " << *error;
     EXPECT_NE(error->find("danneggiato"), std::string::npos);
   }
