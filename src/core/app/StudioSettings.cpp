@@ -2,7 +2,11 @@
 
 #include <ini.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -105,22 +109,91 @@ bool StudioSettings::MergeFile(const std::filesystem::path& iniFile, std::string
   return rc == 0;
 }
 
-StudioSettings LoadStudioSettings(const std::filesystem::path& dataFolder,
-                                  const std::filesystem::path& executableFolder) {
-  StudioSettings settings;
-  std::error_code ec;
-  for (const auto& folder : {executableFolder, dataFolder}) {
-    const auto file = folder / kStudioSettingsFileName;
-    if (!folder.empty() && std::filesystem::exists(file, ec))
-      settings.MergeFile(file);
-  }
-  return settings;
+namespace {
+
+std::string ListOfPlaces(const std::filesystem::path& dataFolder, const std::vector<std::filesystem::path>& files) {
+  std::string places;
+  for (auto it = files.rbegin(); it != files.rend(); ++it)
+    places += it->parent_path().string() + ", ";
+  return places + dataFolder.string();
 }
 
-std::filesystem::path ExecutableFolder() {
+// Whether `file` is there; a folder on the way that cannot be searched counts as there,
+// so that the customer reads why it cannot be used.
+bool IsPresent(const std::filesystem::path& file) {
   std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path{} : exe.parent_path();
+  const auto status = std::filesystem::status(file, ec);
+  return std::filesystem::exists(status) || ec == std::errc::permission_denied;
+}
+
+void MergeOrThrow(StudioSettings& settings, const std::filesystem::path& file) {
+  int line = 0;
+  int err = 0;
+  if (std::FILE* in = std::fopen(file.c_str(), "r")) {
+    line = ini_parse_file(in, Handler, &settings);
+    err = std::ferror(in) ? errno : 0; // a folder opens, and fails on the first read
+    std::fclose(in);
+  } else {
+    err = errno;
+  }
+  if (err != 0)
+    throw SettingsError("Non è possibile leggere il file delle impostazioni dello studio " + file.string() +
+                        (err == EACCES ? ": questo utente non ha il permesso di leggerlo. L'amministratore del "
+                                         "computer deve darglielo (il pacchetto dello studio lo dà ai membri del "
+                                         "gruppo «quorvi»; dopo l'aggiunta al gruppo occorre rientrare nella sessione)."
+                                       : std::string(" (") + std::strerror(err) + ")."));
+  if (line != 0)
+    throw SettingsError("Il file delle impostazioni dello studio " + file.string() + " è danneggiato" +
+                        (line > 0 ? " alla riga " + std::to_string(line) : std::string()) +
+                        ". Chieda allo studio fotografico un file nuovo.");
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> ConfigSettingsFiles() {
+  const auto fromEnv = [](const char* name) -> std::string {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+  };
+  std::vector<std::filesystem::path> files;
+  std::string systemDirs = fromEnv("XDG_CONFIG_DIRS");
+  if (systemDirs.empty())
+    systemDirs = "/etc/xdg";
+  size_t start = 0;
+  while (start <= systemDirs.size()) {
+    const size_t end = std::min(systemDirs.find(':', start), systemDirs.size());
+    const std::filesystem::path dir = systemDirs.substr(start, end - start);
+    if (dir.is_absolute()) // relative entries are invalid and ignored
+      files.insert(files.begin(), dir / "quorvi" / kStudioSettingsFileName);
+    start = end + 1;
+  }
+  std::filesystem::path userDir = fromEnv("XDG_CONFIG_HOME");
+  if (!userDir.is_absolute() && !fromEnv("HOME").empty())
+    userDir = std::filesystem::path(fromEnv("HOME")) / ".config";
+  if (userDir.is_absolute())
+    files.push_back(userDir / "quorvi" / kStudioSettingsFileName);
+  return files;
+}
+
+StudioSettings LoadStudioSettings(const std::filesystem::path& dataFolder,
+                                  const std::vector<std::filesystem::path>& configFiles) {
+  StudioSettings settings;
+  std::vector<std::filesystem::path> files = configFiles;
+  files.push_back(dataFolder / kStudioSettingsFileName);
+  bool found = false;
+  for (const auto& file : files) {
+    if (!IsPresent(file))
+      continue;
+    MergeOrThrow(settings, file);
+    found = true;
+  }
+  if (!found)
+    throw SettingsError("Manca il file delle impostazioni dello studio (" + std::string(kStudioSettingsFileName) +
+                        "), che dice a Quorvi con quali server lavorare. Quorvi lo cerca in " +
+                        ListOfPlaces(dataFolder, configFiles) +
+                        ". Lo studio fotografico lo fornisce con il suo pacchetto del programma: lo reinstalli o "
+                        "chieda il file allo studio.");
+  return settings;
 }
 
 } // namespace quorvi::app

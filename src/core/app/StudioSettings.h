@@ -1,8 +1,9 @@
 #pragma once
 // Deployment settings: the studio's servers, accounts, mailboxes and texts. Read from
-// "studio.ini" beside the executable, then from the data folder (whose values win);
-// every value has a built-in default. Passwords live only in these files.
+// "quorvi/studio.ini" in the XDG configuration folders (the system's, then the user's),
+// then from the data folder; a later file wins key by key. Passwords live only there.
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,9 +68,21 @@ struct StudioSettings {
 
 inline constexpr const char* kStudioSettingsFileName = "studio.ini";
 
-// Defaults, then the file beside the executable, then the one in the data folder.
+// A settings file that is there but cannot be read or parsed, or no settings file at
+// all: the program would otherwise talk to made-up hosts. The text is the customer's.
+class SettingsError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The studio.ini paths of the XDG configuration folders, lowest priority first: the
+// entries of $XDG_CONFIG_DIRS (default /etc/xdg) from last to first, then
+// $XDG_CONFIG_HOME (default ~/.config).
+std::vector<std::filesystem::path> ConfigSettingsFiles();
+
+// Defaults, then each of `configFiles` that exists, then the data folder's studio.ini.
+// Throws SettingsError when one of them cannot be read or parsed, or none exists.
 StudioSettings LoadStudioSettings(const std::filesystem::path& dataFolder,
-                                  const std::filesystem::path& executableFolder);
-std::filesystem::path ExecutableFolder();
+                                  const std::vector<std::filesystem::path>& configFiles);
 
 } // namespace quorvi::app

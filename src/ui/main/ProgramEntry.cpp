@@ -68,7 +68,7 @@ int RunProgram(const QString& dataFolder, bool restarted) {
     QDir::setCurrent(dataFolder);
     if (!instance.Acquire(restarted ? kRestartWaitMs : 0))
       return TellAlreadyOpen();
-    app::InitContext(context, folder, app::LoadStudioSettings(folder, app::ExecutableFolder()));
+    app::InitContext(context, folder, app::LoadStudioSettings(folder, app::ConfigSettingsFiles()));
     const auto exitNow = net::RunStartupChecks(
         context, {[&context] { return ShowUpdate(nullptr, context); }, [&context] { return ShowRichiestaCode(context); }});
     if (exitNow) {

@@ -1,4 +1,5 @@
 #include "core/app/AppContext.h"
+#include "core/app/StudioSettings.h"
 #include "core/files/DataFile.h"
 #include "core/files/IdentityCode.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 using namespace quorvi;
@@ -120,16 +122,69 @@ TEST(AppContext, LeftoverSetupIsRemoved) {
   app::RemoveLeftoverSetup(c); // nothing there: no error
 }
 
-TEST(StudioSettings, DataFolderOverridesExecutableFolder) {
-  TempDir exe, data;
-  std::ofstream(exe / "studio.ini") << "[server]\nhost = exe.host\nuser = svc\n[mail]\nport=2465\n";
-  std::ofstream(data / "studio.ini") << "[server]\nhost = data.host\ntls = yes\n[security]\nprogram_key = KEY\n";
-  const auto s = app::LoadStudioSettings(data.Path(), exe.Path());
-  EXPECT_EQ(s.DefaultServerHost, "data.host");
+TEST(StudioSettings, LaterFilesOverrideEarlierOnesKeyByKey) {
+  TempDir system, user, data;
+  const auto systemFile = system / "studio.ini", userFile = user / "studio.ini";
+  std::ofstream(systemFile) << "[server]\nhost = system.host\nuser = svc\n[mail]\nport=2465\n";
+  std::ofstream(userFile) << "[server]\nhost = user.host\n[studio]\nname = Lumen\n";
+  std::ofstream(data / "studio.ini") << "[server]\ntls = yes\n[security]\nprogram_key = KEY\n";
+  const auto s = app::LoadStudioSettings(data.Path(), {systemFile, user / "missing.ini", userFile});
+  EXPECT_EQ(s.DefaultServerHost, "user.host");
   EXPECT_EQ(s.ServiceUser, "svc");
   EXPECT_EQ(s.SmtpPort, "2465");
+  EXPECT_EQ(s.StudioName, "Lumen");
   EXPECT_TRUE(s.FtpTls);
   EXPECT_EQ(s.ProgramKey, "KEY");
   EXPECT_EQ(app::StudioSettings{}.ProgramKey, files::kDefaultProgramKey);
   files::SetProgramKey(std::string(files::kDefaultProgramKey));
+}
+
+TEST(StudioSettings, AMissingUnreadableOrDamagedFileStopsTheStartWithItsName) {
+  TempDir system, data;
+  const auto file = system / "studio.ini";
+  const auto message = [&] {
+    try {
+      app::LoadStudioSettings(data.Path(), {file});
+    } catch (const app::SettingsError& error) {
+      return std::string(error.what());
+    }
+    return std::string();
+  };
+  const auto says = [&](const std::vector<std::string>& parts) {
+    const std::string text = message();
+    for (const auto& part : parts)
+      EXPECT_NE(text.find(part), std::string::npos) << text << "\nlacks: " << part;
+  };
+  says({"Manca il file delle impostazioni", system.Path().string(), data.Path().string()});
+  std::ofstream(file) << "[server]\nhost = a\nnot a setting line\n";
+  says({file.string() + " è danneggiato alla riga 3"});
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file); // present, and no file can be read from it
+  says({"Non è possibile leggere il file delle impostazioni dello studio " + file.string()});
+}
+
+TEST(StudioSettings, TheXdgFoldersComeSystemFirstThenTheUser) {
+  struct Case {
+    const char* ConfigDirs;
+    const char* ConfigHome;
+    std::vector<std::string> Expected;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, nullptr, {"/etc/xdg/quorvi/studio.ini", "/home/anna/.config/quorvi/studio.ini"}},
+      {"/a:/b", "/conf", {"/b/quorvi/studio.ini", "/a/quorvi/studio.ini", "/conf/quorvi/studio.ini"}},
+      {"relative::/c", "also-relative", {"/c/quorvi/studio.ini", "/home/anna/.config/quorvi/studio.ini"}},
+  };
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("HOME", "/home/anna", 1);
+  for (const Case& c : cases) {
+    c.ConfigDirs ? ::setenv("XDG_CONFIG_DIRS", c.ConfigDirs, 1) : ::unsetenv("XDG_CONFIG_DIRS");
+    c.ConfigHome ? ::setenv("XDG_CONFIG_HOME", c.ConfigHome, 1) : ::unsetenv("XDG_CONFIG_HOME");
+    std::vector<std::string> files;
+    for (const auto& file : app::ConfigSettingsFiles())
+      files.push_back(file.string());
+    EXPECT_EQ(files, c.Expected) << (c.ConfigDirs ? c.ConfigDirs : "(unset)");
+  }
+  ::unsetenv("XDG_CONFIG_DIRS");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", oldHome.c_str(), 1);
 }

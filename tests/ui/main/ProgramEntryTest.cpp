@@ -1,6 +1,7 @@
 // The program's run from a data folder: what it keeps there is for the user alone.
 #include "core/files/DataFile.h"
 #include "core/files/Settings.h"
+#include "ui/app/MsgBox.h"
 #include "ui/customer/RichiestaCode.h"
 #include "ui/main/ProgramEntry.h"
 #include "ui/services/SelectServizio.h"
@@ -13,6 +14,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
 
 #include <sys/stat.h>
 
@@ -42,7 +46,43 @@ void ExpectPrivateBelow(const fs::path& folder) {
   }
 }
 
-TEST(ProgramEntry, ANewDataFolderIsTheUsersAlone) {
+// The configuration folders of this machine stay out of the way: each test names its own.
+class ProgramEntry : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ::setenv("XDG_CONFIG_DIRS", (Config / "system").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (Config / "user").c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("XDG_CONFIG_DIRS");
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  // The studio's settings as a system package installs them.
+  void InstallStudioSettings() {
+    fs::create_directories(Config / "system" / "quorvi");
+    std::ofstream(Config / "system" / "quorvi" / "studio.ini") << "[server]\nhost = 127.0.0.1\nport = 1\n";
+  }
+  test::TempDir Config;
+};
+
+TEST_F(ProgramEntry, WithoutTheStudiosSettingsTheStartEndsWithAMessageThatSaysWhere) {
+  test::TempDir data;
+  test::WindowWatcher watcher;
+  test::WhenShown<ui::TForm_RichiestaCode>(watcher, [](ui::TForm_RichiestaCode& form) {
+    ADD_FAILURE() << "no window without settings";
+    QTest::mouseClick(form.AnnullaButton(), Qt::LeftButton);
+  });
+  watcher.AnswerMessages({ui::mrOk});
+  EXPECT_EQ(ui::RunProgram(Folder(data.Path())), 1);
+  ASSERT_EQ(watcher.Messages.size(), 1u);
+  const std::string text = watcher.Messages.front().toStdString();
+  EXPECT_NE(text.find("Manca il file delle impostazioni dello studio"), std::string::npos) << text;
+  EXPECT_NE(text.find((Config / "system" / "quorvi").string()), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(data / "quorvi.dat"));
+}
+
+TEST_F(ProgramEntry, ANewDataFolderIsTheUsersAlone) {
+  InstallStudioSettings();
   test::TempDir parent;
   const fs::path data = parent / "nuova" / "dati";
   test::WindowWatcher watcher;
@@ -55,7 +95,8 @@ TEST(ProgramEntry, ANewDataFolderIsTheUsersAlone) {
   ExpectPrivateBelow(data);
 }
 
-TEST(ProgramEntry, AnOlderDataFolderIsTightenedAndWhatTheRunCreatesIsPrivate) {
+TEST_F(ProgramEntry, AnOlderDataFolderIsTightenedAndWhatTheRunCreatesIsPrivate) {
+  InstallStudioSettings();
   test::TempDir data;
   const fs::path main = data / "quorvi.dat";
   files::WriteCode(main, "SCUOLAVERDI");
