@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "studio/Options.h"
+#include "studio/Release.h"
 #include "studio/SignCommand.h"
 
 #include <exception>
@@ -46,6 +47,10 @@ commands:
   sign --key PRIVATE.pem FILE | sign --generate-key DIR
       writes FILE.sig, the signature the program checks before starting a setup;
       or makes the studio's signing key pair in DIR
+  release PACKAGE.deb --key PRIVATE.pem [--studio DIR] [--as NAME.deb]
+      publishes a program update in the studio tree DIR (default: the current folder):
+      DIR/quorvi/NAME.deb (default quorvi.deb) with its signature, and quorvi.upd
+      offering the package's version (the price-list numbers stay as published)
 )";
 
 } // namespace
@@ -56,7 +61,7 @@ int RunStudioCommand(const Args& argv, std::ostream& out, std::ostream& err) {
       {"pricelist", PriceListCommand}, {"descriptor", DescriptorCommand},
       {"demo", DemoCommand},           {"set-server", SetServerCommand},
       {"dump", DumpCommand},           {"sign", SignCommand},
-      {"order", OrderCommand},
+      {"order", OrderCommand},         {"release", ReleaseCommand},
   };
   if (argv.size() < 2) {
     err << kUsage;

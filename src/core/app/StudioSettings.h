@@ -43,7 +43,7 @@ struct StudioSettings {
   std::string CaBundle; // empty: the system's certificate store
   std::string ProgramKey = "Qv7RmK2pX9tLw4ZbN8cHs3YdF6gJa";
   std::string SetupPublicKey; // PEM of the Ed25519 key that signs setup programs
-  std::string SetupFileName = "Setup_Quorvi.exe";
+  std::string SetupFileName = "quorvi.deb"; // the update package the studio releases
   // [studio]
   std::string StudioName = "Studio Fotografico Quorvi";
   // The studio's e-mail contact: the main window's footer, the receipt mails and the

@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/WizardHeader.h"
+#include "ui/net/PackageInstaller.h"
 #include "ui/net/UpdateGridDelegate.h"
 
 #include <QCloseEvent>
@@ -158,6 +159,13 @@ void TForm_Update::btnAggiornaClick() {
 }
 
 bool TForm_Update::StartSetup(const std::filesystem::path& setup) {
+  if (setup.extension() == ".deb") {
+    if (HandToInstaller(setup))
+      return true;
+    ShowError(QString::fromUtf8("Non è stato possibile avviare l'installazione del pacchetto ") +
+              QString::fromStdString(setup.filename().string()) + ".");
+    return false;
+  }
   const QString program = QString::fromStdString(setup.string());
   // Downloaded files carry no execute permission.
   QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner | QFileDevice::ExeUser);

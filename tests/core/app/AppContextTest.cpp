@@ -114,11 +114,11 @@ TEST(AppContext, ServerHostFromIniFile) {
 
 TEST(AppContext, LeftoverSetupIsRemoved) {
   TempDir dir;
-  std::ofstream(dir / "Setup_Quorvi.exe") << "old";
+  std::ofstream(dir / "quorvi.deb") << "old";
   app::AppContext c;
   app::InitContext(c, dir.Path(), {});
   app::RemoveLeftoverSetup(c);
-  EXPECT_FALSE(std::filesystem::exists(dir / "Setup_Quorvi.exe"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "quorvi.deb"));
   app::RemoveLeftoverSetup(c); // nothing there: no error
 }
 

@@ -34,8 +34,8 @@ protected:
   }
 
   test::TempDir Keys, Files;
-  fs::path Setup = Files / "Setup_Quorvi.exe";
-  fs::path Signature = Files / "Setup_Quorvi.exe.sig";
+  fs::path Setup = Files / "quorvi.deb";
+  fs::path Signature = Files / "quorvi.deb.sig";
   std::string PublicPem;
 };
 

@@ -61,9 +61,9 @@ protected:
         descriptor.Write("VERSIONE", files::DescriptorKey(index), r.ToBytes());
       }
     }
-    std::ofstream(quorvi / "Setup_Quorvi.exe", std::ios::binary) << std::string(300000, 'Q');
+    std::ofstream(quorvi / "quorvi.deb", std::ios::binary) << std::string(300000, 'Q');
     StudioKey = studio::GenerateSigningKey(Keys.Path());
-    studio::SignSetup(Keys / studio::kPrivateKeyFileName, quorvi / "Setup_Quorvi.exe");
+    studio::SignSetup(Keys / studio::kPrivateKeyFileName, quorvi / "quorvi.deb");
     Studio = std::make_unique<test::LocalStudio>(Tree.Path(), kServicePassword);
     app::InitContext(Context, Data.Path(), Studio->ClientSettings());
     Context.ServerConfig.Passive = 1;
@@ -86,7 +86,7 @@ TEST_F(SetupUpdateTest, ASignedSetupIsHandedOverToStart) {
   Context.Settings.SetupPublicKey = StudioKey;
   const auto outcome = Apply();
   EXPECT_EQ(outcome.Result, net::kUpdateStartSetup);
-  EXPECT_EQ(outcome.Setup, Data / "Setup_Quorvi.exe");
+  EXPECT_EQ(outcome.Setup, Data / "quorvi.deb");
   EXPECT_EQ(fs::file_size(outcome.Setup), 300000u);
   EXPECT_TRUE(outcome.SetupRefused.empty());
 }
@@ -98,10 +98,10 @@ TEST_F(SetupUpdateTest, ASetupWithABadSignatureIsRefusedAndRemoved) {
   EXPECT_EQ(outcome.Result, net::kUpdateApplied);
   EXPECT_TRUE(outcome.Setup.empty());
   EXPECT_NE(outcome.SetupRefused.find("non è valida"), std::string::npos);
-  EXPECT_FALSE(fs::exists(Data / "Setup_Quorvi.exe"));
-  EXPECT_FALSE(fs::exists(Data / "Setup_Quorvi.exe.sig"));
+  EXPECT_FALSE(fs::exists(Data / "quorvi.deb"));
+  EXPECT_FALSE(fs::exists(Data / "quorvi.deb.sig"));
 
   Context.Settings.SetupPublicKey.clear();
   EXPECT_EQ(Apply().Result, net::kUpdateApplied);
-  EXPECT_FALSE(fs::exists(Data / "Setup_Quorvi.exe"));
+  EXPECT_FALSE(fs::exists(Data / "quorvi.deb"));
 }

@@ -107,5 +107,5 @@ TEST_F(UpdateOfferTest, AFailedSetupDownloadStartsNothing) {
   const auto outcome = net::ApplyUpdates(Context, net::TakeUpdateOffer(Context));
   EXPECT_EQ(outcome.Result, net::kUpdateApplied);
   EXPECT_TRUE(outcome.SetupRefused.empty());
-  EXPECT_FALSE(fs::exists(Data / "Setup_Quorvi.exe"));
+  EXPECT_FALSE(fs::exists(Data / "quorvi.deb"));
 }

@@ -247,14 +247,14 @@ TEST_F(StartupTest, PriceListCheckWritesNothing) {
 TEST_F(StartupTest, ProgramEntryRunsTheChecksOnceADay) {
   MakeDataFolder();
   WriteDescriptor(Shared("quorvi.upd"), "", {9, 4, 4, 4, 4});
-  std::ofstream(Data / "Setup_Quorvi.exe") << "old setup";
+  std::ofstream(Data / "quorvi.deb") << "old setup";
   int updates = 0, firstRuns = 0;
   int updateAnswer = 7;
   const net::StartupDialogs dialogs{[&] { return ++updates, updateAnswer; }, [&] { return ++firstRuns, 2; }};
 
   EXPECT_EQ(net::RunStartupChecks(Context, dialogs), std::nullopt) << "No keeps the program going";
   EXPECT_EQ(updates, 1);
-  EXPECT_FALSE(fs::exists(Data / "Setup_Quorvi.exe"));
+  EXPECT_FALSE(fs::exists(Data / "quorvi.deb"));
   Init();
   updateAnswer = 6;
   EXPECT_EQ(net::RunStartupChecks(Context, dialogs), std::nullopt) << "second start on the same day";
@@ -267,11 +267,11 @@ TEST_F(StartupTest, ProgramEntryRunsTheChecksOnceADay) {
   EXPECT_EQ(firstRuns, 0);
 
   files::WriteCode(Context.MainDataFile, "");
-  std::ofstream(Data / "Setup_Quorvi.exe") << "old setup";
+  std::ofstream(Data / "quorvi.deb") << "old setup";
   Init();
   EXPECT_EQ(net::RunStartupChecks(Context, dialogs), 1) << "Cancel of the first-run dialog ends the program";
   EXPECT_EQ(firstRuns, 1);
-  EXPECT_TRUE(fs::exists(Data / "Setup_Quorvi.exe"));
+  EXPECT_TRUE(fs::exists(Data / "quorvi.deb"));
 }
 
 TEST_F(StartupTest, PriceListDownloadKeepsGoodListsOnFailure) {
