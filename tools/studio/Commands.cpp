@@ -47,6 +47,9 @@ commands:
   sign --key PRIVATE.pem FILE | sign --generate-key DIR
       writes FILE.sig, the signature the program checks before starting a setup;
       or makes the studio's signing key pair in DIR
+  activate DATA_DIR CODE [--first-name N] [--last-name N] [--email A]
+      activates identity CODE in a customer's data folder, as the first-run window
+      does, with the servers of DATA_DIR/studio.ini (and the XDG configuration)
   release PACKAGE.deb --key PRIVATE.pem [--studio DIR] [--as NAME.deb]
       publishes a program update in the studio tree DIR (default: the current folder):
       DIR/quorvi/NAME.deb (default quorvi.deb) with its signature, and quorvi.upd
@@ -62,6 +65,7 @@ int RunStudioCommand(const Args& argv, std::ostream& out, std::ostream& err) {
       {"demo", DemoCommand},           {"set-server", SetServerCommand},
       {"dump", DumpCommand},           {"sign", SignCommand},
       {"order", OrderCommand},         {"release", ReleaseCommand},
+      {"activate", ActivateCommand},
   };
   if (argv.size() < 2) {
     err << kUsage;

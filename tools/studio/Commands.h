@@ -18,6 +18,7 @@ void DemoCommand(const Args& args, std::ostream& out);
 void SetServerCommand(const Args& args, std::ostream& out);
 void DumpCommand(const Args& args, std::ostream& out);
 void OrderCommand(const Args& args, std::ostream& out);
+void ActivateCommand(const Args& args, std::ostream& out);
 
 // Runs argv[1..] as a command; returns the process exit code (0 done, 1 failed, 2 usage)
 // and prints errors to `err`.
