@@ -113,8 +113,8 @@ namespace {
 
 std::string ListOfPlaces(const std::filesystem::path& dataFolder, const std::vector<std::filesystem::path>& files) {
   std::string places;
-  for (auto it = files.rbegin(); it != files.rend(); ++it)
-    places += it->parent_path().string() + ", ";
+  for (const auto& file : files)
+    places += file.parent_path().string() + ", ";
   return places + dataFolder.string();
 }
 
