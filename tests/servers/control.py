@@ -9,6 +9,7 @@ test can change them while the servers run. A missing or empty file means no fai
       "smtp_quit_delay": 5,                 QUIT answered that many seconds late (after the acceptance)
       "smtp_ignore_quit": true,             QUIT never answered; the connection stays open
       "smtp_drop_after_data": true,         the message stored, then the connection closed unanswered
+      "smtp_size_limit": 100000,            EHLO announces SIZE 100000; MAIL FROM with more, or more data, is 552
       "ftp_drop_data_after": 100000,        data connection closed after that many bytes
       "ftp_throttle_bytes_per_second": 50000,
       "ftp_close_control_on": ["NOOP"],     control connection closed, no reply
@@ -33,6 +34,7 @@ DEFAULTS = {
     "smtp_quit_delay": 0,
     "smtp_ignore_quit": False,
     "smtp_drop_after_data": False,
+    "smtp_size_limit": 0,
     "ftp_drop_data_after": 0,
     "ftp_throttle_bytes_per_second": 0,
     "ftp_close_control_on": [],
@@ -43,7 +45,7 @@ DEFAULTS = {
     "ftp_idle_timeout": 0,
 }
 _LISTS = ("refuse_logins", "smtp_refuse_recipients", "ftp_close_control_on")
-_NUMBERS = ("smtp_reply_delay_ms", "smtp_quit_delay", "ftp_drop_data_after", "ftp_throttle_bytes_per_second", "ftp_close_control_times",
+_NUMBERS = ("smtp_reply_delay_ms", "smtp_quit_delay", "smtp_size_limit", "ftp_drop_data_after", "ftp_throttle_bytes_per_second", "ftp_close_control_times",
             "ftp_trickle_listing_bytes_per_second", "ftp_idle_timeout")
 MAX_CONTROL_SIZE = 64 * 1024
 
@@ -57,6 +59,7 @@ class Switches:
         self.smtp_quit_delay = values["smtp_quit_delay"]
         self.smtp_ignore_quit = values["smtp_ignore_quit"]
         self.smtp_drop_after_data = values["smtp_drop_after_data"]
+        self.smtp_size_limit = values["smtp_size_limit"]
         self.ftp_drop_data_after = values["ftp_drop_data_after"]
         self.ftp_throttle_bytes_per_second = values["ftp_throttle_bytes_per_second"]
         self.ftp_close_control_on = {c.upper() for c in values["ftp_close_control_on"]}

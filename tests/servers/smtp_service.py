@@ -14,6 +14,7 @@ import time
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 logger = logging.getLogger("studio.smtp")
+DEFAULT_SIZE_LIMIT = 33554432  # aiosmtpd's own
 
 
 class StudioMailbox:
@@ -51,6 +52,7 @@ class StudioMailbox:
             "mail_from": envelope.mail_from,
             "rcpt_tos": envelope.rcpt_tos,
             "auth_user": session.auth_data,
+            "mail_options": envelope.mail_options,
             "size": len(envelope.original_content),
         }
         # The .json first and the .eml last, each renamed into place: whoever sees a
@@ -81,6 +83,11 @@ class StudioSMTP(SMTP):
     def __init__(self, *args, control, **kwargs):
         super().__init__(*args, **kwargs)
         self._control = control
+
+    async def smtp_EHLO(self, hostname):
+        # The announced limit, and the one enforced at MAIL FROM and DATA, as switched.
+        self.data_size_limit = self._control.current().smtp_size_limit or DEFAULT_SIZE_LIMIT
+        await super().smtp_EHLO(hostname)
 
     async def push(self, status):
         delay = self._control.current().smtp_reply_delay_ms

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <strings.h>
 
 namespace quorvi::net {
@@ -46,6 +47,12 @@ public:
   bool DataAccepted() const { return DataAccepted_; }
   // The server answered the message itself, yes or no.
   bool DataAnswered() const { return DataAnswered_; }
+  // The server's SIZE limit from its EHLO reply; 0 when it gave none.
+  int64_t SizeLimit() const { return SizeLimit_; }
+  // The first refusal (4xx or 5xx) before QUIT, 0 when none; and whether it answered
+  // the authentication.
+  int RefusalCode() const { return RefusalCode_; }
+  bool RefusalAnsweredAuth() const { return RefusalStage_ == Stage::Auth; }
 
 private:
   enum class Stage { Greeting, Hello, Auth, MailFrom, Recipient, Data, Message, Quit };
@@ -80,16 +87,32 @@ private:
       text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
       if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
+      if (Stage_ == Stage::Hello && line.size() > 4)
+        Extension(line.substr(4));
       // "250-..." continues a reply, "250 ..." ends it.
       if (line.size() >= 3 && (line.size() == 3 || line[3] == ' '))
         Reply(line);
     }
   }
 
+  // "SIZE 10240000" announces the largest message; "SIZE" or "SIZE 0" none.
+  void Extension(std::string_view keyword) {
+    if (!StartsWith(keyword, "SIZE") || (keyword.size() > 4 && keyword[4] != ' '))
+      return;
+    keyword.remove_prefix(std::min<size_t>(5, keyword.size()));
+    int64_t limit = 0;
+    std::from_chars(keyword.data(), keyword.data() + keyword.size(), limit);
+    SizeLimit_ = std::max<int64_t>(0, limit);
+  }
+
   void Reply(std::string_view line) {
     int code = 0;
     std::from_chars(line.data(), line.data() + 3, code);
     LastReply_ = std::string(line);
+    if (code >= 400 && RefusalCode_ == 0 && Stage_ != Stage::Quit) {
+      RefusalCode_ = code;
+      RefusalStage_ = Stage_;
+    }
     switch (Stage_) {
     case Stage::MailFrom: Client_.AddLog("Mail from " + Sender_ + ": " + LastReply_); break;
     case Stage::Recipient:
@@ -139,6 +162,9 @@ private:
   size_t Next_ = 0;
   Stage Stage_ = Stage::Greeting;
   std::string LastReply_;
+  int RefusalCode_ = 0;
+  Stage RefusalStage_ = Stage::Greeting;
+  int64_t SizeLimit_ = 0;
   bool LoginLogged_ = false;
   bool DataAnswered_ = false;
   bool DataAccepted_ = false;
@@ -147,10 +173,18 @@ private:
 // Hands the message to libcurl and tells the control when the last byte went.
 class Upload {
 public:
-  Upload(const std::string& message, SendControl* control) : Message_(message), Control_(control) {}
+  // `limit` gives the server's size limit once known (0: none); a message over it is
+  // never handed over, whether the server checked the announced size or not.
+  Upload(const std::string& message, SendControl* control, std::function<int64_t()> limit)
+      : Message_(message), Control_(control), Limit_(std::move(limit)) {}
 
   static size_t Read(char* buffer, size_t size, size_t count, void* user) {
     auto& self = *static_cast<Upload*>(user);
+    const int64_t limit = self.Limit_();
+    if (limit > 0 && static_cast<int64_t>(self.Message_.size()) > limit) {
+      self.OverLimit_ = true;
+      return CURL_READFUNC_ABORT;
+    }
     const size_t n = std::min(size * count, self.Message_.size() - self.Offset_);
     std::memcpy(buffer, self.Message_.data() + self.Offset_, n);
     self.Offset_ += n;
@@ -168,10 +202,13 @@ public:
   }
 
   bool HandedOver() const { return HandedOver_; }
+  bool OverLimit() const { return OverLimit_; }
 
 private:
   const std::string& Message_;
   SendControl* Control_;
+  std::function<int64_t()> Limit_;
+  bool OverLimit_ = false;
   size_t Offset_ = 0;
   bool HandedOver_ = false;
 };
@@ -241,6 +278,8 @@ std::optional<PreparedMail> TSmtpClient::Prepare(const std::string& sender, cons
                                                  const std::string& cc, const std::string& bcc,
                                                  const std::string& subject, const std::string& messageId) {
   ClearLog();
+  Failure_ = {};
+  Failure_.Class = MailFailure::StudioSettings; // until the addresses are found sound
   PreparedMail mail;
   mail.SenderAddress = AddressPart(sender);
   const auto from = FormatRecipient(sender);
@@ -272,12 +311,15 @@ std::optional<PreparedMail> TSmtpClient::Prepare(const std::string& sender, cons
                                IsValidAddress(AddressPart(ReplyTo)) ? AddressPart(ReplyTo) : std::string(),
                                AutoSubmitted};
   mail.Message = ComposeMail(header, *this);
+  Failure_ = {};
   return mail;
 }
 
 SendOutcome TSmtpClient::Send(const PreparedMail& mail, SendControl* control) {
+  Failure_ = {};
   const std::string url = SmtpUrl(Host, Port);
   if (mail.Recipients.empty() || url.empty()) {
+    Failure_.Class = MailFailure::StudioSettings;
     AddLog(url.empty() ? "Login: invalid host or port" : "Login: no valid recipient");
     return SendOutcome::NotSent;
   }
@@ -289,7 +331,7 @@ SendOutcome TSmtpClient::Send(const PreparedMail& mail, SendControl* control) {
   CURL* c = curl.get();
   Dialogue dialogue(*this, mail.SenderAddress, mail.Recipients, control, c, Options_.DeadlineSeconds,
                     Options_.StallTimeoutSeconds);
-  Upload upload(mail.Message, control);
+  Upload upload(mail.Message, control, [&dialogue] { return dialogue.SizeLimit(); });
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -333,6 +375,13 @@ SendOutcome TSmtpClient::Send(const PreparedMail& mail, SendControl* control) {
     AddLog("Send: cancelled");
     return SendOutcome::Cancelled;
   }
+  Failure_.Class = upload.OverLimit() ? MailFailure::TooLarge
+                                      : ClassifyMailFailure(rc, dialogue.RefusalCode(), dialogue.RefusalAnsweredAuth());
+  Failure_.MessageBytes = static_cast<int64_t>(mail.Message.size());
+  Failure_.LimitBytes = dialogue.SizeLimit();
+  if (upload.OverLimit())
+    AddLog("Send: " + std::to_string(mail.Message.size()) + " bytes exceed the server's SIZE " +
+           std::to_string(dialogue.SizeLimit()));
   return upload.HandedOver() && !dialogue.DataAnswered() ? SendOutcome::Unknown : SendOutcome::NotSent;
 }
 

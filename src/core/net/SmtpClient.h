@@ -6,6 +6,8 @@
 //
 // Threading: an object is used by one thread; SendMail and Send block until the server's
 // last reply, a time-out or the deadline.
+#include "core/net/MailFailure.h"
+
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -97,9 +99,13 @@ public:
                                       const std::string& messageId = {});
   SendOutcome Send(const PreparedMail& mail, SendControl* control = nullptr);
 
+  // Why the last mail did not go (MailFailure::None after one that went or was cancelled).
+  const MailFailureDetail& Failure() const { return Failure_; }
+
 private:
   SmtpOptions Options_;
   std::string Log_;
+  MailFailureDetail Failure_;
 };
 
 // The studio's two mail accounts; the user name is also the sender's address.

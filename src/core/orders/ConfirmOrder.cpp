@@ -442,7 +442,9 @@ ConfirmResult ConfirmOrder(OrderEditor& editor, const SchoolReceipt& school, con
     session.Commit();
     session.RefreshSending();
   }
-  prompts.ShowMessage(outcome == net::SendOutcome::Cancelled ? texts::kSendCancelled : texts::kNotificationFailed);
+  prompts.ShowMessage(outcome == net::SendOutcome::Cancelled
+                          ? std::string(texts::kSendCancelled)
+                          : net::WithAdvice(texts::kNotificationFailed, net::MailFailureAdvice(mail.Client.Failure())));
   return ConfirmResult::Failed;
 }
 

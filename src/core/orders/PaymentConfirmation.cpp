@@ -96,6 +96,7 @@ net::PaymentTextValues PaymentConfirmation::MailValues(const std::filesystem::pa
 }
 
 PaymentSendResult PaymentConfirmation::Send(const std::filesystem::path& receipt) {
+  FailureAdvice_.clear();
   if (!CanSend())
     return PaymentSendResult::Refused;
   // A receipt that went away since it was chosen would otherwise be dropped silently
@@ -109,9 +110,10 @@ PaymentSendResult PaymentConfirmation::Send(const std::filesystem::path& receipt
   client.TextBody = net::BuildPaymentText(MailValues(receipt));
   if (!receipt.empty() && !client.AddAttachment(receipt.string()))
     return PaymentSendResult::ReceiptUnreadable;
-  return client.SendMail(sender, Context_.Settings.PaymentsMailbox, "", "", "Conferma Pagamento")
-             ? PaymentSendResult::Sent
-             : PaymentSendResult::Refused;
+  if (client.SendMail(sender, Context_.Settings.PaymentsMailbox, "", "", "Conferma Pagamento"))
+    return PaymentSendResult::Sent;
+  FailureAdvice_ = net::MailFailureAdvice(client.Failure());
+  return PaymentSendResult::Refused;
 }
 
 bool ReceiptReadable(const std::filesystem::path& file) {

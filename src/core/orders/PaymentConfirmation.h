@@ -86,10 +86,13 @@ public:
   // The confirmation of the current order to the payments mailbox, the receipt attached
   // when `receipt` is not empty.
   PaymentSendResult Send(const std::filesystem::path& receipt);
+  // After Send returned Refused: what the customer can do about it (may be empty).
+  const std::string& FailureAdvice() const { return FailureAdvice_; }
 
 private:
   void FollowOrder();
 
+  std::string FailureAdvice_;
   const app::AppContext& Context_;
   db::DataSet SQLHistoryOrd_;
   db::DataSet SQLAnagrafica_;

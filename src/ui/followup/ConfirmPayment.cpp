@@ -1,5 +1,6 @@
 #include "ui/followup/ConfirmPayment.h"
 
+#include "core/net/MailFailure.h"
 #include "core/orders/Money.h"
 #include "core/orders/OrderTexts.h"
 #include "ui/app/FileDialog.h"
@@ -271,7 +272,9 @@ void TForm_ConfirmPayment::btnInviaClick() {
   dsHistoryDataChange();
   switch (result) {
   case orders::PaymentSendResult::Sent: ShowMessage(QString::fromUtf8(orders::texts::kPaymentSent), 0); break;
-  case orders::PaymentSendResult::Refused: ShowMessage(QString::fromUtf8(orders::texts::kPaymentFailed), 0); break;
+  case orders::PaymentSendResult::Refused:
+    ShowMessage(QString::fromStdString(net::WithAdvice(orders::texts::kPaymentFailed, Payment_.FailureAdvice())), 0);
+    break;
   case orders::PaymentSendResult::ReceiptUnreadable:
     ShowMessage(
         QString::fromStdString(orders::texts::FormatText(orders::texts::kReceiptUnreadable, {receipt.toStdString()})),

@@ -265,6 +265,7 @@ TEST_F(SmtpClientTest, RefusedDataWrongPasswordAndUntrustedCertificateFail) {
     client->TextBody = token;
     EXPECT_FALSE(client->SendMail(Sender, Settings.OrdersMailbox, "", "", token));
     EXPECT_NE(client->Log().find("Send: 554"), std::string::npos) << client->Log();
+    EXPECT_EQ(client->Failure().Class, net::MailFailure::Refused);
   }
   {
     auto client = Client();
@@ -274,6 +275,7 @@ TEST_F(SmtpClientTest, RefusedDataWrongPasswordAndUntrustedCertificateFail) {
     EXPECT_EQ(client->Log().rfind("Login: 535", 0), 0u) << client->Log();
     EXPECT_EQ(client->Log().find(client->Password), std::string::npos);
     ExpectCleanLog(*client);
+    EXPECT_EQ(client->Failure().Class, net::MailFailure::StudioSettings);
   }
   {
     Settings.CaBundle.clear(); // the system's store does not know the servers' CA
@@ -282,8 +284,46 @@ TEST_F(SmtpClientTest, RefusedDataWrongPasswordAndUntrustedCertificateFail) {
     EXPECT_FALSE(client->SendMail(Sender, Settings.OrdersMailbox, "", "", token));
     EXPECT_EQ(client->Log().rfind("Login: ", 0), 0u) << client->Log();
     EXPECT_EQ(client->Log().find("Mail from"), std::string::npos) << client->Log();
+    EXPECT_EQ(client->Failure().Class, net::MailFailure::Insecure);
+  }
+  {
+    auto client = Client();
+    client->Port = "1"; // nobody listens
+    client->TextBody = token;
+    EXPECT_FALSE(client->SendMail(Sender, Settings.OrdersMailbox, "", "", token));
+    EXPECT_EQ(client->Failure().Class, net::MailFailure::Unreachable);
   }
   EXPECT_TRUE(StudioServers::Get().WaitForMails(token, std::chrono::milliseconds(500)).empty());
+}
+
+TEST_F(SmtpClientTest, TheSizeIsAnnouncedAndAMailOverTheServersLimitIsRefusedBeforeItsData) {
+  TempDir files;
+  const fs::path photo = files / "ricevuta.jpg";
+  std::ofstream(photo, std::ios::binary) << std::string(150000, 'R'); // 200 KB once in base64
+  const std::string token = Token();
+  {
+    auto client = Client();
+    client->TextBody = token;
+    ASSERT_TRUE(client->SendMail(Sender, Settings.PaymentsMailbox, "", "", token)) << client->Log();
+    const json options = SentMail(token)["envelope"]["mail_options"];
+    ASSERT_EQ(options.size(), 1u) << options;
+    EXPECT_EQ(options[0].get<std::string>().rfind("SIZE=", 0), 0u) << options;
+    EXPECT_EQ(client->Failure().Class, net::MailFailure::None);
+  }
+  const std::string large = Token();
+  FailureSwitches limit(nlohmann::json{{"smtp_size_limit", 100000}});
+  auto client = Client();
+  client->TextBody = large;
+  ASSERT_TRUE(client->AddAttachment(photo.string()));
+  EXPECT_FALSE(client->SendMail(Sender, Settings.PaymentsMailbox, "", "", large));
+  EXPECT_NE(client->Log().find("Mail from " + Sender + ": 552"), std::string::npos) << client->Log();
+  EXPECT_EQ(client->Failure().Class, net::MailFailure::TooLarge);
+  EXPECT_EQ(client->Failure().LimitBytes, 100000);
+  EXPECT_GT(client->Failure().MessageBytes, 200000);
+  const std::string advice = net::MailFailureAdvice(client->Failure());
+  EXPECT_NE(advice.find("al massimo 0,1 MB"), std::string::npos) << advice;
+  EXPECT_NE(advice.find("un'immagine più piccola"), std::string::npos) << advice;
+  EXPECT_TRUE(StudioServers::Get().WaitForMails(large, std::chrono::milliseconds(500)).empty());
 }
 
 } // namespace

@@ -231,7 +231,8 @@ TEST_F(ExactlyOnceTest, SlowServerIsLeftAtTheDeadlineAndTheOrderStaysConfirmable
     EXPECT_EQ(Confirm(), ConfirmResult::Failed);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
   }
-  EXPECT_EQ(prompts.Messages, std::vector<std::string>{texts::kNotificationFailed});
+  const std::string unreachable = net::MailFailureAdvice({net::MailFailure::Unreachable});
+  EXPECT_EQ(prompts.Messages, std::vector<std::string>{net::WithAdvice(texts::kNotificationFailed, unreachable)});
   EXPECT_EQ(editor->Session().Sending(), orders::SendingState::None);
   prompts.Messages.clear();
   ctx.Settings.MailDeadlineSeconds = 45;

@@ -2,6 +2,7 @@
 // studio's mail server with real clicks.
 #include "ui/followup/ConfirmPayment.h"
 #include "core/files/OrderNumber.h"
+#include "core/net/MailFailure.h"
 #include "core/orders/ConfirmOrder.h"
 #include "ui/app/MsgBox.h"
 #include "ui/orders/OrderReport.h"
@@ -155,16 +156,30 @@ TEST_F(ConfirmPaymentTest, SendWithReceiptThroughTheWindow) {
   EXPECT_FALSE(window.RimuoviButton()->isEnabled());
 }
 
-TEST_F(ConfirmPaymentTest, RefusedMailIsTold) {
+TEST_F(ConfirmPaymentTest, ARefusalSaysWhatTheCustomerCanDo) {
   ConfirmedOrder();
   ui::TForm_ConfirmPayment& window = Show();
-  Watcher.AnswerMessages({ui::mrOk});
+  // A phone photo over the server's limit once encoded, and a refused message.
+  const fs::path photo = dir / "ricevuta.jpg";
+  std::ofstream(photo, std::ios::binary) << std::string(300000, 'R');
+  Attach(photo);
+  Watcher.AnswerMessages({ui::mrOk, ui::mrOk});
+  {
+    test::FailureSwitches limit(nlohmann::json{{"smtp_size_limit", 200000}});
+    Click(window.InviaButton());
+  }
+  Click(window.RimuoviButton());
   {
     test::FailureSwitches refuse(nlohmann::json{{"smtp_refuse_data", true}});
     Click(window.InviaButton());
   }
-  ASSERT_EQ(Watcher.Messages.size(), 1u);
-  EXPECT_EQ(Watcher.Messages[0], QStringLiteral("Errore! Impossibile inviare la conferma di pagamento!"));
+  ASSERT_EQ(Watcher.Messages.size(), 2u);
+  const QString failed = QStringLiteral("Errore! Impossibile inviare la conferma di pagamento!\n\n");
+  EXPECT_TRUE(Watcher.Messages[0].startsWith(failed + QString::fromUtf8("Il messaggio (0,4 MB) è troppo grande")))
+      << Watcher.Messages[0].toStdString();
+  EXPECT_TRUE(Watcher.Messages[0].contains(QString::fromUtf8("al massimo 0,2 MB. Scelga un'immagine più piccola")))
+      << Watcher.Messages[0].toStdString();
+  EXPECT_EQ(Watcher.Messages[1], failed + QString::fromStdString(net::MailFailureAdvice({net::MailFailure::Refused})));
   EXPECT_TRUE(window.InviaButton()->isEnabled());
 }
 
