@@ -104,7 +104,8 @@ TEST_P(MailedOrderTest, TheStudioGetsTheOrderFileAndAReadablePdf) {
   } else {
     const auto receipts = Mails("ORDINE n. " + number);
     ASSERT_EQ(receipts.size(), 1u);
-    EXPECT_TRUE(Has(receipts[0]["parts"][0]["text"], "RICEZIONE ORDINE n. " + number + " di " + amount + " &#8364;"));
+    EXPECT_TRUE(Has(receipts[0]["parts"][0]["text"], "RICEZIONE ORDINE n. " + number + " di " + amount + " €"));
+    EXPECT_TRUE(Has(receipts[0]["parts"][1]["text"], "RICEZIONE ORDINE n. " + number + " di " + amount + " &#8364;"));
   }
 }
 

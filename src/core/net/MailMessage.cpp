@@ -2,6 +2,7 @@
 
 #include "core/files/FileBytes.h"
 #include "core/files/Win1252.h"
+#include "core/net/HtmlText.h"
 #include "core/net/MailHeaders.h"
 #include "core/net/MimeEncoding.h"
 
@@ -124,11 +125,15 @@ Part FilePart(const std::string& path, const std::string& disposition) {
 } // namespace
 
 std::string ComposeMail(const MailHeaderInput& header, const TSmtpClient& client) {
+  // An HTML body always has its plain text beside it, made from the same text.
   std::vector<Part> alternatives;
-  if (!client.TextBody.empty() || client.HtmlBody.empty())
-    alternatives.push_back(TextPart(client.TextBody, "plain", client.Charset));
+  alternatives.push_back(TextPart(client.TextBody.empty() && !client.HtmlBody.empty() ? PlainTextOfHtml(client.HtmlBody)
+                                                                                       : client.TextBody,
+                                  "plain", client.Charset));
   if (!client.HtmlBody.empty())
-    alternatives.push_back(TextPart(client.HtmlBody, "html", client.Charset));
+    alternatives.push_back(TextPart(
+        WithDeclaredCharset(client.HtmlBody, client.Charset == BodyCharset::Windows1252 ? "windows-1252" : "UTF-8"),
+        "html", client.Charset));
   std::vector<Part> related{Multipart("alternative", alternatives)};
   std::vector<Part> mixed;
 

@@ -153,20 +153,29 @@ TEST_F(SmtpClientTest, HtmlInlinePartsAndAttachments) {
       << client->Log();
 
   const json mail = SentMail(token);
-  EXPECT_EQ(mail["structure"], "multipart/mixed(multipart/related(multipart/alternative(text/html),image/png),"
-                               "application/octet-stream,application/pdf)");
+  EXPECT_EQ(mail["structure"],
+            "multipart/mixed(multipart/related(multipart/alternative(text/plain,text/html),image/png),"
+            "application/octet-stream,application/pdf)");
   EXPECT_EQ(mail["headers"]["cc"][0], "copia@quorvi.example");
   const json& parts = mail["parts"];
-  EXPECT_NE(parts[0]["text"].get<std::string>().find("RICEZIONE ORDINE n. " + token + " di 1.234,50 &#8364;"),
-            std::string::npos);
-  EXPECT_NE(parts[0]["text"].get<std::string>().find("sarà messo in lavorazione"), std::string::npos);
-  EXPECT_EQ(parts[1]["content_id"], "<logo>");
-  EXPECT_EQ(parts[1]["disposition"], "inline");
-  EXPECT_EQ(parts[1]["base64"], Base64Of(png));
-  EXPECT_EQ(parts[2]["disposition"], "attachment");
-  EXPECT_EQ(parts[2]["filename"], "26349XYZW1.epo");
-  EXPECT_EQ(parts[3]["filename"], "26349XYZW1.PDF");
-  EXPECT_EQ(parts[3]["base64"], Base64Of(pdf));
+  // The plain text says what the page says.
+  const std::string text = parts[0]["text"];
+  EXPECT_NE(text.find("RICEZIONE ORDINE n. " + token + " di 1.234,50 €\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n1. Bonifico Bancario: "), std::string::npos) << text;
+  EXPECT_NE(text.find("\n3. Carta di Credito: "), std::string::npos) << text;
+  EXPECT_EQ(text.find('<'), std::string::npos) << text;
+  const std::string html = parts[1]["text"];
+  EXPECT_NE(html.find("RICEZIONE ORDINE n. " + token + " di 1.234,50 &#8364;"), std::string::npos);
+  EXPECT_NE(html.find("sarà messo in lavorazione"), std::string::npos);
+  EXPECT_NE(html.find("charset=" + parts[1]["charset"].get<std::string>() + "\""), std::string::npos)
+      << "the page declares the charset its part has";
+  EXPECT_EQ(parts[2]["content_id"], "<logo>");
+  EXPECT_EQ(parts[2]["disposition"], "inline");
+  EXPECT_EQ(parts[2]["base64"], Base64Of(png));
+  EXPECT_EQ(parts[3]["disposition"], "attachment");
+  EXPECT_EQ(parts[3]["filename"], "26349XYZW1.epo");
+  EXPECT_EQ(parts[4]["filename"], "26349XYZW1.PDF");
+  EXPECT_EQ(parts[4]["base64"], Base64Of(pdf));
 }
 
 TEST_F(SmtpClientTest, LongAccentedHeadersFoldAndFileNamesFollowRfc2231) {

@@ -71,10 +71,13 @@ TEST_F(ConfirmOrderTest, PaymentModeMailsBothFilesClosesAndSendsTheReceipt) {
   const auto receipts = Mails("ORDINE n. " + number + "  del " + today);
   ASSERT_EQ(receipts.size(), 1u);
   EXPECT_EQ(receipts[0]["envelope"]["rcpt_tos"], json({"cliente@quorvi.example"}));
-  ASSERT_EQ(receipts[0]["parts"].size(), 1u);
-  EXPECT_EQ(receipts[0]["parts"][0]["type"], "text/html");
+  ASSERT_EQ(receipts[0]["parts"].size(), 2u);
+  EXPECT_EQ(receipts[0]["parts"][0]["type"], "text/plain");
+  EXPECT_NE(receipts[0]["parts"][0]["text"].get<std::string>().find("RICEZIONE ORDINE n. " + number + " di 3,30 €"),
+            std::string::npos);
+  EXPECT_EQ(receipts[0]["parts"][1]["type"], "text/html");
   EXPECT_NE(
-      receipts[0]["parts"][0]["text"].get<std::string>().find("RICEZIONE ORDINE n. " + number + " di 3,30 &#8364;"),
+      receipts[0]["parts"][1]["text"].get<std::string>().find("RICEZIONE ORDINE n. " + number + " di 3,30 &#8364;"),
       std::string::npos);
 }
 
@@ -104,7 +107,7 @@ TEST_F(ConfirmOrderTest, CardModeWithEveryKindOpensThePaymentPage) {
                                                 "VIDEO", "ACCESSORI", "ANAGRAFICA"}));
   const auto receipts = Mails("ORDINE n. " + number);
   ASSERT_EQ(receipts.size(), 1u);
-  EXPECT_NE(receipts[0]["parts"][0]["text"].get<std::string>().find(" di 126,90 &#8364;"), std::string::npos);
+  EXPECT_NE(receipts[0]["parts"][1]["text"].get<std::string>().find(" di 126,90 &#8364;"), std::string::npos);
 }
 
 // Every delivery and payment mode reaches the studio with its mode, both files and the
@@ -149,7 +152,8 @@ TEST_F(ConfirmOrderTest, RefusedNotificationKeepsTheOrderOpenUntilARetry) {
     EXPECT_EQ(Confirm(), ConfirmResult::Failed);
   }
   EXPECT_EQ(prompts.Messages,
-            std::vector<std::string>{"Impossibile creare la confermare dell'ordine!\n\nErrore: 1012"});
+            std::vector<std::string>{"Impossibile creare la confermare dell'ordine!\n\nErrore: 1012\n\n" +
+                                     net::MailFailureAdvice({net::MailFailure::Refused})});
   EXPECT_FALSE(Closed());
   EXPECT_FALSE(Scalar("SELECT DATAORD FROM ORDINI").IsNull());
   EXPECT_TRUE(fs::exists(ctx.OrdersFolder / (Number() + ".epo")));
