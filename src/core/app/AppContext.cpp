@@ -1,5 +1,6 @@
 #include "core/app/AppContext.h"
 
+#include "core/app/DiagnosticLog.h"
 #include "core/app/PrivateFiles.h"
 #include "core/app/Version.h"
 #include "core/files/DataFile.h"
@@ -52,6 +53,7 @@ void InitContext(AppContext& c, const Path& dataFolder, StudioSettings settings)
       throw fs::filesystem_error("cannot create folder", folder, error);
   }
 
+  UseDiagnosticLog(dataFolder / kDiagnosticLogName);
   c.ProgramVersion = ProgramVersionText();
   c.ServerHost = ReadServerHost(dataFolder, c.Settings.DefaultServerHost);
   c.ReplacedServiceIndex = -1;

@@ -1,5 +1,6 @@
 #include "core/net/FtpClient.h"
 
+#include "core/app/DiagnosticLog.h"
 #include "core/app/StudioSettings.h"
 #include "core/files/Win1252.h"
 
@@ -195,6 +196,13 @@ void TServizioFTP::Configure(bool deadline) {
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &TServizioFTP::DiscardCallback);
 }
 
+void TServizioFTP::LogStep(const char* what, const std::string& result) {
+  long reply = 0;
+  curl_easy_getinfo(Curl_.get(), CURLINFO_RESPONSE_CODE, &reply);
+  app::LogDiagnostic("ftp", Endpoint_.Host + ":" + Endpoint_.Port + (Options_.Tls ? " tls " : " plain ") + what +
+                                " reply=" + std::to_string(reply) + " " + result);
+}
+
 bool TServizioFTP::Perform(const char* what) {
   ErrorBuffer_[0] = '\0';
   const CURLcode rc = curl_easy_perform(Curl_.get());
@@ -210,6 +218,7 @@ bool TServizioFTP::Perform(const char* what) {
   LastError_ = std::string(what) + ": " + curl_easy_strerror(rc);
   if (ErrorBuffer_[0] && LastError_.find(ErrorBuffer_) == std::string::npos)
     LastError_ += std::string(" (") + ErrorBuffer_ + ")";
+  LogStep(what, "failed curl=" + std::to_string(static_cast<int>(rc)) + " " + LastError_);
   if (LosesSession(rc))
     LoggedIn_ = false;
   return false;
@@ -344,6 +353,8 @@ bool TServizioFTP::Connect() {
   curl_easy_setopt(Curl_.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(Curl_.get(), CURLOPT_NOBODY, 1L);
   LoggedIn_ = Perform("login");
+  if (LoggedIn_)
+    LogStep("login", "ok");
   return LoggedIn_;
 }
 

@@ -126,6 +126,8 @@ private:
   std::string Url(const std::string& path, bool folder) const;
   void Configure(bool deadline = true);
   bool Perform(const char* what);
+  // One line of the diagnostic log: the server, the step, its last reply code and result.
+  void LogStep(const char* what, const std::string& result);
   bool Transfer(const std::string& path, Sink& sink, bool deadline);
   void Report(FtpStatus reason, const std::string& value);
   std::string ExpectedSize() const;

@@ -45,6 +45,18 @@ MailFailure ClassifyMailFailure(int curlCode, int refusalCode, bool refusalOfAut
   return refusalCode >= 400 ? MailFailure::Refused : MailFailure::Unreachable;
 }
 
+const char* MailFailureName(MailFailure failure) {
+  switch (failure) {
+  case MailFailure::None: return "none";
+  case MailFailure::StudioSettings: return "studio-settings";
+  case MailFailure::Insecure: return "insecure";
+  case MailFailure::TooLarge: return "too-large";
+  case MailFailure::Unreachable: return "unreachable";
+  case MailFailure::Refused: return "refused";
+  }
+  return "none";
+}
+
 std::string MailFailureAdvice(const MailFailureDetail& failure) {
   switch (failure.Class) {
   case MailFailure::None: return {};

@@ -26,6 +26,9 @@ struct MailFailureDetail {
 // refusal (0: none) and whether that refusal answered the authentication.
 MailFailure ClassifyMailFailure(int curlCode, int refusalCode, bool refusalOfAuth);
 
+// A short English name for the diagnostic log: "none", "studio-settings", ...
+const char* MailFailureName(MailFailure failure);
+
 // One or two Italian sentences for the customer; empty for MailFailure::None.
 std::string MailFailureAdvice(const MailFailureDetail& failure);
 

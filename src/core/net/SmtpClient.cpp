@@ -1,5 +1,6 @@
 #include "core/net/SmtpClient.h"
 
+#include "core/app/DiagnosticLog.h"
 #include "core/app/StudioSettings.h"
 #include "core/net/CurlHandles.h"
 #include "core/net/MailHeaders.h"
@@ -52,6 +53,8 @@ public:
   // The first refusal (4xx or 5xx) before QUIT, 0 when none; and whether it answered
   // the authentication.
   int RefusalCode() const { return RefusalCode_; }
+  // Every reply's code by step, e.g. "greeting=220 ehlo=250 auth=235 mail=250 rcpt=250".
+  const std::string& Codes() const { return Codes_; }
   bool RefusalAnsweredAuth() const { return RefusalStage_ == Stage::Auth; }
 
 private:
@@ -109,6 +112,12 @@ private:
     int code = 0;
     std::from_chars(line.data(), line.data() + 3, code);
     LastReply_ = std::string(line);
+    static constexpr const char* kStageNames[] = {"greeting", "ehlo", "auth", "mail", "rcpt", "data", "message", "quit"};
+    if (!Codes_.empty())
+      Codes_ += ' ';
+    Codes_ += kStageNames[static_cast<int>(Stage_)];
+    Codes_ += '=';
+    Codes_ += std::to_string(code);
     if (code >= 400 && RefusalCode_ == 0 && Stage_ != Stage::Quit) {
       RefusalCode_ = code;
       RefusalStage_ = Stage_;
@@ -163,6 +172,7 @@ private:
   Stage Stage_ = Stage::Greeting;
   std::string LastReply_;
   int RefusalCode_ = 0;
+  std::string Codes_;
   Stage RefusalStage_ = Stage::Greeting;
   int64_t SizeLimit_ = 0;
   bool LoginLogged_ = false;
@@ -368,11 +378,21 @@ SendOutcome TSmtpClient::Send(const PreparedMail& mail, SendControl* control) {
   curl_easy_setopt(c, CURLOPT_DEBUGDATA, &dialogue);
 
   const CURLcode rc = curl_easy_perform(c);
-  dialogue.Finish(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
-  if (dialogue.DataAccepted())
+  const std::string curlText = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
+  dialogue.Finish(curlText);
+  const auto logDiagnostic = [&](const char* outcome) {
+    app::LogDiagnostic("smtp", Host + ":" + Port + " " + outcome + " class=" + MailFailureName(Failure_.Class) +
+                                   " size=" + std::to_string(mail.Message.size()) +
+                                   " limit=" + std::to_string(dialogue.SizeLimit()) + " replies: " + dialogue.Codes() +
+                                   (rc == CURLE_OK ? std::string() : " curl: " + curlText));
+  };
+  if (dialogue.DataAccepted()) {
+    logDiagnostic("accepted");
     return SendOutcome::Accepted;
+  }
   if (rc == CURLE_ABORTED_BY_CALLBACK && !upload.HandedOver()) {
     AddLog("Send: cancelled");
+    logDiagnostic("cancelled");
     return SendOutcome::Cancelled;
   }
   Failure_.Class = upload.OverLimit() ? MailFailure::TooLarge
@@ -382,7 +402,9 @@ SendOutcome TSmtpClient::Send(const PreparedMail& mail, SendControl* control) {
   if (upload.OverLimit())
     AddLog("Send: " + std::to_string(mail.Message.size()) + " bytes exceed the server's SIZE " +
            std::to_string(dialogue.SizeLimit()));
-  return upload.HandedOver() && !dialogue.DataAnswered() ? SendOutcome::Unknown : SendOutcome::NotSent;
+  const bool unknown = upload.HandedOver() && !dialogue.DataAnswered();
+  logDiagnostic(unknown ? "unanswered" : "not-sent");
+  return unknown ? SendOutcome::Unknown : SendOutcome::NotSent;
 }
 
 std::string UseAccount(TSmtpClient& client, const app::StudioSettings& settings, MailAccount account) {

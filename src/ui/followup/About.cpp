@@ -1,6 +1,7 @@
 #include "ui/followup/About.h"
 
 #include "core/app/AppContext.h"
+#include "core/app/DiagnosticLog.h"
 #include "core/db/Schema.h"
 #include "core/db/Tdm_Main.h"
 #include "core/files/Settings.h"
@@ -167,7 +168,7 @@ TForm_About::TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* ma
     : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Context_(context), Dm_(dm), MainWindow_(mainWindow),
       EndForUpdate_(endForUpdate ? std::move(endForUpdate) : [] { QCoreApplication::exit(1); }),
       TabGroup_(new QButtonGroup(this)), Notebook1_(new QStackedWidget(this)), Label5_(new QLabel(this)),
-      Label6_(new QLabel(this)), lblAuthor_(new QLabel(this)),
+      Label6_(new QLabel(this)), lblAuthor_(new QLabel(this)), lblDiagnosticLog_(new QLabel(this)),
       btnUpdate_(CommandButton(QStringLiteral("Cerca aggiornamenti"), "btnUpdate", this)),
       btnDownListini_(CommandButton(QStringLiteral("Scarica listini"), "btnDownListini", this)),
       lblStep_(new QLabel(this)), ProgressBar_(new QProgressBar(this)),
@@ -273,7 +274,10 @@ QWidget* TForm_About::BuildInfoPage() {
   column->setSpacing(8);
   column->addStretch();
   column->addWidget(icon);
-  for (QLabel* label : {name, Label5_, Label6_, lblAuthor_}) {
+  lblDiagnosticLog_->setObjectName("lblDiagnosticLog");
+  lblDiagnosticLog_->setWordWrap(true);
+  lblDiagnosticLog_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  for (QLabel* label : {name, Label5_, Label6_, lblAuthor_, lblDiagnosticLog_}) {
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label);
   }
@@ -362,6 +366,8 @@ void TForm_About::FormCreate() {
   const int version = Dm_.SQLite3Con().IsOpen() ? Dm_.ReadUserVersion() : db::kCurrentDatabaseVersion;
   Label6_->setText(DatabaseVersionText(version));
   lblAuthor_->setText(QStringLiteral("Autore: ") + QString::fromStdString(Context_.Settings.StudioAuthor));
+  lblDiagnosticLog_->setText(QStringLiteral("Registro dei collegamenti per l'assistenza dello studio:\n") +
+                             QString::fromStdString((Context_.DataFolder / app::kDiagnosticLogName).string()));
 }
 
 void TForm_About::ShowPage(int index) {

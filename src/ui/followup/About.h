@@ -48,6 +48,7 @@ public:
   QLabel* ProgramVersionLabel() const { return Label5_; }
   QLabel* DatabaseVersionLabel() const { return Label6_; }
   QLabel* AuthorLabel() const { return lblAuthor_; }
+  QLabel* DiagnosticLogLabel() const { return lblDiagnosticLog_; }
   QPushButton* UpdateButton() const { return btnUpdate_; }
   QPushButton* DownListiniButton() const { return btnDownListini_; }
   QPushButton* ImpostaFtpButton() const { return btnImpostaFTP_; }
@@ -89,6 +90,7 @@ private:
   QLabel* Label5_;
   QLabel* Label6_;
   QLabel* lblAuthor_;
+  QLabel* lblDiagnosticLog_; // where the studio's support finds the transfer log
   QPushButton* btnUpdate_;
   QPushButton* btnDownListini_;
   QLabel* lblStep_;

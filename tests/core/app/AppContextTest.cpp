@@ -1,4 +1,5 @@
 #include "core/app/AppContext.h"
+#include "core/app/DiagnosticLog.h"
 #include "core/app/StudioSettings.h"
 #include "core/files/DataFile.h"
 #include "core/files/IdentityCode.h"
@@ -187,4 +188,26 @@ TEST(StudioSettings, TheXdgFoldersComeSystemFirstThenTheUser) {
   ::unsetenv("XDG_CONFIG_DIRS");
   ::unsetenv("XDG_CONFIG_HOME");
   ::setenv("HOME", oldHome.c_str(), 1);
+}
+
+TEST(DiagnosticLog, LinesStayWholeAndTheLogRotatesAtItsLimit) {
+  TempDir dir;
+  const auto file = dir / "diagnostica.log";
+  app::UseDiagnosticLog(file);
+  app::LogDiagnostic("ftp", "line one\r\nstill line one");
+  std::ifstream first(file);
+  std::string line;
+  ASSERT_TRUE(std::getline(first, line));
+  EXPECT_NE(line.find(" ftp line one  still line one"), std::string::npos) << line;
+  EXPECT_FALSE(std::getline(first, line)) << "one line per entry";
+  const std::string filler(900, 'x');
+  for (size_t i = 0; i < 3 * app::kDiagnosticLogLimit / filler.size(); ++i)
+    app::LogDiagnostic("smtp", filler);
+  app::UseDiagnosticLog({});
+  app::LogDiagnostic("smtp", "nowhere");
+  const auto older = dir / "diagnostica.log.1";
+  ASSERT_TRUE(std::filesystem::exists(older));
+  EXPECT_LE(std::filesystem::file_size(file), app::kDiagnosticLogLimit + 1000);
+  EXPECT_LE(std::filesystem::file_size(older), app::kDiagnosticLogLimit + 1000);
+  EXPECT_FALSE(std::filesystem::exists(dir / "diagnostica.log.2"));
 }

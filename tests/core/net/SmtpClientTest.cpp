@@ -1,4 +1,5 @@
 #include "core/net/SmtpClient.h"
+#include "core/app/DiagnosticLog.h"
 #include "core/app/StudioSettings.h"
 #include "core/net/MailTemplates.h"
 
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 using namespace quorvi;
@@ -285,6 +287,23 @@ TEST_F(SmtpClientTest, RefusedDataWrongPasswordAndUntrustedCertificateFail) {
     EXPECT_EQ(client->Log().find(client->Password), std::string::npos);
     ExpectCleanLog(*client);
     EXPECT_EQ(client->Failure().Class, net::MailFailure::StudioSettings);
+  }
+  {
+    // The support log says what happened, without the account, its password or the address.
+    TempDir logs;
+    app::UseDiagnosticLog(logs / "diagnostica.log");
+    auto client = Client();
+    client->Password += "x";
+    client->TextBody = token;
+    EXPECT_FALSE(client->SendMail(Sender, "cliente.privato@example.org", "", "", token));
+    app::UseDiagnosticLog({});
+    std::ifstream in(logs / "diagnostica.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find(" smtp 127.0.0.1:"), std::string::npos) << log;
+    EXPECT_NE(log.find(" not-sent class=studio-settings "), std::string::npos) << log;
+    EXPECT_NE(log.find("auth=535"), std::string::npos) << log;
+    for (const std::string& secret : {client->Password, Settings.MainUser, std::string("cliente.privato"), token})
+      EXPECT_EQ(log.find(secret), std::string::npos) << secret;
   }
   {
     Settings.CaBundle.clear(); // the system's store does not know the servers' CA

@@ -2,6 +2,7 @@
 // studio servers: its pages, "Scarica listini" with its steps and a list the server
 // refuses, "Cerca aggiornamenti", the connection mode and its messages to the main window.
 #include "ui/followup/About.h"
+#include "core/app/DiagnosticLog.h"
 #include "core/db/Sql.h"
 #include "core/db/Tdm_Main.h"
 #include "core/files/Settings.h"
@@ -132,6 +133,8 @@ TEST_F(AboutTest, PagesShowTheVersionsAndTheCreditsOpenTheirAddress) {
   EXPECT_EQ(form.ProgramVersionLabel()->text(), "Versione #: " + QString::fromStdString(Context.ProgramVersion));
   EXPECT_EQ(form.DatabaseVersionLabel()->text(), "Database #: 3.0");
   EXPECT_EQ(form.AuthorLabel()->text(), "Autore: " + QString::fromStdString(Context.Settings.StudioAuthor));
+  EXPECT_TRUE(form.DiagnosticLogLabel()->text().endsWith(
+      QString::fromStdString((Context.DataFolder / app::kDiagnosticLogName).string())));
   Shot(form, "info");
 
   std::vector<QUrl> opened;
@@ -195,6 +198,13 @@ TEST_F(AboutTest, ScaricaListiniReplacesTheFourListsStepByStep) {
     EXPECT_EQ(test::ReadBytes(LocalList(index)), test::ReadBytes(ServerList(index))) << index;
   EXPECT_EQ(Watcher.Messages, std::vector<QString>{QString::fromUtf8("Listini scaricati: i prezzi sono aggiornati.")})
       << "the customer learns that it is done";
+  // The support log names the server and the logins, never an account's password.
+  const std::string log = test::ReadBytes(Context.DataFolder / app::kDiagnosticLogName);
+  EXPECT_NE(log.find(" ftp 127.0.0.1:"), std::string::npos) << log;
+  EXPECT_NE(log.find(" plain login reply=257 ok\n"), std::string::npos) << log; // the last reply, to PWD
+  for (const std::string& secret : {Context.Settings.ServicePassword, Context.ServerConfig.Password})
+    if (!secret.empty())
+      EXPECT_EQ(log.find(secret), std::string::npos);
 }
 
 TEST_F(AboutTest, AListTheServerRefusesKeepsTheLocalCopyAndIsNamed) {
