@@ -10,9 +10,8 @@
 #include "ui/app/MsgBox.h"
 #include "ui/net/UpdateWindow.h"
 
+#include "core/customer/CustomerFixture.h"
 #include "support/DebianPackage.h"
-#include "support/StudioServers.h"
-#include "support/TempDir.h"
 #include "ui/WindowWatcher.h"
 
 #include <QPushButton>
@@ -23,7 +22,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 using namespace quorvi;
@@ -31,19 +29,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class PackageUpdate : public ::testing::Test {
+class PackageUpdate : public test::CustomerServers {
 protected:
   void SetUp() override {
-    Servers = &test::StudioServers::Get();
-    app::InitContext(Context, Data.Path(), app::LoadStudioSettings(Servers->ClientIni().parent_path(), {}));
-    files::UserReference customer;
-    customer.FirstName = "Marco";
-    ASSERT_TRUE(customer::ActivateFirstIdentity(Context, "SCUOLAVERDI", customer, true));
+    CustomerServers::SetUp();
+    ASSERT_TRUE(customer::ActivateFirstIdentity(Context, "SCUOLAVERDI", Customer(), true));
     ASSERT_EQ(Context.ProgramVersion, app::ProgramVersionText());
     // The studio's quorvi/ folder for this test alone; the servers serve its release.
     fs::create_directories(Studio / "quorvi");
@@ -99,11 +89,9 @@ protected:
   fs::path Record() const { return Work / "pkexec-arguments"; }
   fs::path Handed() const { return Work / "handed.deb"; }
 
-  test::StudioServers* Servers = nullptr;
-  test::TempDir Data, Studio, Keys, Work, Bin;
+  test::TempDir Studio, Keys, Work, Bin;
   fs::path Package;
   std::string OldPath;
-  app::AppContext Context;
   test::WindowWatcher Watcher;
   QStringList Rows;
 };
@@ -119,7 +107,7 @@ TEST_F(PackageUpdate, TheReleasedPackageIsOfferedVerifiedAndHandedToTheInstaller
   for (std::string line; std::getline(record, line);)
     arguments.push_back(line);
   EXPECT_EQ(arguments, (std::vector<std::string>{"apt-get", "install", "--yes", (Data / "quorvi.deb").string()}));
-  EXPECT_EQ(ReadAll(Handed()), ReadAll(Package));
+  EXPECT_EQ(test::ReadBytes(Handed()), test::ReadBytes(Package));
   EXPECT_TRUE(Watcher.Messages.empty());
 }
 
