@@ -8,7 +8,8 @@
 namespace quorvi::customer {
 namespace {
 
-bool Send(const app::AppContext& c, CodeRequestKind kind, const files::UserReference& f, const std::string& code) {
+bool Send(const app::AppContext& c, CodeRequestKind kind, const files::UserReference& f, const std::string& code,
+          std::string* advice) {
   net::CodeRequestValues values;
   values.Nome = f.FirstName;
   values.Cognome = f.LastName;
@@ -22,7 +23,12 @@ bool Send(const app::AppContext& c, CodeRequestKind kind, const files::UserRefer
   const std::string sender = net::UseAccount(client, c.Settings, net::MailAccount::Main);
   client.TextBody = net::BuildCodeRequestText(values);
   client.Charset = net::BodyCharset::Windows1252;
-  return client.SendMail(sender, c.Settings.CodeRequestMailbox, "", "", CodeRequestSubject(kind));
+  if (client.SendMail(sender, c.Settings.CodeRequestMailbox, "", "", CodeRequestSubject(kind)))
+    return true;
+  // The request's own text already asks to check the connection.
+  if (advice && client.Failure().Class != net::MailFailure::Unreachable)
+    *advice = net::MailFailureAdvice(client.Failure());
+  return false;
 }
 
 } // namespace
@@ -39,7 +45,7 @@ bool IsCodeRequestComplete(const files::UserReference& f) {
   return true;
 }
 
-bool SendFirstCodeRequest(const app::AppContext& c, const files::UserReference& fields) {
+bool SendFirstCodeRequest(const app::AppContext& c, const files::UserReference& fields, std::string* advice) {
   files::UserReference stored = files::ReadUserReference(c.MainDataFile);
   stored.FirstName = fields.FirstName;
   stored.LastName = fields.LastName;
@@ -49,11 +55,12 @@ bool SendFirstCodeRequest(const app::AppContext& c, const files::UserReference& 
   stored.ServiceReference = fields.ServiceReference;
   stored.IdentityName = fields.IdentityName;
   files::WriteUserReference(c.MainDataFile, stored);
-  return Send(c, CodeRequestKind::Identity, fields, "");
+  return Send(c, CodeRequestKind::Identity, fields, "", advice);
 }
 
-bool SendCodeRequest(const app::AppContext& c, CodeRequestKind kind, const files::UserReference& fields) {
-  return Send(c, kind, fields, c.ActiveIdentityCode);
+bool SendCodeRequest(const app::AppContext& c, CodeRequestKind kind, const files::UserReference& fields,
+                     std::string* advice) {
+  return Send(c, kind, fields, c.ActiveIdentityCode, advice);
 }
 
 std::string CodeRequestSentText(const std::string& email, bool firstRun) {

@@ -27,10 +27,14 @@ bool IsCodeRequestComplete(const files::UserReference& fields);
 // The first-run request: stores the fields as the customer's data (creating the settings
 // file when missing), then mails them without an active code. True when the server
 // accepted the mail. Throws std::system_error when the settings file cannot be written.
-bool SendFirstCodeRequest(const app::AppContext& context, const files::UserReference& fields);
+// A refusal fills `advice`, when given, with what the customer can do beyond checking
+// the connection (empty when that is all).
+bool SendFirstCodeRequest(const app::AppContext& context, const files::UserReference& fields,
+                          std::string* advice = nullptr);
 
 // A request from the identity or service window, carrying the active identity's code.
-bool SendCodeRequest(const app::AppContext& context, CodeRequestKind kind, const files::UserReference& fields);
+bool SendCodeRequest(const app::AppContext& context, CodeRequestKind kind, const files::UserReference& fields,
+                     std::string* advice = nullptr);
 
 // The text of the "sent" page with the customer's address; the first-run dialog's
 // differs from the request window's.

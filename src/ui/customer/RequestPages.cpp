@@ -42,6 +42,14 @@ QWidget* NewRequestErrorPage(QWidget* parent) {
   return page;
 }
 
+void ShowRequestError(QStackedWidget* pages, const std::string& advice) {
+  QWidget* page = pages->widget(1);
+  if (auto* text = page->findChild<QLabel*>("lblErrore"))
+    text->setText(LabelText(customer::kCodeRequestFailedText) +
+                  (advice.empty() ? QString() : QStringLiteral("\n\n") + QString::fromStdString(advice)));
+  pages->setCurrentWidget(page);
+}
+
 QWidget* NewRequestSentPage(QWidget* parent, QLabel*& text) {
   auto* page = new QWidget(parent);
   page->setObjectName("pgOk");

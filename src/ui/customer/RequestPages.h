@@ -28,6 +28,8 @@ QWidget* NewRequestSentPage(QWidget* parent, QLabel*& text);
 
 // The entry page followed by pgErrore and pgOk.
 void AddRequestPages(QStackedWidget* pages, QWidget* entry, QLabel*& sentText);
+// Turns to pgErrore, its text followed by `advice` when there is some.
+void ShowRequestError(QStackedWidget* pages, const std::string& advice);
 // The header band, the pages and, bottom right, "Invia richiesta" (off until the fields
 // are complete) and "Annulla".
 void LayOutRequestWindow(QDialog* window, QWidget* header, QStackedWidget* pages, QPushButton* invia,

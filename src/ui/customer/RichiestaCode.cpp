@@ -207,10 +207,11 @@ void TForm_RichiestaCode::btnInviaClick() {
   if (Busy_ || !btnInvia_->isEnabled())
     return;
   bool sent = false;
+  std::string advice;
   SetBusy(true);
   try {
     TWaitCursor wait;
-    sent = customer::SendFirstCodeRequest(Context_, Fields_->Values());
+    sent = customer::SendFirstCodeRequest(Context_, Fields_->Values(), &advice);
   } catch (const std::exception& error) {
     SetBusy(false);
     ShowFileError(error);
@@ -221,7 +222,7 @@ void TForm_RichiestaCode::btnInviaClick() {
     pgOkBeforeShow();
     Notebook1_->setCurrentWidget(Label12_->parentWidget());
   } else {
-    Notebook1_->setCurrentIndex(1);
+    ShowRequestError(Notebook1_, advice);
   }
 }
 

@@ -77,9 +77,10 @@ void TForm_RichiestaCodeIS::btnInviaClick() {
     return;
   btnInvia_->setEnabled(false);
   bool sent = false;
+  std::string advice;
   {
     TWaitCursor wait;
-    sent = customer::SendCodeRequest(Context_, Kind_, Fields_->Values());
+    sent = customer::SendCodeRequest(Context_, Kind_, Fields_->Values(), &advice);
   }
   if (sent) {
     pgOkBeforeShow();
@@ -87,7 +88,7 @@ void TForm_RichiestaCodeIS::btnInviaClick() {
     return;
   }
   btnInvia_->setEnabled(true);
-  Notebook1_->setCurrentIndex(1);
+  ShowRequestError(Notebook1_, advice);
 }
 
 void TForm_RichiestaCodeIS::pgOkBeforeShow() {

@@ -1,4 +1,5 @@
 #include "ui/customer/RichiestaCodeIS.h"
+#include "core/net/MailFailure.h"
 
 #include "ui/app/WizardHeader.h"
 #include "ui/customer/CustomerFields.h"
@@ -106,7 +107,8 @@ TEST_F(RichiestaCodeISTest, RefusedServiceRequestStaysForARetry) {
   }
   EXPECT_EQ(PageName(form), "pgErrore");
   EXPECT_EQ(form.Notebook1()->currentWidget()->findChild<QLabel*>("lblErrore")->text(),
-            QString::fromUtf8(customer::kCodeRequestFailedText).replace("\r\n", "\n"));
+            QString::fromUtf8(customer::kCodeRequestFailedText).replace("\r\n", "\n") + "\n\n" +
+                QString::fromStdString(net::MailFailureAdvice({net::MailFailure::Refused})));
   test::SaveScreenshot(form, "RichiestaCodeIS-error");
   EXPECT_TRUE(form.InviaButton()->isVisible());
   ASSERT_TRUE(form.InviaButton()->isEnabled());

@@ -1,6 +1,7 @@
 #include "ui/customer/RichiestaCode.h"
 
 #include "core/customer/CodeRequest.h"
+#include "core/net/MailFailure.h"
 
 #include "ui/customer/ConnectionMode.h"
 #include "ui/customer/CustomerFields.h"
@@ -186,7 +187,8 @@ TEST_F(RichiestaCodeTest, ARefusedRequestShowsTheErrorPageAndCanBeSentAgain) {
   }
   ASSERT_EQ(PageName(form), "pgErrore");
   EXPECT_EQ(form.Notebook1()->currentWidget()->findChild<QLabel*>("lblErrore")->text(),
-            QString::fromUtf8(customer::kCodeRequestFailedText).replace("\r\n", "\n"));
+            QString::fromUtf8(customer::kCodeRequestFailedText).replace("\r\n", "\n") + "\n\n" +
+                QString::fromStdString(net::MailFailureAdvice({net::MailFailure::Refused})));
   EXPECT_EQ(files::ReadUserReference(Context.MainDataFile).Email, customer.Email); // kept for the retry
   EXPECT_TRUE(form.InviaButton()->isVisible());
   ASSERT_TRUE(form.InviaButton()->isEnabled());
