@@ -1,4 +1,5 @@
 #include "core/customer/IdentityActivation.h"
+#include "core/app/DiagnosticLog.h"
 #include "core/files/DataFile.h"
 
 #include "CustomerFixture.h"
@@ -44,7 +45,7 @@ TEST_F(ActivationTest, AWrongCodeOrADeadServerWritesNothing) {
 
   EXPECT_TRUE(Context.ActiveIdentityCode.empty());
   for (const auto& entry : fs::recursive_directory_iterator(Data.Path()))
-    EXPECT_TRUE(entry.is_directory()) << entry.path();
+    EXPECT_TRUE(entry.is_directory() || entry.path().filename() == app::kDiagnosticLogName) << entry.path();
 }
 
 TEST_F(ActivationTest, FurtherIdentitiesAreAddedOnceAndUnknownOnesNot) {

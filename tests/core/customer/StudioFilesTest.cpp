@@ -1,6 +1,7 @@
 // Identity data files as a careless or hostile studio server might send them, on a
 // studio tree of the test's own: codes inside them never become paths or keys.
 #include "core/app/AppContext.h"
+#include "core/app/DiagnosticLog.h"
 #include "core/customer/IdentityActivation.h"
 #include "core/files/DataFile.h"
 #include "core/files/Settings.h"
@@ -47,7 +48,7 @@ protected:
   std::vector<std::string> Files() const {
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(Data.Path()))
-      if (!entry.is_directory())
+      if (!entry.is_directory() && entry.path().filename() != app::kDiagnosticLogName)
         found.push_back(fs::relative(entry.path(), Data.Path()).string());
     return found;
   }

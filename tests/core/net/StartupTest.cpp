@@ -1,5 +1,6 @@
 #include "core/net/Startup.h"
 #include "core/app/AppContext.h"
+#include "core/app/DiagnosticLog.h"
 #include "core/files/DataFile.h"
 #include "core/files/Settings.h"
 #include "core/net/PriceListDownload.h"
@@ -96,7 +97,8 @@ protected:
   std::vector<std::string> StrayFiles() const {
     std::vector<std::string> stray;
     for (const auto& entry : fs::directory_iterator(Data.Path()))
-      if (entry.is_regular_file() && entry.path().filename() != "quorvi.dat")
+      if (entry.is_regular_file() && entry.path().filename() != "quorvi.dat" &&
+          entry.path().filename() != app::kDiagnosticLogName)
         stray.push_back(entry.path().filename().string());
     return stray;
   }
