@@ -53,9 +53,9 @@ public:
   // The first refusal (4xx or 5xx) before QUIT, 0 when none; and whether it answered
   // the authentication.
   int RefusalCode() const { return RefusalCode_; }
+  bool RefusalAnsweredAuth() const { return RefusalStage_ == Stage::Auth; }
   // Every reply's code by step, e.g. "greeting=220 ehlo=250 auth=235 mail=250 rcpt=250".
   const std::string& Codes() const { return Codes_; }
-  bool RefusalAnsweredAuth() const { return RefusalStage_ == Stage::Auth; }
 
 private:
   enum class Stage { Greeting, Hello, Auth, MailFrom, Recipient, Data, Message, Quit };
