@@ -18,6 +18,7 @@ test can change them while the servers run. A missing or empty file means no fai
       "ftp_refuse_size": true               SIZE answered 502 (not implemented)
       "ftp_trickle_listing_bytes_per_second": 2   listings sent at that rate
       "ftp_idle_timeout": 2                 idle control connections closed (421) after that many seconds
+      "ftp_require_tls": true               USER without TLS answered 421 "Please reconnect using TLS", then closed
     }
 
 Counters such as ftp_close_control_times start again whenever the file's content changes.
@@ -43,6 +44,7 @@ DEFAULTS = {
     "ftp_refuse_size": False,
     "ftp_trickle_listing_bytes_per_second": 0,
     "ftp_idle_timeout": 0,
+    "ftp_require_tls": False,
 }
 _LISTS = ("refuse_logins", "smtp_refuse_recipients", "ftp_close_control_on")
 _NUMBERS = ("smtp_reply_delay_ms", "smtp_quit_delay", "smtp_size_limit", "ftp_drop_data_after", "ftp_throttle_bytes_per_second", "ftp_close_control_times",
@@ -68,6 +70,7 @@ class Switches:
         self.ftp_idle_timeout = values["ftp_idle_timeout"]
         self.ftp_serve_files = {k.strip("/"): v for k, v in values["ftp_serve_files"].items()}
         self.ftp_refuse_size = values["ftp_refuse_size"]
+        self.ftp_require_tls = values["ftp_require_tls"]
 
 
 def parse(text):

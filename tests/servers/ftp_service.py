@@ -164,6 +164,11 @@ class _SwitchedControl:
         asynchat.async_chat.push(self, s.encode("utf8", self.unicode_errors))
 
     def pre_process_command(self, line, cmd, arg):
+        if cmd == "USER" and self.control.current().ftp_require_tls and not getattr(self, "_ssl_established", False):
+            # As pure-ftpd does when cleartext sessions are refused.
+            self.respond("421 Sorry, cleartext sessions are not accepted on this server. Please reconnect using TLS.")
+            self.close_when_done()
+            return
         if self.control.take_close_control(cmd):
             logger.info("closing the control connection on %s", cmd)
             self.close()

@@ -40,13 +40,14 @@ void RemoveFile(const fs::path& file) {
 // arrived and holds the identity's record filed under that very code (the record is
 // stored under its own Code, which must not name another identity).
 std::optional<std::pair<fs::path, files::IdentityRecord>>
-FetchIdentityFile(const app::AppContext& c, const std::string& code, bool passive, const TransferHooks& hooks) {
+FetchIdentityFile(const app::AppContext& c, const std::string& code, bool passive, const TransferHooks& hooks,
+                  bool* requiresTls = nullptr) {
   if (!files::IsIdentityCode(code))
     return std::nullopt;
   const fs::path local = c.DataFolder / (code + ".dat");
   net::DownloadProgress progress(hooks.OnProgress);
   if (!net::FtpGet(net::ServiceEndpoint(c, c.ServerHost, passive), "quorvi/" + code + ".dat", local,
-                   net::FtpOptionsFrom(c.Settings), progress.Hook()))
+                   net::FtpOptionsFrom(c.Settings), progress.Hook(), requiresTls))
     return std::nullopt;
   std::optional<files::IdentityRecord> identity;
   try {
@@ -115,10 +116,14 @@ void SyncFile(const fs::path& file) {
 } // namespace
 
 bool ActivateFirstIdentity(app::AppContext& c, const std::string& code, const files::UserReference& user, bool passive,
-                           const TransferHooks& hooks) {
-  const auto fetched = FetchIdentityFile(c, code, passive, hooks);
-  if (!fetched)
+                           const TransferHooks& hooks, std::string* advice) {
+  bool requiresTls = false;
+  const auto fetched = FetchIdentityFile(c, code, passive, hooks, &requiresTls);
+  if (!fetched) {
+    if (advice && requiresTls)
+      *advice = net::kServerRequiresTls;
     return false;
+  }
   const fs::path& local = fetched->first;
   try {
     // The code the server confirmed, whatever the file itself names.

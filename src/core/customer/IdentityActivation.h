@@ -20,9 +20,10 @@ inline constexpr const char* kActivationFailed = "ERRORE! Codice non valido o co
 // customer's data in it and makes it the settings file, then fetches the shared and
 // the identity's price lists and records the published list versions. False for a code
 // that is not 11 letters and digits, one the server does not know or a dead server;
-// then nothing is written.
+// then nothing is written. `advice`, when given, receives what the customer can do when
+// the cause is known (the server takes only secure connections), else stays empty.
 bool ActivateFirstIdentity(app::AppContext& context, const std::string& code, const files::UserReference& user,
-                           bool passive, const TransferHooks& hooks = {});
+                           bool passive, const TransferHooks& hooks = {}, std::string* advice = nullptr);
 
 // A further identity, from the identity window: its record goes into the settings file
 // and its price lists are fetched. False, with nothing changed, when the code is

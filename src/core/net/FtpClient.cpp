@@ -17,6 +17,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// "421 ... Please reconnect using TLS" (pure-ftpd), "550 SSL/TLS required on the control
+// channel" (ProFTPD, pyftpdlib), "534 ..." and the like.
+bool AsksForTls(const std::string& reply) {
+  if (reply.size() < 4 || !(reply.starts_with("421") || reply[0] == '5'))
+    return false;
+  std::string upper = reply;
+  for (char& ch : upper)
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return upper.find("TLS") != std::string::npos || upper.find("SSL") != std::string::npos;
+}
+
 constexpr long kBufferSize = 256 * 1024;
 constexpr int64_t kListingLimit = 16 << 20;
 
@@ -194,6 +205,16 @@ void TServizioFTP::Configure(bool deadline) {
       curl_easy_setopt(c, CURLOPT_CAINFO, Options_.CaBundle.c_str());
   }
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &TServizioFTP::DiscardCallback);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &TServizioFTP::ReplyCallback);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
+}
+
+size_t TServizioFTP::ReplyCallback(char* data, size_t size, size_t count, void* self) {
+  std::string& reply = static_cast<TServizioFTP*>(self)->LastReply_;
+  reply.assign(data, std::min<size_t>(size * count, 512));
+  while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r'))
+    reply.pop_back();
+  return size * count;
 }
 
 void TServizioFTP::LogStep(const char* what, const std::string& result) {
@@ -205,6 +226,8 @@ void TServizioFTP::LogStep(const char* what, const std::string& result) {
 
 bool TServizioFTP::Perform(const char* what) {
   ErrorBuffer_[0] = '\0';
+  LastReply_.clear();
+  ServerRequiresTls_ = false;
   const CURLcode rc = curl_easy_perform(Curl_.get());
   if (rc == CURLE_OK) {
     LastError_.clear();
@@ -218,7 +241,11 @@ bool TServizioFTP::Perform(const char* what) {
   LastError_ = std::string(what) + ": " + curl_easy_strerror(rc);
   if (ErrorBuffer_[0] && LastError_.find(ErrorBuffer_) == std::string::npos)
     LastError_ += std::string(" (") + ErrorBuffer_ + ")";
-  LogStep(what, "failed curl=" + std::to_string(static_cast<int>(rc)) + " " + LastError_);
+  ServerRequiresTls_ = !Options_.Tls && AsksForTls(LastReply_);
+  if (ServerRequiresTls_)
+    LastError_ = std::string(what) + ": the server requires a secure connection (TLS): " + LastReply_;
+  LogStep(what, std::string(ServerRequiresTls_ ? "failed class=tls-required" : "failed") +
+                    " curl=" + std::to_string(static_cast<int>(rc)) + " " + LastError_);
   if (LosesSession(rc))
     LoggedIn_ = false;
   return false;

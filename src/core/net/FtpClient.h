@@ -111,6 +111,9 @@ public:
   bool WasCancelled() const { return Cancelled_; }
   // The last failure as text, without credentials.
   const std::string& LastError() const { return LastError_; }
+  // The last operation failed because the server takes only secure connections (421
+  // or 5xx naming TLS or SSL) while the settings use plain FTP.
+  bool ServerRequiresTls() const { return ServerRequiresTls_; }
 
 private:
   struct Sink;
@@ -128,6 +131,7 @@ private:
   bool Perform(const char* what);
   // One line of the diagnostic log: the server, the step, its last reply code and result.
   void LogStep(const char* what, const std::string& result);
+  static size_t ReplyCallback(char* data, size_t size, size_t count, void* self);
   bool Transfer(const std::string& path, Sink& sink, bool deadline);
   void Report(FtpStatus reason, const std::string& value);
   std::string ExpectedSize() const;
@@ -144,6 +148,8 @@ private:
   bool Cancelled_ = false;
   std::string WorkingDir_;
   std::string LastError_;
+  std::string LastReply_; // the server's last reply line, for what a failure means
+  bool ServerRequiresTls_ = false;
   char ErrorBuffer_[CURL_ERROR_SIZE] = {};
 };
 

@@ -5,12 +5,15 @@
 namespace quorvi::net {
 
 bool FtpGet(const FtpEndpoint& endpoint, const std::string& remoteName, const std::filesystem::path& localFile,
-            const FtpOptions& options, const FtpStatusHook& hook) {
+            const FtpOptions& options, const FtpStatusHook& hook, bool* requiresTls) {
   TServizioFTP client(options);
   client.SetEndpoint(endpoint);
   client.SetStatusHook(hook);
-  if (!client.Login())
+  if (!client.Login()) {
+    if (requiresTls)
+      *requiresTls = client.ServerRequiresTls();
     return false;
+  }
   const bool ok = client.RetrieveFile(remoteName, localFile);
   client.Logout();
   return ok;

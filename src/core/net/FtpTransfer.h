@@ -12,11 +12,18 @@ struct AppContext;
 
 namespace quorvi::net {
 
+// What the customer reads when the studio's server takes only secure connections and
+// the settings use plain FTP: only the studio can mend it.
+inline constexpr const char* kServerRequiresTls =
+    "Il server dello studio accetta solo connessioni sicure (TLS), ma le impostazioni di Quorvi usano una "
+    "connessione non protetta. Contatti lo studio fotografico: deve correggere le impostazioni.";
+
 // Logs in, retrieves `remoteName` into `localFile` (replacing it only when the whole
 // file arrived) and logs out. False when the login or the transfer fails; never throws
-// for network failures.
+// for network failures. `requiresTls`, when given, tells whether the server refused a
+// plain connection.
 bool FtpGet(const FtpEndpoint& endpoint, const std::string& remoteName, const std::filesystem::path& localFile,
-            const FtpOptions& options, const FtpStatusHook& hook = {});
+            const FtpOptions& options, const FtpStatusHook& hook = {}, bool* requiresTls = nullptr);
 
 // The service account on the given host (the settings' service port and account).
 FtpEndpoint ServiceEndpoint(const app::AppContext& context, const std::string& host, bool passive = true);

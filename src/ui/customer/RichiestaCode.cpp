@@ -105,6 +105,7 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   btnImpostaFtp_->hide();
   Label14_ = new QLabel(customer::kActivationFailed, activation);
   Label14_->setObjectName("Label14");
+  Label14_->setWordWrap(true);
   QPalette red = Label14_->palette();
   red.setColor(QPalette::WindowText, QColor(200, 0, 0));
   Label14_->setPalette(red);
@@ -248,11 +249,13 @@ void TForm_RichiestaCode::btnAttivaClick() {
 
   Label14_->hide();
   bool activated = false;
+  std::string advice;
   SetBusy(true);
   {
     TWaitCursor wait;
     try {
-      activated = customer::ActivateFirstIdentity(Context_, code, user, Passive_, ProgressBarHooks(ProgressBar1_));
+      activated =
+          customer::ActivateFirstIdentity(Context_, code, user, Passive_, ProgressBarHooks(ProgressBar1_), &advice);
     } catch (const std::exception&) {
       activated = false;
     }
@@ -262,6 +265,8 @@ void TForm_RichiestaCode::btnAttivaClick() {
     done(mrOk);
     return;
   }
+  Label14_->setText(QString::fromUtf8(customer::kActivationFailed) +
+                    (advice.empty() ? QString() : QStringLiteral("\n") + QString::fromStdString(advice)));
   Label14_->show();
   btnImpostaFtp_->show();
   Edit6_->setFocus();

@@ -217,6 +217,27 @@ TEST_F(FtpClientTest, FtpGetPassiveActiveAndFailures) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 3);
 }
 
+TEST_F(FtpClientTest, AServerThatTakesOnlyTlsIsToldApartFromOtherRefusals) {
+  TempDir dir;
+  const fs::path local = dir / "id.dat";
+  bool requiresTls = true;
+  FtpEndpoint wrong = Service;
+  wrong.Password += "x";
+  EXPECT_FALSE(net::FtpGet(wrong, "quorvi/" + IdentityFile, local, Options(), {}, &requiresTls));
+  EXPECT_FALSE(requiresTls) << "a wrong password is not about TLS";
+
+  FailureSwitches cleartextRefused(nlohmann::json{{"ftp_require_tls", true}});
+  EXPECT_FALSE(net::FtpGet(Service, "quorvi/" + IdentityFile, local, Options(), {}, &requiresTls));
+  EXPECT_TRUE(requiresTls);
+  TServizioFTP client(Options());
+  client.SetEndpoint(Service);
+  EXPECT_FALSE(client.Login());
+  EXPECT_TRUE(client.ServerRequiresTls());
+  EXPECT_NE(client.LastError().find("login: the server requires a secure connection (TLS): 421 "), std::string::npos)
+      << client.LastError();
+  EXPECT_FALSE(fs::exists(local));
+}
+
 TEST_F(FtpClientTest, DownloadFileUsesServerHostAndServiceAccount) {
   TempDir dir;
   app::AppContext context;

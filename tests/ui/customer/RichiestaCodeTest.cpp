@@ -1,6 +1,7 @@
 #include "ui/customer/RichiestaCode.h"
 
 #include "core/customer/CodeRequest.h"
+#include "core/net/FtpTransfer.h"
 #include "core/net/MailFailure.h"
 
 #include "ui/customer/ConnectionMode.h"
@@ -247,6 +248,23 @@ TEST_F(RichiestaCodeTest, AfterARequestOnlyElevenCharactersActivateAndAWrongCode
   EXPECT_EQ(form.result(), 1);
   EXPECT_EQ(files::ReadCode(Context.MainDataFile), "STUDIOLUMEN");
   EXPECT_EQ(files::ReadConfig(Context.MainDataFile)->Passive, 0);
+}
+
+TEST_F(RichiestaCodeTest, AServerThatTakesOnlySecureConnectionsIsNamedAsTheCause) {
+  files::WriteUserReference(Context.MainDataFile, Customer());
+  TForm_RichiestaCode form(Context);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  TypeInto(form.CodeEdit(), "STUDIOLUMEN");
+  {
+    test::FailureSwitches cleartextRefused(nlohmann::json{{"ftp_require_tls", true}});
+    QTest::mouseClick(form.AttivaButton(), Qt::LeftButton);
+  }
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.ErrorLabel()->text(), QString::fromUtf8(customer::kActivationFailed) + "\n" +
+                                           QString::fromUtf8(net::kServerRequiresTls));
+  EXPECT_FALSE(files::ReadCode(Context.MainDataFile));
+  test::SaveScreenshot(form, "RichiestaCode-tls-required");
 }
 
 TEST_F(RichiestaCodeTest, AWrongCodeKeepsTheFocusInTheCodeFieldNothingMovesAndEnterActivates) {
