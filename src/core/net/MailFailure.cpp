@@ -1,21 +1,18 @@
 #include "core/net/MailFailure.h"
 
+#include "core/net/MailTemplates.h"
+
 #include <curl/curl.h>
 
-#include <cstdio>
+#include <cmath>
 
 namespace quorvi::net {
 
 namespace {
 
+// One decimal at most, with the Italian comma: "0,4 MB", "10 MB".
 std::string Megabytes(int64_t bytes) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
-  std::string result(text);
-  for (char& c : result)
-    if (c == '.')
-      c = ',';
-  return result + " MB";
+  return AmountText(std::round(static_cast<double>(bytes) / (1024.0 * 1024.0) * 10.0) / 10.0) + " MB";
 }
 
 } // namespace
