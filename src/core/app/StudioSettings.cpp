@@ -99,18 +99,6 @@ int Handler(void* user, const char* section, const char* name, const char* value
   return 1;
 }
 
-} // namespace
-
-bool StudioSettings::MergeFile(const std::filesystem::path& iniFile, std::string* error) {
-  const int rc = ini_parse(iniFile.c_str(), Handler, this);
-  if (rc != 0 && error)
-    *error = rc < 0 ? "cannot read " + iniFile.string()
-                    : iniFile.string() + ": syntax error on line " + std::to_string(rc);
-  return rc == 0;
-}
-
-namespace {
-
 std::string ListOfPlaces(const std::filesystem::path& dataFolder, const std::vector<std::filesystem::path>& files) {
   std::string places;
   for (const auto& file : files)
@@ -149,6 +137,17 @@ void MergeOrThrow(StudioSettings& settings, const std::filesystem::path& file) {
 }
 
 } // namespace
+
+bool StudioSettings::MergeFile(const std::filesystem::path& iniFile, std::string* error) {
+  try {
+    MergeOrThrow(*this, iniFile);
+    return true;
+  } catch (const SettingsError& e) {
+    if (error)
+      *error = e.what();
+    return false;
+  }
+}
 
 std::vector<std::filesystem::path> ConfigSettingsFiles() {
   const auto fromEnv = [](const char* name) -> std::string {

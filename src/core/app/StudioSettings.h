@@ -62,7 +62,8 @@ struct StudioSettings {
       "Riceverà una mail quando l'ordine sarà pronto per il ritiro o sarà stato affidato al corriere.";
   std::string Opener; // program that opens files and web addresses; empty: xdg-open
 
-  // Applies the values of one INI file over the current ones; false when unreadable.
+  // Applies the values of one INI file over the current ones; false, with `error` saying
+  // why, when it cannot be read or parsed.
   bool MergeFile(const std::filesystem::path& iniFile, std::string* error = nullptr);
 };
 
