@@ -2,7 +2,7 @@
 // The FTP servers studios run, as Debian ships them, started by a test or benchmark on
 // 127.0.0.1 with a configuration of their own: ProFTPD and pure-ftpd, virtual users
 // logging in at one tree's root, passive mode, with or without TLS. The destructor stops
-// the server.
+// the server. A port of 0 picks a free one.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -99,13 +99,20 @@ public:
   std::filesystem::path Log;
 
 protected:
-  explicit FtpDaemon(const std::filesystem::path& run) : Run_(run) {
+  FtpDaemon(const std::filesystem::path& run, int port) : Run_(run) {
     std::filesystem::create_directories(run);
-    Port = daemons::FreePort();
+    Port = port ? port : daemons::FreePort();
     Log = run / "server.log";
   }
 
+  // A server started again in the same folder keeps its certificates.
   void MakeCertificates() {
+    if (std::filesystem::exists(Run_ / "server.key")) {
+      CaFile = (Run_ / "ca.pem").string();
+      CertFile = (Run_ / "server.pem").string();
+      KeyFile = (Run_ / "server.key").string();
+      return;
+    }
     const std::string files = daemons::Output(
         "/usr/bin/python3 -c 'import sys; sys.path.insert(0, \"" QUORVI_SOURCE_DIR
         "/tests/servers\"); import certificates; print(\" \".join(certificates.make_certificates(\"" +
@@ -158,8 +165,8 @@ public:
   static constexpr const char* kBinary = "/usr/sbin/proftpd";
 
   Proftpd(const std::filesystem::path& run, const std::filesystem::path& tree, const std::vector<FtpAccount>& accounts,
-          FtpTls tls)
-      : FtpDaemon(run) {
+          FtpTls tls, int port = 0)
+      : FtpDaemon(run, port) {
     const std::string user = ::getpwuid(::getuid())->pw_name;
     const std::string group = ::getgrgid(::getgid())->gr_name;
     {
@@ -206,8 +213,8 @@ public:
   static constexpr const char* kBinary = "/opt/quorvi-test-peers/pure-ftpd/usr/sbin/pure-ftpd";
 
   PureFtpd(const std::filesystem::path& run, const std::filesystem::path& tree, const std::vector<FtpAccount>& accounts,
-           FtpTls tls)
-      : FtpDaemon(run) {
+           FtpTls tls, int port = 0)
+      : FtpDaemon(run, port) {
     const passwd* nobody = ::getpwnam("nobody");
     const uid_t uid = nobody ? nobody->pw_uid : 65534;
     const gid_t gid = nobody ? nobody->pw_gid : 65534;

@@ -14,11 +14,27 @@ void CurlSlist::Append(const std::string& line) {
     List_.reset(head);
 }
 
-CurlEasy NewCurlEasy() {
+namespace {
+
+void InitialiseOnce() {
   static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
   if (init != CURLE_OK)
     throw std::runtime_error(std::string("libcurl: ") + curl_easy_strerror(init));
+}
+
+} // namespace
+
+CurlEasy NewCurlEasy() {
+  InitialiseOnce();
   CurlEasy handle(curl_easy_init());
+  if (!handle)
+    throw std::bad_alloc();
+  return handle;
+}
+
+CurlMulti NewCurlMulti() {
+  InitialiseOnce();
+  CurlMulti handle(curl_multi_init());
   if (!handle)
     throw std::bad_alloc();
   return handle;

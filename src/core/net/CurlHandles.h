@@ -10,11 +10,17 @@ namespace quorvi::net {
 struct CurlEasyDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
+struct CurlMultiDeleter {
+  void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+};
 struct CurlSlistDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
+// Holds the connections of the easy handles it runs, between their transfers too;
+// cleaning it up closes them.
+using CurlMulti = std::unique_ptr<CURLM, CurlMultiDeleter>;
 
 // A string list that grows in place; curl_slist_append returns the head it was given.
 class CurlSlist {
@@ -28,6 +34,7 @@ private:
 
 // A fresh easy handle; the library is initialised once per process on first use.
 CurlEasy NewCurlEasy();
+CurlMulti NewCurlMulti();
 
 // scheme://host:port/path built by libcurl's URL parser; empty when the host or port is
 // unusable (the port must be a decimal number from 1 to 65535). The path is used as given.

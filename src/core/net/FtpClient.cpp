@@ -147,7 +147,8 @@ FtpOptions FtpOptionsFrom(const app::StudioSettings& settings) {
   return options;
 }
 
-TServizioFTP::TServizioFTP(FtpOptions options) : Options_(std::move(options)), Curl_(NewCurlEasy()) {}
+TServizioFTP::TServizioFTP(FtpOptions options)
+    : Options_(std::move(options)), Curl_(NewCurlEasy()), Runner_(std::make_unique<CurlRunner>()) {}
 
 TServizioFTP::~TServizioFTP() = default;
 
@@ -181,6 +182,8 @@ void TServizioFTP::Configure(bool deadline) {
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, ErrorBuffer_);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+  curl_easy_setopt(c, CURLOPT_SHARE, SharedTlsSessions());
+  Runner_->Attach(c);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(Options_.ConnectTimeoutSeconds));
   curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(Options_.StallTimeoutSeconds));
   curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, Options_.ConnectTimeoutSeconds * 1000L);
@@ -228,7 +231,7 @@ bool TServizioFTP::Perform(const char* what) {
   ErrorBuffer_[0] = '\0';
   LastReply_.clear();
   ServerRequiresTls_ = false;
-  const CURLcode rc = curl_easy_perform(Curl_.get());
+  const CURLcode rc = Runner_->Perform(Curl_.get());
   if (rc == CURLE_OK) {
     LastError_.clear();
     return true;
@@ -391,7 +394,8 @@ void TServizioFTP::Logout() {
 }
 
 void TServizioFTP::Disconnect() {
-  // Freeing the handle closes its cached connection with QUIT.
+  // Freeing the runner closes the cached connection with QUIT.
+  Runner_ = std::make_unique<CurlRunner>();
   Curl_ = NewCurlEasy();
   LoggedIn_ = false;
   WorkingDir_.clear();

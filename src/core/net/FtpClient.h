@@ -12,11 +12,13 @@
 // touches the connection; only Abort() acts. The client must not be destroyed while
 // Busy().
 #include "core/net/CurlHandles.h"
+#include "core/net/CurlPerform.h"
 #include "core/net/FtpListing.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +46,8 @@ struct FtpEndpoint {
   std::string User;
   std::string Password;
   bool Passive = true;
+
+  bool operator==(const FtpEndpoint&) const = default;
 };
 
 struct FtpOptions {
@@ -54,6 +58,8 @@ struct FtpOptions {
   std::string CaBundle;            // empty: the system's certificate store
   int64_t MemoryLimit = 256 << 20; // largest file Retrieve() keeps in memory
   bool Windows1252Names = false;   // the server's names are Windows-1252, not UTF-8
+
+  bool operator==(const FtpOptions&) const = default;
 };
 
 FtpOptions FtpOptionsFrom(const app::StudioSettings& settings);
@@ -142,6 +148,7 @@ private:
   FtpCancelCheck CancelCheck_;
   FtpDataTap DataTap_;
   CurlEasy Curl_;
+  std::unique_ptr<CurlRunner> Runner_; // runs Curl_ and keeps its connection between operations
   bool LoggedIn_ = false;
   bool Busy_ = false;
   bool Aborted_ = false;

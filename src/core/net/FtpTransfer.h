@@ -1,6 +1,9 @@
 #pragma once
-// One-shot downloads with a fresh client: the identity files, the update descriptor,
-// price lists and packages.
+// One-shot downloads: the identity files, the update descriptor, price lists and
+// packages. A login is kept for a few seconds after each, for the next one to the same
+// account.
+//
+// Threading: FtpGet may be called from any thread; it blocks until the file arrived.
 #include "core/net/FtpClient.h"
 
 #include <filesystem>
@@ -18,10 +21,10 @@ inline constexpr const char* kServerRequiresTls =
     "Il server dello studio accetta solo connessioni sicure (TLS), ma le impostazioni di Quorvi usano una "
     "connessione non protetta. Contatti lo studio fotografico: deve correggere le impostazioni.";
 
-// Logs in, retrieves `remoteName` into `localFile` (replacing it only when the whole
-// file arrived) and logs out. False when the login or the transfer fails; never throws
-// for network failures. `requiresTls`, when given, tells whether the server refused a
-// plain connection.
+// Logs in (or takes the kept login to the same account), retrieves `remoteName` into
+// `localFile` (replacing it only when the whole file arrived) and keeps the login.
+// False when the login or the transfer fails; never throws for network failures.
+// `requiresTls`, when given, tells whether the server refused a plain connection.
 bool FtpGet(const FtpEndpoint& endpoint, const std::string& remoteName, const std::filesystem::path& localFile,
             const FtpOptions& options, const FtpStatusHook& hook = {}, bool* requiresTls = nullptr);
 

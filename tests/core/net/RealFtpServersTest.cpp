@@ -2,6 +2,7 @@
 // pure-ftpd with virtual users, started here on 127.0.0.1, with and without TLS, in
 // passive mode. The suite's setup installs both: a missing one fails.
 #include "core/net/FtpClient.h"
+#include "core/net/FtpTransfer.h"
 
 #include "support/FtpDaemons.h"
 #include "support/TempDir.h"
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 
 using namespace quorvi;
 using quorvi::test::FtpAccount;
@@ -31,10 +33,10 @@ std::string RandomBytes(size_t size) {
 enum class Daemon { Proftpd, PureFtpd };
 
 std::unique_ptr<test::FtpDaemon> StartDaemon(Daemon daemon, const fs::path& run, const fs::path& tree,
-                                             const std::vector<FtpAccount>& accounts, FtpTls tls) {
+                                             const std::vector<FtpAccount>& accounts, FtpTls tls, int port = 0) {
   if (daemon == Daemon::Proftpd)
-    return std::make_unique<test::Proftpd>(run, tree, accounts, tls);
-  return std::make_unique<test::PureFtpd>(run, tree, accounts, tls);
+    return std::make_unique<test::Proftpd>(run, tree, accounts, tls, port);
+  return std::make_unique<test::PureFtpd>(run, tree, accounts, tls, port);
 }
 
 const char* BinaryOf(Daemon daemon) {
@@ -149,7 +151,65 @@ TEST_P(RealFtpServers, APlainLoginToAServerThatRequiresTlsIsToldSo) {
   EXPECT_TRUE(client.ServerRequiresTls()) << client.LastError();
 }
 
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++count;
+  return count;
+}
+
+// Of the two, only ProFTPD logs its sessions to a file of the test's own.
+class ProftpdSessions : public RealFtpServers {};
+
+// Start-up fetches the identity files and the update descriptor one after the other.
+TEST_P(ProftpdSessions, OneShotDownloadsInARowShareOneLoginPerAccount) {
+  const auto server = StartDaemon(GetParam(), Dir / "run", Tree, {ServiceAccount, IdentityAccount}, FtpTls::Required);
+  ASSERT_TRUE(server->Running()) << server->LogText();
+  const net::FtpOptions options = Options(*server, true);
+  const fs::path local = Dir / "download";
+  for (const char* name : {"quorvi/QVSCUOLA001.dat", "scuole/rodari/SRV00001/00001.JPG", "quorvi/QVSCUOLA001.dat"})
+    ASSERT_TRUE(net::FtpGet(Endpoint(*server, true, ServiceAccount), name, local, options)) << name;
+  EXPECT_EQ(test::daemons::ReadText(local), test::daemons::ReadText(Tree / "quorvi" / "QVSCUOLA001.dat"));
+  ASSERT_TRUE(net::FtpGet(Endpoint(*server, true, IdentityAccount), "scuole/rodari/SRV00001/00002.JPG", local, options));
+  EXPECT_EQ(test::daemons::ReadText(local), test::daemons::ReadText(Service / "00002.JPG"));
+  const std::string log = server->LogText();
+  // One login per account; the log names no user, the tests run the server as root.
+  EXPECT_EQ(Count(log, "login successful"), 2u) << log;
+}
+
+// A kept login the server has ended in the meantime costs the next download nothing.
+TEST_P(RealFtpServers, AOneShotDownloadAfterTheServerRestartedLogsInAfresh) {
+  const FtpTls tls = FtpTls::Required;
+  const fs::path local = Dir / "download";
+  net::FtpEndpoint endpoint;
+  net::FtpOptions options;
+  {
+    const auto server = StartDaemon(GetParam(), Dir / "run", Tree, {ServiceAccount}, tls);
+    ASSERT_TRUE(server->Running()) << server->LogText();
+    endpoint = Endpoint(*server, true, ServiceAccount);
+    options = Options(*server, true);
+    ASSERT_TRUE(net::FtpGet(endpoint, "quorvi/QVSCUOLA001.dat", local, options));
+  }
+  const fs::path run = Dir / "run";
+  std::unique_ptr<test::FtpDaemon> again;
+  for (int attempt = 0; attempt < 50 && !(again && again->Running()); ++attempt) {
+    again = StartDaemon(GetParam(), run, Tree, {ServiceAccount}, tls, std::stoi(endpoint.Port));
+    if (!again->Running())
+      std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the old socket may linger
+  }
+  ASSERT_TRUE(again->Running()) << again->LogText();
+  std::vector<std::string> reports;
+  EXPECT_TRUE(net::FtpGet(endpoint, "scuole/rodari/SRV00001/00002.JPG", local, options,
+                          [&](net::FtpStatus reason, const std::string&) {
+                            if (reason == net::FtpStatus::Error)
+                              reports.push_back("error");
+                          }));
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(test::daemons::ReadText(local), test::daemons::ReadText(Service / "00002.JPG"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Daemons, RealFtpServers, ::testing::Values(Daemon::Proftpd, Daemon::PureFtpd),
                          [](const auto& info) { return info.param == Daemon::Proftpd ? "Proftpd" : "PureFtpd"; });
+INSTANTIATE_TEST_SUITE_P(Daemons, ProftpdSessions, ::testing::Values(Daemon::Proftpd));
 
 } // namespace
