@@ -1,7 +1,7 @@
 // Proofs fetched one after the other on one login, and the one-shot downloads of
-// start-up, from ProFTPD and pure-ftpd as Debian ships them, over plain FTP and over
-// TLS: the figure is the time per file, and TLS's throughput as a share of plain's on
-// the same server. One run is one round; bench/ftps_rounds interleaves the rounds of two
+// start-up, and a service's preview package, from ProFTPD and pure-ftpd as Debian ships
+// them, over plain FTP and over TLS: the figures are the time per file, and TLS's
+// throughput as a share of plain's on the same server. One run is one round; bench/ftps_rounds interleaves the rounds of two
 // builds.
 //
 //   bench_ftps [label]
@@ -25,13 +25,14 @@ namespace {
 constexpr int kProofs = 24;
 constexpr int kOneShots = 4;
 constexpr size_t kProofBytes = 180 * 1024; // a proof of the grid's single view
+constexpr size_t kPackageBytes = 32 << 20;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 struct Figures {
-  double PerProofMs = -1, PerOneShotMs = -1;
+  double PerProofMs = -1, PackageMs = -1, PerOneShotMs = -1;
 };
 
 Figures Measure(const test::FtpDaemon& server, bool tls, const fs::path& into) {
@@ -60,6 +61,12 @@ Figures Measure(const test::FtpDaemon& server, bool tls, const fs::path& into) {
     }
   }
   figures.PerProofMs = Seconds(start) * 1000 / kProofs;
+  const auto package = std::chrono::steady_clock::now();
+  if (!client.RetrieveFile("Preview.qrv", into / "Preview.qrv")) {
+    std::fprintf(stderr, "package: %s\n", client.LastError().c_str());
+    return figures;
+  }
+  figures.PackageMs = Seconds(package) * 1000;
   client.Logout();
 
   const auto oneShots = std::chrono::steady_clock::now();
@@ -81,11 +88,12 @@ template <class Daemon> void Round(const char* name, const fs::path& work, const
   }
   const Figures plain = Measure(server, false, work);
   const Figures tls = Measure(server, true, work);
-  const double share = tls.PerProofMs > 0 ? plain.PerProofMs / tls.PerProofMs : 0;
-  std::printf("%-8s %-10s per proof: plain %7.2f ms, tls %7.2f ms (tls at %.2fx plain's throughput); "
-              "per one-shot: plain %7.2f ms, tls %7.2f ms  %s\n",
-              label.c_str(), name, plain.PerProofMs, tls.PerProofMs, share, plain.PerOneShotMs, tls.PerOneShotMs,
-              bench::LoadTag().c_str());
+  const auto share = [](double plainMs, double tlsMs) { return tlsMs > 0 ? plainMs / tlsMs : 0; };
+  std::printf("%-7s %-9s proof: plain %6.2f ms, tls %6.2f ms (%.2fx) | 32 MB package: plain %4.0f ms, tls %4.0f ms "
+              "(%.2fx) | one-shot: plain %6.2f ms, tls %6.2f ms (%.2fx)  %s\n",
+              label.c_str(), name, plain.PerProofMs, tls.PerProofMs, share(plain.PerProofMs, tls.PerProofMs),
+              plain.PackageMs, tls.PackageMs, share(plain.PackageMs, tls.PackageMs), plain.PerOneShotMs,
+              tls.PerOneShotMs, share(plain.PerOneShotMs, tls.PerOneShotMs), bench::LoadTag().c_str());
   std::fflush(stdout);
 }
 
@@ -103,9 +111,20 @@ int main(int argc, char** argv) {
       c = static_cast<char>(random());
     std::ofstream(work / "tree" / "proofs" / (std::to_string(10001 + i) + ".JPG"), std::ios::binary) << bytes;
   }
+  {
+    std::ofstream package(work / "tree" / "Preview.qrv", std::ios::binary);
+    for (size_t written = 0; written < kPackageBytes; written += bytes.size())
+      package << bytes;
+  }
+  {
+    std::ofstream package(work / "tree" / "Preview.qrv", std::ios::binary);
+    for (size_t written = 0; written < kPackageBytes; written += bytes.size())
+      package << bytes;
+  }
   for (int i = 0; i < kOneShots; ++i)
     std::ofstream(work / "tree" / "quorvi" / ("QV" + std::to_string(i) + ".dat"), std::ios::binary)
         << bytes.substr(0, 4000);
+  // "(0.80x)": TLS's throughput as a share of plain FTP's.
   Round<test::Proftpd>("proftpd", work, label);
   Round<test::PureFtpd>("pure-ftpd", work, label);
   std::error_code ec;

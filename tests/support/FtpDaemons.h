@@ -195,7 +195,7 @@ public:
       MakeCertificates();
       conf << "ModulePath /usr/lib/proftpd\nLoadModule mod_tls.c\nTLSEngine on\n"
            << "TLSRequired " << (tls == FtpTls::Required ? "on" : "off") << "\n"
-           << "TLSProtocol TLSv1.2 TLSv1.3\nTLSVerifyClient off\nTLSOptions NoSessionReuseRequired\n"
+           << "TLSProtocol TLSv1.2 TLSv1.3\nTLSVerifyClient off\n"
            << "TLSECCertificateFile " << CertFile << "\nTLSECCertificateKeyFile " << KeyFile << "\n"
            << "TLSLog " << (run / "tls.log").string() << "\n";
     }
