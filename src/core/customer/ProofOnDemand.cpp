@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/customer/DownloadLimits.h"
 #include "core/files/Zlib.h"
+#include "core/net/FtpTransfer.h"
 #include "core/viewer/ProviniManager.h"
 #include "core/viewer/ScaledJpegReader.h"
 
@@ -65,7 +66,7 @@ ProofFetch FetchProofImage(net::TServizioFTP& client, const app::AppContext& c, 
   for (int attempt = 0; !connected && !client.WasCancelled() && attempt < kConnectAttempts; ++attempt)
     connected = ConnectServer(client, c).LoggedIn;
   if (!connected)
-    return {};
+    return {std::nullopt, client.ServerRequiresTls() ? net::kServerRequiresTls : ""};
   const int64_t limit = ProofLimit(c.Settings);
   if (auto refusal = RefuseDownload(ProofWhat(proof), client.FileSize(proof.Origine()), limit, c.ProofsFolder))
     return {std::nullopt, *refusal};

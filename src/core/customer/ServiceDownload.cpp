@@ -124,7 +124,7 @@ Outcome DownloadPreview(const app::AppContext& c, const std::string& remotePath,
   client.SetEndpoint(IdentityEndpoint(c, c.ServerConfig.Passive != 0));
   client.SetCancelCheck(hooks.CancelRequested);
   if (!client.Login())
-    return {};
+    return {false, client.ServerRequiresTls() ? net::kServerRequiresTls : ""};
   client.ChangeWorkingDir(c.ActiveIdentity.ServerFolder);
   std::error_code ec;
   fs::create_directories(c.ProofsFolder, ec);

@@ -2,6 +2,7 @@
 #include "core/customer/ServiceDownload.h"
 #include "core/files/DataFile.h"
 #include "core/files/Zlib.h"
+#include "core/net/FtpTransfer.h"
 
 #include "CustomerFixture.h"
 
@@ -157,4 +158,18 @@ TEST_F(ServiceTest, AProofImageIsFetchedOnDemandAndADeadLoginGivesUp) {
   const auto refused = customer::FetchProofImage(client, Context, proof);
   EXPECT_FALSE(refused.Stream);
   EXPECT_TRUE(refused.Error.empty()); // a dead server is not the proof's fault
+}
+
+// Only the studio can mend settings that use plain FTP with a server that takes only TLS.
+TEST_F(ServiceTest, AServerThatTakesOnlyTlsIsNamedByTheDownloadAndTheProofFetch) {
+  ASSERT_EQ(customer::SelectService(Context, 0).Result, customer::kServiceChosen);
+  files::TDataFile package(Proofs(), true);
+  std::array<uint8_t, files::ProofDescriptor::Size> raw{};
+  ASSERT_GT(package.Read("DATA", "00002", raw), 0);
+  const auto proof = files::ProofDescriptor::FromBytes(raw);
+
+  test::FailureSwitches cleartextRefused(nlohmann::json{{"ftp_require_tls", true}});
+  EXPECT_EQ(customer::RedownloadService(Context, 0, {}).Error, net::kServerRequiresTls);
+  net::TServizioFTP client(net::FtpOptionsFrom(Context.Settings));
+  EXPECT_EQ(customer::FetchProofImage(client, Context, proof).Error, net::kServerRequiresTls);
 }
