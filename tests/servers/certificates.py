@@ -1,4 +1,5 @@
-"""A throwaway certificate authority and a server certificate for localhost/127.0.0.1."""
+"""A throwaway certificate authority and a server certificate, for localhost/127.0.0.1
+unless other names are given."""
 import datetime
 import ipaddress
 import os
@@ -18,9 +19,17 @@ def _pem(certificate):
     return certificate.public_bytes(serialization.Encoding.PEM)
 
 
-def make_certificates(folder):
+def _alt_name(name):
+    try:
+        return x509.IPAddress(ipaddress.ip_address(name))
+    except ValueError:
+        return x509.DNSName(name)
+
+
+def make_certificates(folder, names=("localhost", "127.0.0.1")):
     """Writes ca.pem, server.pem (certificate then CA) and server.key into folder and
-    returns their paths. Keys live only as long as the folder."""
+    returns their paths; the certificate holds the host names and addresses in names,
+    the first as its common name. Keys live only as long as the folder."""
     now = datetime.datetime.now(datetime.timezone.utc)
     not_before = now - datetime.timedelta(hours=1)
     not_after = now + datetime.timedelta(days=2)
@@ -43,13 +52,12 @@ def make_certificates(folder):
 
     server_key = ec.generate_private_key(ec.SECP256R1())
     server = (x509.CertificateBuilder()
-              .subject_name(_name("localhost")).issuer_name(ca_name)
+              .subject_name(_name(names[0])).issuer_name(ca_name)
               .public_key(server_key.public_key())
               .serial_number(x509.random_serial_number())
               .not_valid_before(not_before).not_valid_after(not_after)
-              .add_extension(x509.SubjectAlternativeName(
-                  [x509.DNSName("localhost"), x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]),
-                  critical=False)
+              .add_extension(x509.SubjectAlternativeName([_alt_name(name) for name in names]),
+                             critical=False)
               .add_extension(x509.BasicConstraints(ca=False, path_length=None), critical=True)
               .add_extension(x509.ExtendedKeyUsage([ExtendedKeyUsageOID.SERVER_AUTH]),
                              critical=False)
