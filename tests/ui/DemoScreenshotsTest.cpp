@@ -8,7 +8,7 @@
 #include "studio/Demo.h"
 #include "studio/FileBytes.h"
 #include "ui/app/MsgBox.h"
-#include "ui/viewer/FontFinder.h"
+#include "ui/app/FontFinder.h"
 #include "ui/viewer/NKScrollLabel.h"
 #include "ui/viewer/PictureBox.h"
 #include "ui/viewer/ProvinoControl.h"

@@ -1,4 +1,4 @@
-#include "ui/viewer/FontFinder.h"
+#include "ui/app/FontFinder.h"
 
 #include <QFontInfo>
 #include <gtest/gtest.h>

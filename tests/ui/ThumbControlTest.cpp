@@ -1,5 +1,5 @@
 #include "ui/viewer/ThumbControl.h"
-#include "ui/viewer/FontFinder.h"
+#include "ui/app/FontFinder.h"
 
 #include "DemoPackages.h"
 #include "Screenshot.h"

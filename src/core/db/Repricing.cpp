@@ -3,7 +3,6 @@
 
 #include "core/db/Schema.h"
 #include "core/files/IdentityCode.h"
-#include "core/orders/PriceList.h"
 
 #include <exception>
 
@@ -27,24 +26,24 @@ constexpr RepricedKind kRepricedKinds[] = {
 
 } // namespace
 
-void Tdm_Main::RepriceOrder(int64_t order, const std::string& identityCode) {
+void Tdm_Main::RepriceOrder(int64_t order, const std::string& identityCode, const PriceListOpener& openList) {
   DataSet ordUpdate(Connection_, "SELECT * FROM ORDINI WHERE CODICE = :COD;");
   ordUpdate.SetParam("COD", order);
   ordUpdate.Open();
   for (const RepricedKind& kind : kRepricedKinds) {
     if (!Context_.PriceUpdate[kind.Flag])
       continue;
-    const orders::PriceListReader prices(files::PriceListPath(Context_.IdentityFolder, identityCode, kind.Flag));
+    const ListPrices price = openList(identityCode, kind.Flag);
     DataSet items(Connection_, kind.Sql);
     items.SetParam("COD", order);
     items.Open();
     bool changed = false;
     for (int row = 0; row < items.RecordCount(); ++row) {
       items.MoveTo(row);
-      const double price = prices.Price(items.Get(kind.CodeColumn).AsString());
-      if (price > -1.0 && price != items.Get("PREZZO").AsFloat()) {
+      const double listed = price(items.Get(kind.CodeColumn).AsString());
+      if (listed > -1.0 && listed != items.Get("PREZZO").AsFloat()) {
         items.Edit();
-        items.Set("PREZZO", price);
+        items.Set("PREZZO", listed);
         items.Post();
         changed = true;
       }
@@ -57,7 +56,7 @@ void Tdm_Main::RepriceOrder(int64_t order, const std::string& identityCode) {
   }
 }
 
-void Tdm_Main::RepriceOpenOrders() {
+void Tdm_Main::RepriceOpenOrders(const PriceListOpener& openList) {
   const Path remembered = Connection_.FileName();
   CloseDatabase();
   try {
@@ -73,7 +72,7 @@ void Tdm_Main::RepriceOpenOrders() {
       Connection_.Open(file);
       const int64_t order = OpenOrderCode();
       if (order >= 0)
-        RepriceOrder(order, code);
+        RepriceOrder(order, code, openList);
       Connection_.Close();
     }
   } catch (const std::exception&) {

@@ -8,6 +8,7 @@
 #include "core/app/AppContext.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
+#include "core/db/PriceListOpener.h"
 
 #include <optional>
 #include <string>
@@ -88,8 +89,8 @@ public:
 
   // Re-prices the first open order of every identity from its price lists, as the
   // context's PriceUpdate flags say, then clears "UPDATEPRICE" in the settings file.
-  void RepriceOpenOrders();
-  void RepriceOrder(int64_t order, const std::string& identityCode);
+  void RepriceOpenOrders(const PriceListOpener& openList);
+  void RepriceOrder(int64_t order, const std::string& identityCode, const PriceListOpener& openList);
 
 private:
   Path IdentityDatabase(const std::string& code) const;

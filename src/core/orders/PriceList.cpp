@@ -1,8 +1,10 @@
 #include "core/orders/PriceList.h"
 
+#include "core/files/Settings.h"
 #include "core/files/Zlib.h"
 
 #include <cmath>
+#include <memory>
 
 namespace quorvi::orders {
 namespace {
@@ -109,6 +111,13 @@ double PriceListReader::Price(const std::string& code) const {
 
 double ReadListPrice(const Path& path, const std::string& code) {
   return PriceListReader(path).Price(code);
+}
+
+db::PriceListOpener PriceListFiles(const Path& identityFolder) {
+  return [identityFolder](const std::string& identityCode, int index) -> db::ListPrices {
+    auto reader = std::make_shared<const PriceListReader>(files::PriceListPath(identityFolder, identityCode, index));
+    return [reader](const std::string& code) { return reader->Price(code); };
+  };
 }
 
 files::ShippingCostRecord ReadShippingCosts(const Path& path) {

@@ -5,6 +5,7 @@
 // and is not created.
 #include "core/app/AppContext.h"
 #include "core/db/MemTable.h"
+#include "core/db/PriceListOpener.h"
 #include "core/files/DataFile.h"
 #include "core/files/Records.h"
 
@@ -64,6 +65,9 @@ private:
 };
 
 double ReadListPrice(const Path& path, const std::string& code);
+
+// The lists of the identities in `identityFolder`, for re-pricing their open orders.
+db::PriceListOpener PriceListFiles(const Path& identityFolder);
 
 // Both 0.0 when the list or its "CS001" record is missing; a shipping cost that is not a
 // sane price raises files::InvalidFileFormat, as a damaged list does.

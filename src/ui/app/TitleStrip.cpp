@@ -1,6 +1,6 @@
 #include "ui/app/TitleStrip.h"
 
-#include "ui/viewer/FontFinder.h"
+#include "ui/app/FontFinder.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "ui/app/WizardHeader.h"
 
-#include "ui/viewer/FontFinder.h"
+#include "ui/app/FontFinder.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -3,8 +3,8 @@
 #include "ui/main/MainWindow.h"
 
 #include "ui/app/MsgBox.h"
-#include "ui/followup/About.h"
-#include "ui/followup/Aiuto.h"
+#include "ui/info/About.h"
+#include "ui/info/Aiuto.h"
 #include "ui/followup/ConfirmPayment.h"
 #include "ui/followup/OrderHistory.h"
 

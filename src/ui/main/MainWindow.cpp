@@ -8,14 +8,15 @@
 #include "core/net/FtpClient.h"
 #include "core/orders/ConfirmOrder.h"
 #include "core/orders/OrderTexts.h"
+#include "core/orders/PriceList.h"
 #include "ui/app/MsgBox.h"
 #include "ui/main/FavouritesPanel.h"
-#include "ui/main/MainEvents.h"
+#include "ui/app/MainEvents.h"
 #include "ui/main/MainTitleBar.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/main/ProofPage.h"
 #include "ui/viewer/FavouritesGrid.h"
-#include "ui/viewer/FontFinder.h"
+#include "ui/app/FontFinder.h"
 #include "ui/viewer/NKScrollLabel.h"
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ThumbControl.h"
@@ -224,7 +225,7 @@ void TForm_Main::FormActivate() {
   TC_->SetDirectory({});
   TC_->Rescan();
   if (Context_.PriceUpdatePending)
-    Dm_.RepriceOpenOrders();
+    Dm_.RepriceOpenOrders(orders::PriceListFiles(Context_.IdentityFolder));
   btnSelectServizioClick();
   FirstActivation_ = false;
 }

@@ -2,7 +2,7 @@
 
 #include "core/orders/OrderEditor.h"
 #include "ui/orders/PageParts.h"
-#include "ui/orders/RowSetGrid.h"
+#include "ui/app/RowSetGrid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,7 +5,7 @@
 //
 // The order editor must outlive the page. Threading: GUI thread only.
 #include "ui/orders/OrderPage.h"
-#include "ui/orders/RowSetModel.h"
+#include "ui/app/RowSetModel.h"
 
 #include <QPushButton>
 #include <QString>

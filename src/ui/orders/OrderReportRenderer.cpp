@@ -2,7 +2,7 @@
 
 #include "core/files/OrderNumber.h"
 #include "core/orders/Money.h"
-#include "ui/viewer/FontFinder.h"
+#include "ui/app/FontFinder.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>

@@ -2,7 +2,7 @@
 
 #include "core/orders/OrderEditor.h"
 #include "core/orders/OrderTexts.h"
-#include "ui/orders/RowSetGrid.h"
+#include "ui/app/RowSetGrid.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 #include "core/orders/OrderEditor.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/orders/PageParts.h"
-#include "ui/orders/RowSetGrid.h"
+#include "ui/app/RowSetGrid.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

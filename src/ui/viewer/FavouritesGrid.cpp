@@ -4,7 +4,7 @@
 #include "core/db/Refresh.h"
 #include "ui/app/ImageLists.h"
 #include "ui/viewer/FavouritesDelegate.h"
-#include "ui/viewer/FontFinder.h"
+#include "ui/app/FontFinder.h"
 
 #include <QHeaderView>
 #include <QPainter>

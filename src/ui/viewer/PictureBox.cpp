@@ -1,7 +1,7 @@
 #include "ui/viewer/PictureBox.h"
 
 #include "core/viewer/Thumbnail.h"
-#include "ui/viewer/FontFinder.h"
+#include "ui/app/FontFinder.h"
 
 #include <QPainter>
 

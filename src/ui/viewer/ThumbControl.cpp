@@ -4,7 +4,7 @@
 #include "core/viewer/Thumbnail.h"
 #include "core/viewer/WorkerPool.h"
 #include "ui/app/MsgBox.h"
-#include "ui/viewer/FontFinder.h"
+#include "ui/app/FontFinder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,8 +127,7 @@ void TThumbControl::Rescan() {
   if (Preview_) {
     for (int i = 0; i < Preview_->KeyCount(); ++i)
       Manager_.AddImage(Preview_->KeyAt(i));
-    if (AutoSort_)
-      Manager_.Sort();
+    Manager_.Sort();
   }
   Arrange();
   if (Damaged_) {
@@ -166,21 +165,6 @@ void TThumbControl::SetThumbDistance(int value) {
   viewport()->update();
 }
 
-void TThumbControl::SetShowCaptions(bool value) {
-  ShowCaptions_ = value;
-  Metrics_.CaptionExtra = ShowCaptions_ && !ShowPictureFrame_ ? 8 : 0;
-  Arrange();
-  viewport()->update();
-}
-
-void TThumbControl::SetShowPictureFrame(bool value) {
-  ShowPictureFrame_ = value;
-  Metrics_.Frame = value ? 6 : 0;
-  Metrics_.CaptionExtra = ShowCaptions_ && !ShowPictureFrame_ ? 8 : 0;
-  Arrange();
-  viewport()->update();
-}
-
 void TThumbControl::SetLayout(TLayoutStyle value) {
   if (value == Layout_)
     return;
@@ -189,10 +173,6 @@ void TThumbControl::SetLayout(TLayoutStyle value) {
   viewport()->update();
 }
 
-void TThumbControl::SetAutoSort(bool value) {
-  AutoSort_ = value;
-  Manager_.Sort();
-}
 
 void TThumbControl::ResetSteps() {
   SetSmallStep(Metrics_.ThumbWidth);
@@ -223,8 +203,7 @@ void TThumbControl::ArrangeFor(const QSize& client) {
     Manager_.FreeAll();
     viewport()->update();
   }
-  if (ShowPictureFrame_)
-    DrawFrames();
+  DrawFrames();
   // Freeing what left the view keeps one more row or column on either side.
   Manager_.KeepMargin = std::max(Arrangement_.CellWidth, Arrangement_.CellHeight) + 2 * Metrics_.Frame +
                         Metrics_.Distance + kCaptionBand + Metrics_.CaptionExtra;
@@ -324,13 +303,7 @@ void TThumbControl::PaintItem(QPainter& painter, TThreadedImage& item, bool acti
   const viewer::TRect c = item.CellRect();
   const int left = c.Left - HorzPosition(), top = c.Top - VertPosition();
   const int width = c.Width(), height = c.Height(), f = Metrics_.Frame;
-  if (ShowPictureFrame_) {
-    painter.drawPixmap(left - f, top - f, FrameBitmap(active));
-  } else {
-    painter.setPen(QColor(192, 192, 192));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(left - 1, top - 1, width + 1, height + 1);
-  }
+  painter.drawPixmap(left - f, top - f, FrameBitmap(active));
   if (item.State() == TLoadState::Loaded) {
     if (const auto bitmap = item.Bitmap()) {
       const viewer::TRect placement = item.Placement();
@@ -343,10 +316,8 @@ void TThumbControl::PaintItem(QPainter& painter, TThreadedImage& item, bool acti
       }
     }
   }
-  if (!ShowCaptions_)
-    return;
   QFont font = this->font();
-  font.setBold(ShowPictureFrame_ && active);
+  font.setBold(active);
   painter.setFont(font);
   const QFontMetrics metrics(font);
   const QString full = item.Caption().empty() ? kUnknownCaption : QString::fromStdString(item.Caption());
@@ -357,13 +328,9 @@ void TThumbControl::PaintItem(QPainter& painter, TThreadedImage& item, bool acti
   const int textWidth = metrics.horizontalAdvance(text);
   const int x0 = (width - textWidth) / 2;
   const int bottom = top + height;
-  if (ShowPictureFrame_) {
-    painter.fillRect(QRect(QPoint(left + x0 - 1, bottom + 2), QPoint(left + x0 + textWidth + 2, bottom + 10)),
-                     active ? QColor(57, 93, 150) : QColor(65, 65, 65));
-    painter.setPen(palette().color(QPalette::WindowText));
-  } else {
-    painter.setPen(active ? QColor(128, 128, 128) : QColor(Qt::black));
-  }
+  painter.fillRect(QRect(QPoint(left + x0 - 1, bottom + 2), QPoint(left + x0 + textWidth + 2, bottom + 10)),
+                   active ? QColor(57, 93, 150) : QColor(65, 65, 65));
+  painter.setPen(palette().color(QPalette::WindowText));
   painter.drawText(QPoint(left + x0 + 1, bottom + 3 + metrics.ascent()), text);
 }
 

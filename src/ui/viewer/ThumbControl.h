@@ -45,18 +45,12 @@ public:
   void SetThumbHeight(int value);
   int ThumbDistance() const { return Metrics_.Distance; }
   void SetThumbDistance(int value);
-  bool ShowCaptions() const { return ShowCaptions_; }
-  void SetShowCaptions(bool value);
-  bool ShowPictureFrame() const { return ShowPictureFrame_; }
-  void SetShowPictureFrame(bool value);
   TLayoutStyle Layout() const { return Layout_; }
   void SetLayout(TLayoutStyle value);
   bool MultiThreaded() const { return Manager_.MultiThreaded(); }
   void SetMultiThreaded(bool value) { Manager_.SetMultiThreaded(value); }
   bool FreeInvisibleImages() const { return Manager_.FreeInvisibleImages; }
   void SetFreeInvisibleImages(bool value) { Manager_.FreeInvisibleImages = value; }
-  bool AutoSort() const { return AutoSort_; }
-  void SetAutoSort(bool value);
   // Number of preview keys of the open package, 0 without one.
   int CountView() const { return Preview_ ? Preview_->KeyCount() : 0; }
   LoadFileHandler OnLoadFile;
@@ -97,9 +91,6 @@ private:
 
   QString Directory_;
   TThumbMetrics Metrics_;
-  bool ShowCaptions_ = true;
-  bool ShowPictureFrame_ = true;
-  bool AutoSort_ = true;
   TLayoutStyle Layout_ = TLayoutStyle::LsAuto;
   TArrangement Arrangement_;
   std::atomic<int> EffWidth_{256};

@@ -18,8 +18,8 @@ struct TThumbMetrics {
   int ThumbWidth = 256;
   int ThumbHeight = 256;
   int Distance = 10;
-  int Frame = 6;        // 6 with picture frames, else 0
-  int CaptionExtra = 0; // 8 with captions but no frames, else 0
+  int Frame = 6;        // the picture frame around each thumbnail
+  int CaptionExtra = 0; // room below the caption beyond the frame's
   int Left = 10;
   int Top = 10;
 };

@@ -5,7 +5,7 @@
 #include "ui/app/MsgBox.h"
 #include "ui/app/TitleStrip.h"
 #include "ui/viewer/FavouritesGrid.h"
-#include "ui/viewer/FontFinder.h"
+#include "ui/app/FontFinder.h"
 #include "ui/viewer/PictureBox.h"
 #include "ui/viewer/ProofPicture.h"
 

@@ -1,4 +1,5 @@
 #include "core/files/DataFile.h"
+#include "core/orders/PriceList.h"
 
 #include <fstream>
 #include <map>
@@ -80,7 +81,7 @@ TEST_F(RepricingTest, OpenOrdersTakeTheNewPricesOfTheFlaggedLists) {
   ctx.PriceUpdate = {1, 0, 0, 1, 0};
   ctx.PriceUpdatePending = true;
   files::WritePriceUpdate(ctx.MainDataFile, ctx.PriceUpdate);
-  m.RepriceOpenOrders();
+  m.RepriceOpenOrders(orders::PriceListFiles(ctx.IdentityFolder));
 
   EXPECT_EQ(Prices("STAMPE", "CODFORMATO", order),
             (std::map<std::string, double>{{"B2", 0.0}, {"ZZ", 5.0}, {"a1", 2.5}}));
@@ -109,7 +110,7 @@ TEST_F(RepricingTest, FlagsAreClearedEvenWithoutAnyOpenOrder) {
   auto& m = Module();
   ctx.PriceUpdate = {1, 1, 1, 1, 0};
   files::WritePriceUpdate(ctx.MainDataFile, ctx.PriceUpdate);
-  m.RepriceOpenOrders();
+  m.RepriceOpenOrders(orders::PriceListFiles(ctx.IdentityFolder));
   EXPECT_EQ(files::ReadPriceUpdate(ctx.MainDataFile), (files::PriceUpdateFlags{0, 0, 0, 0, 0}));
   EXPECT_FALSE(m.HasOrders());
   // Missing lists were not created by looking prices up in them.
@@ -124,7 +125,7 @@ TEST_F(RepricingTest, DamagedListStopsTheRunAndKeepsTheFlags) {
   { std::ofstream(ctx.IdentityFolder / "SCUOLA00001ST.lst", std::ios::binary) << std::string(200, 'x'); }
   ctx.PriceUpdate = {1, 0, 0, 0, 0};
   files::WritePriceUpdate(ctx.MainDataFile, ctx.PriceUpdate);
-  EXPECT_THROW(m.RepriceOpenOrders(), files::InvalidFileFormat);
+  EXPECT_THROW(m.RepriceOpenOrders(orders::PriceListFiles(ctx.IdentityFolder)), files::InvalidFileFormat);
   EXPECT_EQ(files::ReadPriceUpdate(ctx.MainDataFile), (files::PriceUpdateFlags{1, 0, 0, 0, 0}));
   ASSERT_TRUE(m.SQLite3Con().IsOpen());
   EXPECT_DOUBLE_EQ(Scalar("SELECT PREZZO FROM STAMPE").AsFloat(), 1.0);

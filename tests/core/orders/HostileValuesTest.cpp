@@ -118,7 +118,7 @@ TEST_P(HostileItemTest, IsNotOfferedAndTheOrderStaysSane) {
     ReplaceList(0, {});
     AddRecord(0, {"OK", "10x15", c.Item.Price}, c.Length);
     ctx.PriceUpdate = {1, 0, 0, 0, 0};
-    module->RepriceOrder(editor->OrderCode(), ctx.ActiveIdentityCode);
+    module->RepriceOrder(editor->OrderCode(), ctx.ActiveIdentityCode, orders::PriceListFiles(ctx.IdentityFolder));
     editor->Session().RefreshOrder();
   }
   EXPECT_DOUBLE_EQ(Money("IMPORTOSTAMPE"), 30.0);

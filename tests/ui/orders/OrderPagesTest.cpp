@@ -7,7 +7,7 @@
 #include "ui/orders/PhotoBookPage.h"
 #include "ui/orders/PhotoListPage.h"
 #include "ui/orders/PrintsPage.h"
-#include "ui/orders/RowSetGrid.h"
+#include "ui/app/RowSetGrid.h"
 #include "ui/orders/VideoPage.h"
 
 #include "core/orders/OrderFixture.h"

@@ -1,4 +1,4 @@
-#include "ui/followup/About.h"
+#include "ui/info/About.h"
 
 #include "core/app/AppContext.h"
 #include "core/app/DiagnosticLog.h"
@@ -6,6 +6,7 @@
 #include "core/db/Tdm_Main.h"
 #include "core/files/Settings.h"
 #include "core/net/PriceListDownload.h"
+#include "core/orders/PriceList.h"
 #include "core/net/Startup.h"
 #include "core/net/UpdateApply.h"
 #include "core/net/UpdateProgress.h"
@@ -14,8 +15,8 @@
 #include "ui/app/TitleStrip.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/customer/ConnectionMode.h"
-#include "ui/followup/NumOrdSend.h"
-#include "ui/main/MainEvents.h"
+#include "ui/info/NumOrdSend.h"
+#include "ui/app/MainEvents.h"
 #include "ui/net/UpdateWindow.h"
 
 #include <QButtonGroup>
@@ -405,7 +406,7 @@ void TForm_About::btnUpdateClick() {
       EndForUpdate_();
       done(mrYes);
     } else if (result == net::kUpdateApplied && Context_.PriceUpdatePending) {
-      Dm_.RepriceOpenOrders();
+      Dm_.RepriceOpenOrders(orders::PriceListFiles(Context_.IdentityFolder));
     }
   });
 }

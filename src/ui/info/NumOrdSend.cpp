@@ -1,11 +1,11 @@
-#include "ui/followup/NumOrdSend.h"
+#include "ui/info/NumOrdSend.h"
 
 #include "core/orders/OrderNumberMailing.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
-#include "ui/followup/NumOrdSendDelegates.h"
-#include "ui/orders/RowSetGrid.h"
+#include "ui/info/NumOrdSendDelegates.h"
+#include "ui/app/RowSetGrid.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 // selection. Whole rows are selected, nothing is edited in the grid, Tab leaves it.
 //
 // Threading: GUI thread only, like the set.
-#include "ui/orders/RowSetModel.h"
+#include "ui/app/RowSetModel.h"
 
 #include <QTableView>
 

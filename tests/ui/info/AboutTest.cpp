@@ -1,14 +1,14 @@
 // The information window on an activated identity of the demo studio, against the local
 // studio servers: its pages, "Scarica listini" with its steps and a list the server
 // refuses, "Cerca aggiornamenti", the connection mode and its messages to the main window.
-#include "ui/followup/About.h"
+#include "ui/info/About.h"
 #include "core/app/DiagnosticLog.h"
 #include "core/db/Sql.h"
 #include "core/db/Tdm_Main.h"
 #include "core/files/Settings.h"
 #include "ui/customer/ConnectionMode.h"
-#include "ui/followup/NumOrdSend.h"
-#include "ui/main/MainEvents.h"
+#include "ui/info/NumOrdSend.h"
+#include "ui/app/MainEvents.h"
 #include "ui/net/UpdateWindow.h"
 
 #include "core/customer/CustomerFixture.h"

@@ -1,8 +1,8 @@
-#include "ui/followup/NumOrdSendDelegates.h"
+#include "ui/info/NumOrdSendDelegates.h"
 
 #include "core/orders/OrderNumberMailing.h"
 #include "ui/app/ImageLists.h"
-#include "ui/orders/RowSetGrid.h"
+#include "ui/app/RowSetGrid.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

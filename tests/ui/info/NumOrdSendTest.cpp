@@ -1,6 +1,6 @@
 // The order-number mailing window with real keys and clicks over a real identity
 // database; the send goes to the local studio's mail server.
-#include "ui/followup/NumOrdSend.h"
+#include "ui/info/NumOrdSend.h"
 
 #include "core/app/StudioSettings.h"
 #include "core/db/Sql.h"
@@ -8,8 +8,8 @@
 #include "core/files/OrderNumber.h"
 #include "core/files/Settings.h"
 #include "core/orders/OrderNumberMailing.h"
-#include "ui/followup/NumOrdSendDelegates.h"
-#include "ui/orders/RowSetGrid.h"
+#include "ui/info/NumOrdSendDelegates.h"
+#include "ui/app/RowSetGrid.h"
 
 #include "../WindowWatcher.h"
 #include "support/StudioServers.h"

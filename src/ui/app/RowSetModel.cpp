@@ -1,4 +1,4 @@
-#include "ui/orders/RowSetModel.h"
+#include "ui/app/RowSetModel.h"
 
 #include "core/files/DateTime.h"
 #include "core/orders/Money.h"

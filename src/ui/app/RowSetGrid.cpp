@@ -1,4 +1,4 @@
-#include "ui/orders/RowSetGrid.h"
+#include "ui/app/RowSetGrid.h"
 
 #include "ui/app/MsgBox.h"
 

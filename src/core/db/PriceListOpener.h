@@ -1,0 +1,14 @@
+#pragma once
+// How the database module reads price lists it does not own: the caller opens them.
+#include <functional>
+#include <string>
+
+namespace quorvi::db {
+
+// The prices of one price list by code: -1 for a code it does not price.
+using ListPrices = std::function<double(const std::string& code)>;
+// Opens list `index` (0 prints, 1 special, 2 photo books, 3 accessories) of an identity
+// for looking up many codes; throws files::InvalidFileFormat for a damaged list.
+using PriceListOpener = std::function<ListPrices(const std::string& identityCode, int index)>;
+
+} // namespace quorvi::db
