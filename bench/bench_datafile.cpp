@@ -1,9 +1,9 @@
 // Keyed record file figures: building proof packages, finding the last record, storing
 // full images into a large package. Prints times; not a test.
 #include "BenchLoad.h"
+#include "ProcessIo.h"
 #include "core/files/DataFile.h"
 #include "core/files/Records.h"
-#include "ProcessIo.h"
 
 #include <chrono>
 #include <cstdio>
@@ -38,7 +38,6 @@ ProofDescriptor Descriptor(int i) {
   return d;
 }
 
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -57,7 +56,8 @@ int main(int argc, char** argv) {
         f.Write("DATA", Numero(i), Descriptor(i).ToBytes());
     }
     const auto t1 = Clock::now();
-    std::printf("  N = %-38d %10.1f %14.2f %s\n", n, Ms(t0, t1), Ms(t0, t1) * 1000.0 / n, quorvi::bench::LoadTag().c_str());
+    std::printf("  N = %-38d %10.1f %14.2f %s\n", n, Ms(t0, t1), Ms(t0, t1) * 1000.0 / n,
+                quorvi::bench::LoadTag().c_str());
   }
 
   {
@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
     }
     const auto t1 = Clock::now();
     const uint64_t written = BytesWritten() - before;
-    std::printf("  %.1f ms per image, %.0f bytes written per image (image %zu bytes, ratio %.3f) %s\n", Ms(t0, t1) / 100,
-                written / 100.0, image.size(), written / 100.0 / image.size(), quorvi::bench::LoadTag().c_str());
+    std::printf("  %.1f ms per image, %.0f bytes written per image (image %zu bytes, ratio %.3f) %s\n",
+                Ms(t0, t1) / 100, written / 100.0, image.size(), written / 100.0 / image.size(),
+                quorvi::bench::LoadTag().c_str());
     fs::remove(file);
   }
   fs::remove_all(dir);

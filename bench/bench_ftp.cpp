@@ -217,8 +217,8 @@ int main(int argc, char** argv) {
   const double megabytes = static_cast<double>(fs::file_size(tree / "quorvi" / kRemote)) / (1024 * 1024);
 
   OwnXvfb xvfb;
-  std::vector<std::pair<std::string, std::string>> ways = {{"curl", ""}, {"client call alone", ""},
-                                                           {"window, offscreen", "offscreen"}};
+  std::vector<std::pair<std::string, std::string>> ways = {
+      {"curl", ""}, {"client call alone", ""}, {"window, offscreen", "offscreen"}};
   if (xvfb.Running())
     ways.push_back({"window, on Xvfb", "xcb"});
   else
@@ -231,10 +231,10 @@ int main(int argc, char** argv) {
       // A different order every round, so that no way always follows another.
       std::rotate(ways.begin(), ways.begin() + 1, ways.end());
       for (const auto& [way, platform] : ways) {
-        const double seconds = way == "curl"                ? Curl(studio.FtpPort, work / "curl.bin")
-                               : way == "client call alone" ? ClientAlone(studio.FtpPort, work / "client.bin")
-                                                            : SpawnChild(argv[0], work / "client", studio.FtpPort,
-                                                                         platform.c_str());
+        const double seconds = way == "curl" ? Curl(studio.FtpPort, work / "curl.bin")
+                               : way == "client call alone"
+                                   ? ClientAlone(studio.FtpPort, work / "client.bin")
+                                   : SpawnChild(argv[0], work / "client", studio.FtpPort, platform.c_str());
         if (seconds < 0) {
           std::fprintf(stderr, "%s failed\n", way.c_str());
           return 1;

@@ -1,8 +1,8 @@
 // Proofs fetched one after the other on one login, and the one-shot downloads of
 // start-up, and a service's preview package, from ProFTPD and pure-ftpd as Debian ships
 // them, over plain FTP and over TLS: the figures are the time per file, and TLS's
-// throughput as a share of plain's on the same server. One run is one round; bench/ftps_rounds interleaves the rounds of two
-// builds.
+// throughput as a share of plain's on the same server. One run is one round; bench/ftps_rounds interleaves the rounds
+// of two builds.
 //
 //   bench_ftps [label]
 #include "BenchLoad.h"

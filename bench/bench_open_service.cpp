@@ -27,10 +27,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QButtonGroup>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -204,9 +204,9 @@ int RunChild(const fs::path& data, int proofs, int box, int width, int height, b
   db::Tdm_Main dm(context);
   ui::TForm_Main window(context, dm);
   window.resize(width, height);
-  const int tag = static_cast<int>(std::find(std::begin(ui::TMainToolbar::kSizes),
-                                             std::end(ui::TMainToolbar::kSizes), box) -
-                                   std::begin(ui::TMainToolbar::kSizes));
+  const int tag =
+      static_cast<int>(std::find(std::begin(ui::TMainToolbar::kSizes), std::end(ui::TMainToolbar::kSizes), box) -
+                       std::begin(ui::TMainToolbar::kSizes));
   if (QAbstractButton* size = window.Toolbar()->SizeGroup()->button(tag))
     size->click();
 
@@ -246,9 +246,9 @@ struct ChildResult {
 
 ChildResult SpawnChild(const char* self, const fs::path& data, int proofs, int box, int width, int height,
                        bool scroll) {
-  const std::string command = std::string("'") + self + "' --child '" + data.string() + "' " +
-                              std::to_string(proofs) + " " + std::to_string(box) + " " + std::to_string(width) + " " +
-                              std::to_string(height) + " " + (scroll ? "1" : "0");
+  const std::string command = std::string("'") + self + "' --child '" + data.string() + "' " + std::to_string(proofs) +
+                              " " + std::to_string(box) + " " + std::to_string(width) + " " + std::to_string(height) +
+                              " " + (scroll ? "1" : "0");
   ChildResult result;
   std::FILE* child = ::popen(command.c_str(), "r");
   if (!child)

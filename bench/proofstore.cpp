@@ -4,9 +4,9 @@
 //
 //   bench_proofstore [package size in MB, default 1024]
 #include "BenchLoad.h"
+#include "ProcessIo.h"
 #include "core/files/DataFile.h"
 #include "core/files/Records.h"
-#include "ProcessIo.h"
 #include "core/files/Zlib.h"
 #include "core/viewer/ProviniManager.h"
 
@@ -30,7 +30,6 @@ std::string Numero(int i) {
   std::snprintf(buf, sizeof buf, "%05d", i);
   return buf;
 }
-
 
 } // namespace
 

@@ -18,10 +18,10 @@
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ThumbControl.h"
 
-#include "ui/Screenshot.h"
-#include "ui/WindowWatcher.h"
 #include "support/StudioServers.h"
 #include "support/TempDir.h"
+#include "ui/Screenshot.h"
+#include "ui/WindowWatcher.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -78,7 +78,7 @@ protected:
       form.show();
       EXPECT_FALSE(form.CodeEdit()->isEnabled());
       const char* names[] = {"Edit1", "Edit7", "Edit2", "Edit3", "Edit4", "Edit5", "Edit8"};
-      const char* values[] = {"Giulia", Surname.c_str(), "0521 111111", "333 1111111", "giulia@example.org",
+      const char* values[] = {"Giulia",    Surname.c_str(), "0521 111111", "333 1111111", "giulia@example.org",
                               "Classe 3B", "Scuola Verdi"};
       for (int i = 0; i < 7; ++i)
         QTest::keyClicks(form.Fields()->Edit(names[i]), QString::fromUtf8(values[i]));

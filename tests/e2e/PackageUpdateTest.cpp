@@ -49,8 +49,8 @@ protected:
   void InstallRecorder() {
     const fs::path recorder = Bin / "pkexec";
     std::ofstream(recorder) << "#!/bin/sh\ncp \"$4\" '" << Handed().string() << "'\nprintf '%s\\n' \"$@\" > '"
-                            << Record().string() << ".tmp'\nmv '" << Record().string() << ".tmp' '"
-                            << Record().string() << "'\n";
+                            << Record().string() << ".tmp'\nmv '" << Record().string() << ".tmp' '" << Record().string()
+                            << "'\n";
     fs::permissions(recorder, fs::perms(0755));
     OldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     ::setenv("PATH", (Bin.Path().string() + ":" + OldPath).c_str(), 1);
@@ -58,11 +58,11 @@ protected:
 
   void Release() {
     std::ostringstream out, err;
-    ASSERT_EQ(studio::RunStudioCommand({"quorvi-studio", "release", Package.string(), "--key",
-                                        (Keys / studio::kPrivateKeyFileName).string(), "--studio",
-                                        Studio.Path().string()},
-                                       out, err),
-              0)
+    ASSERT_EQ(
+        studio::RunStudioCommand({"quorvi-studio", "release", Package.string(), "--key",
+                                  (Keys / studio::kPrivateKeyFileName).string(), "--studio", Studio.Path().string()},
+                                 out, err),
+        0)
         << err.str();
   }
 

@@ -1,8 +1,8 @@
 // The helper other net tests use, against the servers of the fixture, with the
 // program's own readers on the served tree and libcurl as the client.
+#include "support/StudioServers.h"
 #include "core/app/StudioSettings.h"
 #include "core/files/Settings.h"
-#include "support/StudioServers.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>

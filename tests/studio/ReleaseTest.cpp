@@ -1,10 +1,10 @@
 // Publishing an update package: what the descriptor offers, and what is refused before
 // anything is written.
+#include "studio/Release.h"
 #include "core/files/Settings.h"
 #include "core/net/UpdateSignature.h"
 #include "studio/Commands.h"
 #include "studio/Descriptor.h"
-#include "studio/Release.h"
 #include "studio/SignCommand.h"
 
 #include "support/DebianPackage.h"

@@ -14,14 +14,15 @@ inline std::filesystem::path MakeDebianPackage(const std::filesystem::path& fold
   const std::filesystem::path root = folder / (name + "-root");
   std::filesystem::create_directories(root / "DEBIAN");
   std::filesystem::create_directories(root / "usr/share/doc" / name);
-  std::ofstream(root / "DEBIAN/control") << "Package: " << name << "\nVersion: " << version
-                                         << "\nArchitecture: all\nMaintainer: Quorvi <info@quorvi.example>\n"
-                                            "Description: a release for the tests\n the program's files would be here\n";
+  std::ofstream(root / "DEBIAN/control")
+      << "Package: " << name << "\nVersion: " << version
+      << "\nArchitecture: all\nMaintainer: Quorvi <info@quorvi.example>\n"
+         "Description: a release for the tests\n the program's files would be here\n";
   std::ofstream(root / "usr/share/doc" / name / "README") << "release " << version << "\n";
   const std::filesystem::path package = folder / (name + "_" + version + "_all.deb");
-  QProcess::execute(QStringLiteral("dpkg-deb"), {QStringLiteral("--root-owner-group"), QStringLiteral("--build"),
-                                                 QString::fromStdString(root.string()),
-                                                 QString::fromStdString(package.string())});
+  QProcess::execute(QStringLiteral("dpkg-deb"),
+                    {QStringLiteral("--root-owner-group"), QStringLiteral("--build"),
+                     QString::fromStdString(root.string()), QString::fromStdString(package.string())});
   return package;
 }
 

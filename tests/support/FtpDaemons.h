@@ -113,10 +113,10 @@ protected:
       KeyFile = (Run_ / "server.key").string();
       return;
     }
-    const std::string files = daemons::Output(
-        "/usr/bin/python3 -c 'import sys; sys.path.insert(0, \"" QUORVI_SOURCE_DIR
-        "/tests/servers\"); import certificates; print(\" \".join(certificates.make_certificates(\"" +
-        Run_.string() + "\")))'");
+    const std::string files =
+        daemons::Output("/usr/bin/python3 -c 'import sys; sys.path.insert(0, \"" QUORVI_SOURCE_DIR
+                        "/tests/servers\"); import certificates; print(\" \".join(certificates.make_certificates(\"" +
+                        Run_.string() + "\")))'");
     std::istringstream parts(files);
     parts >> CaFile >> CertFile >> KeyFile;
   }
@@ -238,7 +238,9 @@ public:
                                      "--ipv4only",
                                      "--prohibitdotfileswrite",
                                      "--tls",
-                                     tls == FtpTls::Off ? "0" : tls == FtpTls::Offered ? "1" : "2"};
+                                     tls == FtpTls::Off       ? "0"
+                                     : tls == FtpTls::Offered ? "1"
+                                                              : "2"};
     if (tls != FtpTls::Off) {
       MakeCertificates();
       args.push_back("--certfile");

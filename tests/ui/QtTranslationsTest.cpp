@@ -1,7 +1,7 @@
 // Qt's own dialogs and buttons speak Italian once the program loaded Qt's catalogue, and
 // the file dialog leaves room for every column.
-#include "ui/app/FileDialog.h"
 #include "ui/app/QtTranslations.h"
+#include "ui/app/FileDialog.h"
 
 #include "Screenshot.h"
 #include "support/TempDir.h"

@@ -74,8 +74,8 @@ std::string ThumbPackageName(const std::string& serviceNumber) {
   return serviceNumber + "Preview.qrv";
 }
 
-void PublishService(const ServiceDefinition& definition, const fs::path& identityFolder, const std::vector<ProofInput>& proofs,
-                    const PreviewOptions& options) {
+void PublishService(const ServiceDefinition& definition, const fs::path& identityFolder,
+                    const std::vector<ProofInput>& proofs, const PreviewOptions& options) {
   CheckServiceSpec(definition);
   if (proofs.empty())
     throw ToolError("service " + definition.Code + " has no proof images");

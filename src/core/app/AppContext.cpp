@@ -24,7 +24,9 @@ int HostHandler(void* user, const char* section, const char* name, const char* v
 
 } // namespace
 
-const char* ProgramVersionText() { return QUORVI_PROGRAM_VERSION; }
+const char* ProgramVersionText() {
+  return QUORVI_PROGRAM_VERSION;
+}
 
 std::string ReadServerHost(const Path& dataFolder, const std::string& defaultHost) {
   std::string host;
@@ -74,7 +76,9 @@ void InitContext(AppContext& c, const Path& dataFolder, StudioSettings settings)
   }
 }
 
-void ReleaseContext(AppContext& context) { context = AppContext{}; }
+void ReleaseContext(AppContext& context) {
+  context = AppContext{};
+}
 
 void AppContext::TakeIdentityOptions() {
   OrdersSuspended = ActiveIdentity.OrdersSuspended != 0;

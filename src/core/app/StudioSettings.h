@@ -18,7 +18,7 @@ struct StudioSettings {
   bool FtpTls = false;
   int ConnectTimeoutSeconds = 15;
   int StallTimeoutSeconds = 30;
-  int MetadataTimeoutSeconds = 60; // whole login, listing or SIZE: a trickling server ends
+  int MetadataTimeoutSeconds = 60;      // whole login, listing or SIZE: a trickling server ends
   std::string ServerEncoding = "UTF-8"; // of the FTP server's names; or "Windows-1252"
   // [download] Largest preview package and proof accepted from the server, in MB (0: no
   // limit). A preview package holds one reduced JPEG per proof: 5,000 proofs of a large
@@ -42,7 +42,7 @@ struct StudioSettings {
   // [security]
   std::string CaBundle; // empty: the system's certificate store
   std::string ProgramKey = "Qv7RmK2pX9tLw4ZbN8cHs3YdF6gJa";
-  std::string SetupPublicKey; // PEM of the Ed25519 key that signs setup programs
+  std::string SetupPublicKey;               // PEM of the Ed25519 key that signs setup programs
   std::string SetupFileName = "quorvi.deb"; // the update package the studio releases
   // [studio]
   std::string StudioName = "Studio Fotografico Quorvi";

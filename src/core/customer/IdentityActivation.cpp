@@ -39,9 +39,10 @@ void RemoveFile(const fs::path& file) {
 // Downloads "quorvi/<code>.dat" into the data folder; the local path when the file
 // arrived and holds the identity's record filed under that very code (the record is
 // stored under its own Code, which must not name another identity).
-std::optional<std::pair<fs::path, files::IdentityRecord>>
-FetchIdentityFile(const app::AppContext& c, const std::string& code, bool passive, const TransferHooks& hooks,
-                  bool* requiresTls = nullptr) {
+std::optional<std::pair<fs::path, files::IdentityRecord>> FetchIdentityFile(const app::AppContext& c,
+                                                                            const std::string& code, bool passive,
+                                                                            const TransferHooks& hooks,
+                                                                            bool* requiresTls = nullptr) {
   if (!files::IsIdentityCode(code))
     return std::nullopt;
   const fs::path local = c.DataFolder / (code + ".dat");

@@ -90,7 +90,8 @@ void TPreviewPackageCheck::Feed(std::span<const uint8_t> bytes) {
 void TPreviewPackageCheck::HeaderComplete() {
   files::RecordHeader header;
   try {
-    header = files::DecodeHeader(std::span<const uint8_t, files::kHeaderSize>(Header_.data(), files::kHeaderSize), Key_);
+    header =
+        files::DecodeHeader(std::span<const uint8_t, files::kHeaderSize>(Header_.data(), files::kHeaderSize), Key_);
   } catch (const files::InvalidFileFormat&) {
     NotAPackage_ = true;
     return;

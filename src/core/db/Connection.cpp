@@ -84,8 +84,7 @@ void Connection::Open(const Path& file) {
 
 void Connection::Create(const Path& file) {
   Close();
-  Db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                                            kBusyTimeoutMs);
+  Db_ = std::make_unique<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
   FileName_ = file;
   Begin();
 }

@@ -150,12 +150,13 @@ int DataSet::RefreshOrderedRowsWhere(std::string_view field, const Value& value)
   RequireTable();
   Cancel();
   const int key = FieldIndex(kKeyField);
-  const auto [first, last] = std::equal_range(Rows_.begin(), Rows_.end(), value, [column](const auto& a, const auto& b) {
-    if constexpr (std::is_same_v<std::decay_t<decltype(a)>, Value>)
-      return CompareValues(a, b.Values[column], false) < 0;
-    else
-      return CompareValues(a.Values[column], b, false) < 0;
-  });
+  const auto [first, last] =
+      std::equal_range(Rows_.begin(), Rows_.end(), value, [column](const auto& a, const auto& b) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(a)>, Value>)
+          return CompareValues(a, b.Values[column], false) < 0;
+        else
+          return CompareValues(a.Values[column], b, false) < 0;
+      });
   for (auto row = first; row != last; ++row) {
     ReadBack(row->Values, row->Values[key]);
     Notify({ChangeKind::RowChanged, static_cast<int>(row - Rows_.begin())});

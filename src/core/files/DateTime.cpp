@@ -21,7 +21,9 @@ TDateTime EncodeDateTime(const LocalDateTime& t) {
   return days >= 0 ? days + ms / kMsPerDay : days - ms / kMsPerDay;
 }
 
-TDateTime EncodeDate(int y, int m, int d) { return EncodeDateTime({y, m, d}); }
+TDateTime EncodeDate(int y, int m, int d) {
+  return EncodeDateTime({y, m, d});
+}
 
 LocalDateTime DecodeDateTime(TDateTime value) {
   const double whole = std::trunc(value);
@@ -78,6 +80,8 @@ system_clock::time_point ToTimePoint(TDateTime value) {
   return system_clock::from_time_t(std::mktime(&local)) + milliseconds{t.Millisecond};
 }
 
-TDateTime Now() { return FromTimePoint(system_clock::now()); }
+TDateTime Now() {
+  return FromTimePoint(system_clock::now());
+}
 
 } // namespace quorvi::files

@@ -40,7 +40,9 @@ std::string NewOrderNumber(TDateTime at) {
   return YearLetter(DecodeDateTime(at).Year - 2000) + day + RandomPattern("114411");
 }
 
-std::string NewOrderNumber() { return NewOrderNumber(Now()); }
+std::string NewOrderNumber() {
+  return NewOrderNumber(Now());
+}
 
 std::string FormatDateDMY(TDateTime date) {
   const LocalDateTime t = DecodeDateTime(date);

@@ -26,7 +26,8 @@ void StoreLE(MutableBytes r, size_t offset, size_t n, uint64_t v) {
 std::string GetText(Bytes record, size_t offset, size_t size) {
   const auto area = record.subspan(offset, size);
   const auto end = std::find(area.begin(), area.end(), uint8_t{0});
-  return Win1252ToUtf8(std::string_view(reinterpret_cast<const char*>(area.data()), static_cast<size_t>(end - area.begin())));
+  return Win1252ToUtf8(
+      std::string_view(reinterpret_cast<const char*>(area.data()), static_cast<size_t>(end - area.begin())));
 }
 
 void PutText(MutableBytes record, size_t offset, size_t size, std::string_view utf8) {
@@ -50,11 +51,23 @@ void PutShortString(MutableBytes record, size_t offset, size_t capacity, std::st
   std::memcpy(area.data() + 1, bytes.data(), len);
 }
 
-int32_t GetInt32(Bytes r, size_t offset) { return static_cast<int32_t>(static_cast<uint32_t>(LoadLE(r, offset, 4))); }
-void PutInt32(MutableBytes r, size_t offset, int32_t v) { StoreLE(r, offset, 4, static_cast<uint32_t>(v)); }
-int64_t GetInt64(Bytes r, size_t offset) { return static_cast<int64_t>(LoadLE(r, offset, 8)); }
-void PutInt64(MutableBytes r, size_t offset, int64_t v) { StoreLE(r, offset, 8, static_cast<uint64_t>(v)); }
-double GetDouble(Bytes r, size_t offset) { return std::bit_cast<double>(LoadLE(r, offset, 8)); }
-void PutDouble(MutableBytes r, size_t offset, double v) { StoreLE(r, offset, 8, std::bit_cast<uint64_t>(v)); }
+int32_t GetInt32(Bytes r, size_t offset) {
+  return static_cast<int32_t>(static_cast<uint32_t>(LoadLE(r, offset, 4)));
+}
+void PutInt32(MutableBytes r, size_t offset, int32_t v) {
+  StoreLE(r, offset, 4, static_cast<uint32_t>(v));
+}
+int64_t GetInt64(Bytes r, size_t offset) {
+  return static_cast<int64_t>(LoadLE(r, offset, 8));
+}
+void PutInt64(MutableBytes r, size_t offset, int64_t v) {
+  StoreLE(r, offset, 8, static_cast<uint64_t>(v));
+}
+double GetDouble(Bytes r, size_t offset) {
+  return std::bit_cast<double>(LoadLE(r, offset, 8));
+}
+void PutDouble(MutableBytes r, size_t offset, double v) {
+  StoreLE(r, offset, 8, std::bit_cast<uint64_t>(v));
+}
 
 } // namespace quorvi::files

@@ -6,8 +6,7 @@ namespace quorvi::files {
 namespace {
 
 // Starts a record from the caller's bytes (shorter input is zero-padded).
-template <class R>
-R Begin(Bytes b) {
+template <class R> R Begin(Bytes b) {
   R r;
   std::copy_n(b.begin(), std::min(b.size(), R::Size), r.Raw.begin());
   return r;

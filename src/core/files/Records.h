@@ -10,8 +10,7 @@
 
 namespace quorvi::files {
 
-template <size_t N>
-struct RecordBase {
+template <size_t N> struct RecordBase {
   static constexpr size_t Size = N;
   std::array<uint8_t, N> Raw{};
 };

@@ -27,8 +27,7 @@ void WriteBytes(const Path& file, std::string_view section, std::string_view key
     throw std::system_error(errno ? errno : EIO, std::generic_category(), "Cannot write " + file.string());
 }
 
-template <class R>
-void WriteRecord(const Path& file, std::string_view section, std::string_view key, const R& record) {
+template <class R> void WriteRecord(const Path& file, std::string_view section, std::string_view key, const R& record) {
   const auto bytes = record.ToBytes();
   WriteBytes(file, section, key, bytes.data(), bytes.size());
 }
@@ -72,13 +71,17 @@ std::optional<VerInfo> ReadVerInfo(const Path& file, bool readOnly) {
   return ReadRecord<VerInfo>(file, readOnly, "VERSIONE", "VerInfo");
 }
 
-void WriteVerInfo(const Path& file, const VerInfo& info) { WriteRecord(file, "VERSIONE", "VerInfo", info); }
+void WriteVerInfo(const Path& file, const VerInfo& info) {
+  WriteRecord(file, "VERSIONE", "VerInfo", info);
+}
 
 std::optional<Config> ReadConfig(const Path& file, bool readOnly) {
   return ReadRecord<Config>(file, readOnly, "SERVER", "Config");
 }
 
-void WriteConfig(const Path& file, const Config& config) { WriteRecord(file, "SERVER", "Config", config); }
+void WriteConfig(const Path& file, const Config& config) {
+  WriteRecord(file, "SERVER", "Config", config);
+}
 
 std::optional<IdentityRecord> ReadIdentity(const std::string& code, const Path& file, bool readOnly) {
   return ReadRecord<IdentityRecord>(file, readOnly, "IDENTITA", code);
@@ -88,7 +91,9 @@ void WriteIdentity(const Path& file, const IdentityRecord& identity) {
   WriteRecord(file, "IDENTITA", identity.Code, identity);
 }
 
-void DeleteIdentity(const Path& file, const std::string& code) { TDataFile(file, false).Delete("IDENTITA", code); }
+void DeleteIdentity(const Path& file, const std::string& code) {
+  TDataFile(file, false).Delete("IDENTITA", code);
+}
 
 std::vector<std::string> ListIdentities(const Path& file, bool readOnly) {
   TDataFile data(file, readOnly);
@@ -132,7 +137,9 @@ bool IsUpdateCheckDone(const Path& file, TDateTime now, bool readOnly) {
   return std::tie(a.Year, a.Month, a.Day) >= std::tie(b.Year, b.Month, b.Day);
 }
 
-void SetLastUpdate(const Path& file, TDateTime date) { WriteBytes(file, "UPDATE", "LASTUPDATE", &date, sizeof date); }
+void SetLastUpdate(const Path& file, TDateTime date) {
+  WriteBytes(file, "UPDATE", "LASTUPDATE", &date, sizeof date);
+}
 
 bool ReadPriceListsOk(const Path& file, bool readOnly) {
   return TDataFile(file, readOnly).ReadByte("UPDATE", "LISTINIOK", 1) != 0;

@@ -22,7 +22,7 @@ using PriceUpdateFlags = std::array<uint8_t, 5>;
 inline constexpr int kPriceListCount = 5; // ST, SP, FL, AC and the shared list
 inline constexpr const char* kPriceListSuffixes[4] = {"ST", "SP", "FL", "AC"};
 inline constexpr const char* kPriceListVersionKeys[kPriceListCount] = {"LISTINOST", "LISTINOSP", "LISTINOFL",
-                                                                      "LISTINOAC", "LISTINOCS"};
+                                                                       "LISTINOAC", "LISTINOCS"};
 inline constexpr const char* kSharedPriceListName = "qrvlstcs.lst";
 inline constexpr TDateTime kNeverChecked = 42101.0; // 7 April 2015
 

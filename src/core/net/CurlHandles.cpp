@@ -40,8 +40,7 @@ CurlMulti NewCurlMulti() {
   return handle;
 }
 
-std::string ServerUrl(const char* scheme, const std::string& host, const std::string& port,
-                      const std::string& path) {
+std::string ServerUrl(const char* scheme, const std::string& host, const std::string& port, const std::string& path) {
   int portNumber = 0;
   const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), portNumber);
   if (ec != std::errc() || end != port.data() + port.size() || portNumber <= 0 || portNumber > 65535)

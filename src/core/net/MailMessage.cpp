@@ -127,9 +127,9 @@ Part FilePart(const std::string& path, const std::string& disposition) {
 std::string ComposeMail(const MailHeaderInput& header, const TSmtpClient& client) {
   // An HTML body always has its plain text beside it, made from the same text.
   std::vector<Part> alternatives;
-  alternatives.push_back(TextPart(client.TextBody.empty() && !client.HtmlBody.empty() ? PlainTextOfHtml(client.HtmlBody)
-                                                                                       : client.TextBody,
-                                  "plain", client.Charset));
+  alternatives.push_back(
+      TextPart(client.TextBody.empty() && !client.HtmlBody.empty() ? PlainTextOfHtml(client.HtmlBody) : client.TextBody,
+               "plain", client.Charset));
   if (!client.HtmlBody.empty())
     alternatives.push_back(TextPart(
         WithDeclaredCharset(client.HtmlBody, client.Charset == BodyCharset::Windows1252 ? "windows-1252" : "UTF-8"),

@@ -112,7 +112,8 @@ private:
     int code = 0;
     std::from_chars(line.data(), line.data() + 3, code);
     LastReply_ = std::string(line);
-    static constexpr const char* kStageNames[] = {"greeting", "ehlo", "auth", "mail", "rcpt", "data", "message", "quit"};
+    static constexpr const char* kStageNames[] = {"greeting", "ehlo", "auth",    "mail",
+                                                  "rcpt",     "data", "message", "quit"};
     if (!Codes_.empty())
       Codes_ += ' ';
     Codes_ += kStageNames[static_cast<int>(Stage_)];

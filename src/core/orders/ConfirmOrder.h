@@ -17,10 +17,10 @@
 // the session's prompts. Database errors raise SQLite::Exception to the caller.
 // Threading: the GUI thread; each mail goes through the services' runner, which may send
 // it on another thread while the window stays painted.
+#include "core/net/SmtpClient.h"
 #include "core/orders/OrderEditor.h"
 #include "core/orders/OrderReport.h"
 #include "core/orders/PaymentPage.h"
-#include "core/net/SmtpClient.h"
 
 #include <filesystem>
 #include <functional>
@@ -52,8 +52,7 @@ inline constexpr const char* kCardRedirect =
 inline constexpr const char* kReceiptNotSent =
     "L'ordine è stato ricevuto dal laboratorio, ma non è stato possibile inviare la mail di conferma al suo "
     "indirizzo di posta elettronica.";
-inline constexpr const char* kEmptyOrder =
-    "L'ordine è vuoto!\n\nAggiungi almeno un prodotto per poterlo confermare.";
+inline constexpr const char* kEmptyOrder = "L'ordine è vuoto!\n\nAggiungi almeno un prodotto per poterlo confermare.";
 inline constexpr const char* kOrderOutOfBounds =
     "L'ordine non può essere confermato: le sue quantità o i suoi importi sono fuori misura.\n\nRiduci il numero "
     "di copie o togli le righe con importi non validi.";
@@ -89,8 +88,8 @@ using OrderPrinter = std::function<bool(const OrderReportData& data)>;
 // moment the server accepted, with the send waiting for it; `what` tells the customer
 // what is being sent. Without a runner the send runs on the caller's thread.
 using MailSend = std::function<net::SendOutcome(net::SendControl&)>;
-using MailRunner =
-    std::function<net::SendOutcome(const std::string& what, const MailSend& send, const std::function<void()>& accepted)>;
+using MailRunner = std::function<net::SendOutcome(const std::string& what, const MailSend& send,
+                                                  const std::function<void()>& accepted)>;
 
 // The confirmation's steps, in order, each reported once it is done.
 enum class ConfirmStep {

@@ -32,10 +32,9 @@ CustomerTexts ReadCustomerTexts(const db::RowSet& customer) {
   const std::string phone = field("TELEFONO");
   CustomerTexts texts;
   texts.Name = field("NOME") + " " + field("COGNOME");
-  texts.PersonalData = AddressText(field("INDIRIZZO"), field("CAP"), field("CITTA"), field("PROVINCIA"),
-                                   field("NAZIONE")) +
-                       texts::FormatText("\n%s%s\n%s", {phone.empty() ? "" : phone + " - ", field("CELLULARE"),
-                                                         field("EMAIL")});
+  texts.PersonalData =
+      AddressText(field("INDIRIZZO"), field("CAP"), field("CITTA"), field("PROVINCIA"), field("NAZIONE")) +
+      texts::FormatText("\n%s%s\n%s", {phone.empty() ? "" : phone + " - ", field("CELLULARE"), field("EMAIL")});
   texts.DeliveryName = field("NOMEDEST") + " " + field("COGNOMEDEST");
   texts.DeliveryAddress = AddressText(field("INDIRIZZODEST"), field("CAPDEST"), field("CITTADEST"),
                                       field("PROVINCIADEST"), field("NAZIONEDEST"));

@@ -41,17 +41,17 @@ OrderSendRecord ReadSendRecord(SQLite::Database& db, const app::AppContext& cont
     record.State = query.getColumn(1).getInt() == kAccepted ? SendingState::Accepted : SendingState::Sending;
     record.ReceiptSent = query.getColumn(2).getInt() != 0;
   }
-  if (record.State == SendingState::Sending && !orderNumber.empty() &&
-      Exists(AcceptedMarkerPath(context, orderNumber)))
+  if (record.State == SendingState::Sending && !orderNumber.empty() && Exists(AcceptedMarkerPath(context, orderNumber)))
     record.State = SendingState::Accepted;
   return record;
 }
 
 void RecordSending(SQLite::Database& db, int64_t order, const std::string& messageId) {
-  db::Execute(db,
-              "INSERT OR REPLACE INTO INVIOORDINI (CODORDINE, MESSAGEID, STATO, DATAINVIO, RICEVUTA) "
-              "VALUES (:ORDINE, :MESSAGEID, :STATO, :DATA, 0);",
-              {{"ORDINE", order}, {"MESSAGEID", messageId}, {"STATO", kSending}, {"DATA", db::Value::Date(files::Now())}});
+  db::Execute(
+      db,
+      "INSERT OR REPLACE INTO INVIOORDINI (CODORDINE, MESSAGEID, STATO, DATAINVIO, RICEVUTA) "
+      "VALUES (:ORDINE, :MESSAGEID, :STATO, :DATA, 0);",
+      {{"ORDINE", order}, {"MESSAGEID", messageId}, {"STATO", kSending}, {"DATA", db::Value::Date(files::Now())}});
 }
 
 bool RecordAccepted(SQLite::Database& db, const app::AppContext& context, int64_t order,

@@ -46,8 +46,7 @@ void RecordSending(SQLite::Database& db, int64_t order, const std::string& messa
 bool RecordAccepted(SQLite::Database& db, const app::AppContext& context, int64_t order,
                     const std::string& orderNumber);
 // After a definite refusal: the order is open again and its stored message goes.
-void ForgetSending(SQLite::Database& db, const app::AppContext& context, int64_t order,
-                   const std::string& orderNumber);
+void ForgetSending(SQLite::Database& db, const app::AppContext& context, int64_t order, const std::string& orderNumber);
 void RecordReceiptSent(SQLite::Database& db, int64_t order);
 // The studio has the order but the customer's copy did not go.
 bool ReceiptPending(SQLite::Database& db, int64_t order);

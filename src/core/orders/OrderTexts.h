@@ -47,7 +47,8 @@ inline constexpr const char* kBrowserNotOpened =
 inline constexpr const char* kNotPrinted =
     "Non è stato possibile stampare l'ordine: nessuna stampante è disponibile.\n\nSi vuole aprire il PDF "
     "dell'ordine per stamparlo o salvarlo?";
-inline constexpr const char* kPdfNotOpened = "Non è stato possibile aprire il PDF dell'ordine. Il file si trova in:\n\n%s";
+inline constexpr const char* kPdfNotOpened =
+    "Non è stato possibile aprire il PDF dell'ordine. Il file si trova in:\n\n%s";
 
 // %s: the kinds of goods with items left out.
 inline constexpr const char* kPriceItemsLeftOut =

@@ -60,7 +60,7 @@ private:
 
   OrderSession& Session_;
   LineTotals StoredBefore_; // of the row being posted, read just before its write
-  bool Bulk_ = false; // "Aggiungi tutte": flags, totals, commit and refreshes once, at its end
+  bool Bulk_ = false;       // "Aggiungi tutte": flags, totals, commit and refreshes once, at its end
 };
 
 } // namespace quorvi::orders

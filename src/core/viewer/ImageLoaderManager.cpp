@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <latch>
 #include <exception>
+#include <latch>
 #include <stdexcept>
 
 namespace quorvi::viewer {

@@ -6,7 +6,7 @@
 namespace quorvi::ui {
 
 struct CommandLine {
-  QString DataFolder; // --data-dir, or the current directory
+  QString DataFolder;     // --data-dir, or the current directory
   bool Restarted = false; // --restarted: the program that started this one is still ending
 };
 

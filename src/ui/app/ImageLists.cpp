@@ -71,25 +71,24 @@ const TImageList& img_32() {
 }
 
 const TImageList& ToolbarIcons() {
-  static const TImageList list(32, {
-       {tiGrid, "tb-grid.svg"},
-       {tiPhoto, "tb-photo.svg"},
-       {tiLarge, "tb-large.svg"},
-       {tiMedium, "tb-medium.svg"},
-       {tiSmall, "tb-small.svg"},
-       {tiService, "tb-service.svg"},
-       {tiHistory, "tb-history.svg"},
-       {tiIdentity, "tb-identity.svg"},
-       {tiPayment, "tb-payment.svg"},
-       {tiOrderNew, "tb-order-new.svg"},
-       {tiOrderEdit, "tb-order-edit.svg"},
-       {tiExit, "tb-exit.svg"},
-       {tiHelp, "tb-help.svg"},
-       {tiInfo, "tb-info.svg"},
-       {tiNext, "tb-next.svg"},
-       {tiPrior, "tb-prior.svg"},
-       {tiFavourite, "tb-favourite.svg"},
-       {tiSearch, "tb-search.svg"}});
+  static const TImageList list(32, {{tiGrid, "tb-grid.svg"},
+                                    {tiPhoto, "tb-photo.svg"},
+                                    {tiLarge, "tb-large.svg"},
+                                    {tiMedium, "tb-medium.svg"},
+                                    {tiSmall, "tb-small.svg"},
+                                    {tiService, "tb-service.svg"},
+                                    {tiHistory, "tb-history.svg"},
+                                    {tiIdentity, "tb-identity.svg"},
+                                    {tiPayment, "tb-payment.svg"},
+                                    {tiOrderNew, "tb-order-new.svg"},
+                                    {tiOrderEdit, "tb-order-edit.svg"},
+                                    {tiExit, "tb-exit.svg"},
+                                    {tiHelp, "tb-help.svg"},
+                                    {tiInfo, "tb-info.svg"},
+                                    {tiNext, "tb-next.svg"},
+                                    {tiPrior, "tb-prior.svg"},
+                                    {tiFavourite, "tb-favourite.svg"},
+                                    {tiSearch, "tb-search.svg"}});
   return list;
 }
 

@@ -42,8 +42,24 @@ const TImageList& img_32();  // 4 open order, 7 closed order, 9 order
 
 // The main window's 32-pixel toolbar and button icons.
 enum TToolbarIcon {
-  tiGrid, tiPhoto, tiLarge, tiMedium, tiSmall, tiService, tiHistory, tiIdentity, tiPayment,
-  tiOrderNew, tiOrderEdit, tiExit, tiHelp, tiInfo, tiNext, tiPrior, tiFavourite, tiSearch
+  tiGrid,
+  tiPhoto,
+  tiLarge,
+  tiMedium,
+  tiSmall,
+  tiService,
+  tiHistory,
+  tiIdentity,
+  tiPayment,
+  tiOrderNew,
+  tiOrderEdit,
+  tiExit,
+  tiHelp,
+  tiInfo,
+  tiNext,
+  tiPrior,
+  tiFavourite,
+  tiSearch
 };
 const TImageList& ToolbarIcons();
 

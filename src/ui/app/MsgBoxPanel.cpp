@@ -1,7 +1,7 @@
 #include "ui/app/MsgBoxPanel.h"
 
-#include "ui/app/ImageLists.h"
 #include "ui/app/FontFinder.h"
+#include "ui/app/ImageLists.h"
 
 #include <QPainter>
 

@@ -6,6 +6,7 @@
 #include "core/customer/LocalNames.h"
 #include "core/files/Settings.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/customer/CodeEdit.h"
 #include "ui/customer/ConnectionMode.h"
@@ -13,7 +14,6 @@
 #include "ui/customer/Informativa.h"
 #include "ui/customer/ProgressHooks.h"
 #include "ui/customer/RequestPages.h"
-#include "ui/app/WaitCursor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -126,8 +126,8 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   btnAttiva_->setFocusPolicy(Qt::TabFocus);
   // The error line, the settings button and the bar keep their room while hidden, so
   // nothing moves under the pointer when they come and go.
-  for (QWidget* sometimes : {static_cast<QWidget*>(Label14_), static_cast<QWidget*>(btnImpostaFtp_),
-                             static_cast<QWidget*>(ProgressBar1_)}) {
+  for (QWidget* sometimes :
+       {static_cast<QWidget*>(Label14_), static_cast<QWidget*>(btnImpostaFtp_), static_cast<QWidget*>(ProgressBar1_)}) {
     QSizePolicy policy = sometimes->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     sometimes->setSizePolicy(policy);

@@ -3,10 +3,10 @@
 #include "core/app/AppContext.h"
 #include "core/files/Settings.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/customer/CustomerFields.h"
 #include "ui/customer/RequestPages.h"
-#include "ui/app/WaitCursor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

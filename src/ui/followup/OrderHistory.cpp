@@ -79,8 +79,8 @@ TForm_OrderHistory::TForm_OrderHistory(db::Tdm_Main& dm, app::AppContext& contex
       btnAnnulla_(Button(QStringLiteral("Chiudi"), "btnAnnulla", this)),
       btnStampaOrdine_(Button(QStringLiteral("Stampa"), "btnStampaOrdine", this)),
       btnOrdinePDF_(Button(QStringLiteral("PDF"), "btnOrdinePDF", this)),
-      btnInviaConferma_(Button(QStringLiteral("Invia conferma"), "btnInviaConferma", this)), lblNumero_(nullptr), lblData_(nullptr),
-      lblStato_(nullptr), lblTotale_(nullptr) {
+      btnInviaConferma_(Button(QStringLiteral("Invia conferma"), "btnInviaConferma", this)), lblNumero_(nullptr),
+      lblData_(nullptr), lblStato_(nullptr), lblTotale_(nullptr) {
   setObjectName("TForm_OrderHistory");
   setWindowTitle(kCaption);
   setWindowIcon(ProgramIcon());
@@ -179,7 +179,8 @@ QWidget* TForm_OrderHistory::BuildDetails() {
   rule->setFrameShape(QFrame::HLine);
   rule->setStyleSheet(QStringLiteral("color: rgb(180, 186, 198);"));
   grid->addWidget(rule, row++, 0, 1, 3);
-  const std::array<const char*, 3> costCaptions{"Importo totale merce:", "Spese di spedizione", "Spese di contrassegno"};
+  const std::array<const char*, 3> costCaptions{"Importo totale merce:", "Spese di spedizione",
+                                                "Spese di contrassegno"};
   for (size_t i = 0; i < Costs_.size(); ++i) {
     CostLine& line = Costs_[i];
     line.Caption = Label(panel, QString::fromUtf8(costCaptions[i]));

@@ -2,10 +2,10 @@
 
 #include "core/orders/OrderNumberMailing.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/RowSetGrid.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/info/NumOrdSendDelegates.h"
-#include "ui/app/RowSetGrid.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -6,8 +6,8 @@
 
 #include <QEvent>
 #include <QGridLayout>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -136,7 +136,7 @@ void TFavouritesPanel::ShowOrderState(bool orderOpen) {
 
 bool TFavouritesPanel::eventFilter(QObject* watched, QEvent* event) {
   const bool onRow = watched == DBGrid1_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
-                    DBGrid1_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid();
+                     DBGrid1_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid();
   const bool space = watched == DBGrid1_ && event->type() == QEvent::KeyPress &&
                      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
   if (onRow || space) {

@@ -3,10 +3,10 @@
 #include "ui/main/MainWindow.h"
 
 #include "ui/app/MsgBox.h"
-#include "ui/info/About.h"
-#include "ui/info/Aiuto.h"
 #include "ui/followup/ConfirmPayment.h"
 #include "ui/followup/OrderHistory.h"
+#include "ui/info/About.h"
+#include "ui/info/Aiuto.h"
 
 namespace quorvi::ui {
 

@@ -102,8 +102,8 @@ void TForm_Main::ShowProofCounter() {
   const auto* proof = manager.Current();
   if (!proof)
     return;
-  ProofPage_->Counter()->setText(QString::fromStdString(
-      customer::ProofCounterText(proof->Numero(), manager.CurrentIndex() + 1, manager.Count())));
+  ProofPage_->Counter()->setText(
+      QString::fromStdString(customer::ProofCounterText(proof->Numero(), manager.CurrentIndex() + 1, manager.Count())));
 }
 
 void TForm_Main::btnSearchClick() {

@@ -26,10 +26,10 @@
 
 #include <QApplication>
 
-#include <algorithm>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <algorithm>
 
 namespace quorvi::ui {
 

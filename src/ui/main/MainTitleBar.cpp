@@ -1,7 +1,7 @@
 #include "ui/main/MainTitleBar.h"
 
-#include "ui/app/ImageLists.h"
 #include "ui/app/FontFinder.h"
+#include "ui/app/ImageLists.h"
 #include "ui/viewer/NKScrollLabel.h"
 
 #include <QCoreApplication>

@@ -45,8 +45,7 @@ bool IsBulkDownloadGesture(Qt::MouseButton button, Qt::KeyboardModifiers modifie
 }
 
 TMainToolbar::TMainToolbar(QWidget* parent)
-    : QWidget(parent),
-      btnViewImage_(ToolButton(this, tiPhoto, {}, QStringLiteral("Visualizza foto"))),
+    : QWidget(parent), btnViewImage_(ToolButton(this, tiPhoto, {}, QStringLiteral("Visualizza foto"))),
       SizeButtons_{ToolButton(this, tiLarge, QStringLiteral("Miniature grandi")),
                    ToolButton(this, tiMedium, QStringLiteral("Miniature medie")),
                    ToolButton(this, tiSmall, QStringLiteral("Miniature piccole"))},
@@ -56,10 +55,8 @@ TMainToolbar::TMainToolbar(QWidget* parent)
       btnSelectIdentita_(ToolButton(this, tiIdentity, QStringLiteral("Cambia identità"))),
       btnConfermaPagamento_(ToolButton(this, tiPayment, QStringLiteral("Conferma pagamento"))),
       btnMailNumeroOrdini_(ToolButton(this, tiOrderNew, QStringLiteral("Mail Numero Ordini"))),
-      FtpStatus_(new QLabel(this)),
-      DebuggerMode_(new QLabel(QStringLiteral("Debugger Mode"), this)),
-      Status_(new QLabel(this)),
-      Progress_(new QProgressBar(Status_)) {
+      FtpStatus_(new QLabel(this)), DebuggerMode_(new QLabel(QStringLiteral("Debugger Mode"), this)),
+      Status_(new QLabel(this)), Progress_(new QProgressBar(Status_)) {
   setFixedHeight(kHeight);
   // On a narrow screen the last buttons are cut off rather than the window growing
   // past the screen.
@@ -84,8 +81,8 @@ TMainToolbar::TMainToolbar(QWidget* parent)
   for (auto* size : SizeButtons_)
     buttons->addWidget(size);
   buttons->addWidget(Separator(this));
-  for (auto* button : {btnSelectServizio_, btnGestioneOrdini_, btnSelectIdentita_, btnConfermaPagamento_,
-                       btnMailNumeroOrdini_})
+  for (auto* button :
+       {btnSelectServizio_, btnGestioneOrdini_, btnSelectIdentita_, btnConfermaPagamento_, btnMailNumeroOrdini_})
     buttons->addWidget(button);
   buttons->addStretch(1);
   buttons->addWidget(FtpStatus_);

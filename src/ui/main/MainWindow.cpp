@@ -9,14 +9,14 @@
 #include "core/orders/ConfirmOrder.h"
 #include "core/orders/OrderTexts.h"
 #include "core/orders/PriceList.h"
+#include "ui/app/FontFinder.h"
+#include "ui/app/MainEvents.h"
 #include "ui/app/MsgBox.h"
 #include "ui/main/FavouritesPanel.h"
-#include "ui/app/MainEvents.h"
 #include "ui/main/MainTitleBar.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/main/ProofPage.h"
 #include "ui/viewer/FavouritesGrid.h"
-#include "ui/app/FontFinder.h"
 #include "ui/viewer/NKScrollLabel.h"
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ThumbControl.h"
@@ -171,9 +171,9 @@ void TForm_Main::ConnectSignals() {
 }
 
 void TForm_Main::LoadIdentity() {
-  Context_.ActiveIdentity = files::ReadIdentity(Context_.ActiveIdentityCode, Context_.MainDataFile,
-                                                Context_.MainDataReadOnly)
-                                .value_or(files::IdentityRecord{});
+  Context_.ActiveIdentity =
+      files::ReadIdentity(Context_.ActiveIdentityCode, Context_.MainDataFile, Context_.MainDataReadOnly)
+          .value_or(files::IdentityRecord{});
   Context_.TakeIdentityOptions();
   TitleBar_->TitleLabel()->setText(Text(Context_.ActiveIdentity.Title));
 }

@@ -69,8 +69,8 @@ int RunProgram(const QString& dataFolder, bool restarted) {
     if (!instance.Acquire(restarted ? kRestartWaitMs : 0))
       return TellAlreadyOpen();
     app::InitContext(context, folder, app::LoadStudioSettings(folder, app::ConfigSettingsFiles()));
-    const auto exitNow = net::RunStartupChecks(
-        context, {[&context] { return ShowUpdate(nullptr, context); }, [&context] { return ShowRichiestaCode(context); }});
+    const auto exitNow = net::RunStartupChecks(context, {[&context] { return ShowUpdate(nullptr, context); },
+                                                         [&context] { return ShowRichiestaCode(context); }});
     if (exitNow) {
       app::ReleaseContext(context);
       return *exitNow;

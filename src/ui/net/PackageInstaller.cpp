@@ -15,9 +15,9 @@ bool HandToInstaller(const std::filesystem::path& package) {
     return DesktopOpenUrl()(QUrl::fromLocalFile(file));
   // pkexec refuses to serve a parent that has ended, and Quorvi ends now: a shell stays
   // its parent. The names travel as arguments, never inside the script.
-  return QProcess::startDetached(QStringLiteral("/bin/sh"),
-                                 {QStringLiteral("-c"), QStringLiteral("\"$0\" apt-get install --yes \"$1\"; exit $?"),
-                                  pkexec, file});
+  return QProcess::startDetached(
+      QStringLiteral("/bin/sh"),
+      {QStringLiteral("-c"), QStringLiteral("\"$0\" apt-get install --yes \"$1\"; exit $?"), pkexec, file});
 }
 
 } // namespace quorvi::ui

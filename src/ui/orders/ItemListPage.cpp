@@ -1,8 +1,8 @@
 #include "ui/orders/ItemListPage.h"
 
 #include "core/orders/OrderEditor.h"
-#include "ui/orders/PageParts.h"
 #include "ui/app/RowSetGrid.h"
+#include "ui/orders/PageParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,8 +4,8 @@
 // stepped by one. A page adds its own parts below either side.
 //
 // The order editor must outlive the page. Threading: GUI thread only.
-#include "ui/orders/OrderPage.h"
 #include "ui/app/RowSetModel.h"
+#include "ui/orders/OrderPage.h"
 
 #include <QPushButton>
 #include <QString>

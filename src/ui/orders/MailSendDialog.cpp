@@ -81,11 +81,13 @@ net::SendOutcome RunMailSend(QWidget* parent, const std::string& what, const ord
                              const std::function<void()>& accepted) {
   TMailSendDialog dialog(parent, QString::fromStdString(what));
   dialog.Control.HandedOver = [&dialog] {
-    QMetaObject::invokeMethod(&dialog, [&dialog] { dialog.HandedOver(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &dialog, [&dialog] { dialog.HandedOver(); }, Qt::QueuedConnection);
   };
   if (accepted)
     dialog.Control.Accepted = [&dialog, &accepted] {
-      QMetaObject::invokeMethod(&dialog, [&accepted] { accepted(); }, Qt::BlockingQueuedConnection);
+      QMetaObject::invokeMethod(
+          &dialog, [&accepted] { accepted(); }, Qt::BlockingQueuedConnection);
     };
   net::SendOutcome outcome = net::SendOutcome::NotSent;
   std::thread worker([&] {
@@ -94,7 +96,8 @@ net::SendOutcome RunMailSend(QWidget* parent, const std::string& what, const ord
     } catch (const std::exception&) {
       outcome = net::SendOutcome::NotSent;
     }
-    QMetaObject::invokeMethod(&dialog, [&dialog] { dialog.Finish(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &dialog, [&dialog] { dialog.Finish(); }, Qt::QueuedConnection);
   });
   dialog.exec();
   worker.join();

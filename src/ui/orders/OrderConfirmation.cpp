@@ -22,8 +22,9 @@ bool OpenInBrowser(const std::string& url) {
 orders::ConfirmResult ConfirmFromWindow(QWidget* parent, orders::OrderEditor& editor,
                                         const orders::SchoolReceipt& school) {
   orders::ConfirmServices services;
-  services.WritePdf = [](const orders::OrderReportData& data, const std::filesystem::path& file,
-                         std::string& error) { return WriteOrderPdf(data, file, error); };
+  services.WritePdf = [](const orders::OrderReportData& data, const std::filesystem::path& file, std::string& error) {
+    return WriteOrderPdf(data, file, error);
+  };
   services.Print = [](const orders::OrderReportData& data) {
     std::string error;
     return PrintOrderReport(data, error);

@@ -22,9 +22,9 @@
 #include "ui/viewer/PictureBox.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -361,8 +361,9 @@ void TForm_Ordini::ShowInformation() {
 
 void TForm_Ordini::ConfirmOrder() {
   bool confirmed = false;
-  Guarded(
-      [&] { confirmed = ConfirmFromWindow(this, *Editor_, Summary_->SchoolChoices()) == orders::ConfirmResult::Confirmed; });
+  Guarded([&] {
+    confirmed = ConfirmFromWindow(this, *Editor_, Summary_->SchoolChoices()) == orders::ConfirmResult::Confirmed;
+  });
   if (confirmed) {
     reject();
     return;

@@ -1,9 +1,9 @@
 #include "ui/orders/PrintsPage.h"
 
 #include "core/orders/OrderEditor.h"
+#include "ui/app/RowSetGrid.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/orders/PageParts.h"
-#include "ui/app/RowSetGrid.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,5 +1,5 @@
-#include "ui/orders/OrderConfirmation.h"
 #include "ui/orders/SummaryPage.h"
+#include "ui/orders/OrderConfirmation.h"
 
 #include "core/orders/CustomerTexts.h"
 #include "core/orders/Money.h"
@@ -362,7 +362,7 @@ void TSummaryPage::ShowMailNotice() {
       lines << QString::fromUtf8("Una copia dell'ordine verrà stampata sulla stampante predefinita");
     if (SchoolMail_)
       lines << QString::fromUtf8("Una copia dell'ordine verrà inviata come allegato sulla tua casella di posta "
-                              "elettronica:")
+                                 "elettronica:")
             << Text(email);
   }
   MailNotice_->setText(lines.join('\n'));

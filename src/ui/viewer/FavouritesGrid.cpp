@@ -2,9 +2,9 @@
 
 #include "core/db/DataSet.h"
 #include "core/db/Refresh.h"
+#include "ui/app/FontFinder.h"
 #include "ui/app/ImageLists.h"
 #include "ui/viewer/FavouritesDelegate.h"
-#include "ui/app/FontFinder.h"
 
 #include <QHeaderView>
 #include <QPainter>

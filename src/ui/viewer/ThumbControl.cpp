@@ -3,8 +3,8 @@
 #include "core/viewer/ScaledJpegReader.h"
 #include "core/viewer/Thumbnail.h"
 #include "core/viewer/WorkerPool.h"
-#include "ui/app/MsgBox.h"
 #include "ui/app/FontFinder.h"
+#include "ui/app/MsgBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -172,7 +172,6 @@ void TThumbControl::SetLayout(TLayoutStyle value) {
   Arrange();
   viewport()->update();
 }
-
 
 void TThumbControl::ResetSteps() {
   SetSmallStep(Metrics_.ThumbWidth);

@@ -4,9 +4,9 @@
 //
 // Threading: GUI thread only. In multithreaded mode the loading step runs on the
 // loader's workers; in synchronous mode the thumbnails coming into view are decoded on
-// one thread per processor while the painting waits for them. The step reads the shared preview package (whose reads lock themselves),
-// the effective thumbnail size (atomics) and OnLoadFile, and writes its item only
-// through the loader. Changing the package waits for running loads first.
+// one thread per processor while the painting waits for them. The step reads the shared preview package (whose reads
+// lock themselves), the effective thumbnail size (atomics) and OnLoadFile, and writes its item only through the loader.
+// Changing the package waits for running loads first.
 #include "core/viewer/ImageLoaderManager.h"
 #include "core/viewer/PreviewFile.h"
 #include "ui/viewer/ScrollingControl.h"

@@ -1,11 +1,11 @@
 #include "ui/viewer/ZoomPreferiti.h"
 
 #include "core/db/Tdm_Main.h"
+#include "ui/app/FontFinder.h"
 #include "ui/app/ImageLists.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TitleStrip.h"
 #include "ui/viewer/FavouritesGrid.h"
-#include "ui/app/FontFinder.h"
 #include "ui/viewer/PictureBox.h"
 #include "ui/viewer/ProofPicture.h"
 

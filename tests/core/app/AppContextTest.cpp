@@ -66,8 +66,9 @@ TEST(AppContext, MainDataFileWithoutCodeAndReadOnlyFlag) {
   TempDir dir;
   const auto dat = dir / "quorvi.dat";
   files::WritePriceListsOk(dat, true);
-  std::filesystem::permissions(dat, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                        std::filesystem::perms::others_write,
+  std::filesystem::permissions(dat,
+                               std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
   app::AppContext c;
   app::InitContext(c, dir.Path(), {});

@@ -1,5 +1,5 @@
-#include "core/customer/IdentityActivation.h"
 #include "core/app/DiagnosticLog.h"
+#include "core/customer/IdentityActivation.h"
 #include "core/files/DataFile.h"
 
 #include "CustomerFixture.h"

@@ -120,9 +120,12 @@ TEST_F(CustomerRegistryTest, OneMailAddressAndAnItalianCapOfFiveDigits) {
   auto registry = Registry();
   registry->Prepare(-1, {});
   db::DataSet& data = registry->Data();
-  for (const auto& [column, value] : std::vector<std::pair<const char*, const char*>>{
-           {"NOME", "Anna"}, {"COGNOME", "Bianchi"}, {"INDIRIZZO", "Via Roma 1"}, {"CITTA", "Parma"},
-           {"PROVINCIA", "PR"}, {"CELLULARE", "333"}})
+  for (const auto& [column, value] : std::vector<std::pair<const char*, const char*>>{{"NOME", "Anna"},
+                                                                                      {"COGNOME", "Bianchi"},
+                                                                                      {"INDIRIZZO", "Via Roma 1"},
+                                                                                      {"CITTA", "Parma"},
+                                                                                      {"PROVINCIA", "PR"},
+                                                                                      {"CELLULARE", "333"}})
     data.Set(column, value);
   const struct {
     const char* Mail;

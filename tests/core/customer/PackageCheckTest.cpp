@@ -49,7 +49,6 @@ TEST_F(PreviewPackageCheck, ASoundPackagePasses) {
   AddPreview("S10001_00001", files::Deflate(SmallJpeg()));
   AddPreview("S10001_00002", files::Deflate(SmallJpeg()));
   EXPECT_FALSE(customer::PreviewPackageError(Package()));
-
 }
 
 TEST_F(PreviewPackageCheck, DamagedPackagesAreRefused) {

@@ -94,7 +94,8 @@ TEST(MemTableTest, APostedRowTakesItsPlaceInTheOrderAndTheModelsHearTheMove) {
   ASSERT_TRUE(table.PlaceCurrentInOrder("KEY")) << "already in place";
 
   std::vector<std::pair<ChangeKind, int>> heard;
-  const int listener = table.AddListener([&heard](const Change& change) { heard.emplace_back(change.Kind, change.Row); });
+  const int listener =
+      table.AddListener([&heard](const Change& change) { heard.emplace_back(change.Kind, change.Row); });
   add("c", 4);
   heard.clear();
   ASSERT_TRUE(table.PlaceCurrentInOrder("KEY"));

@@ -80,9 +80,7 @@ std::string ReadAll(const std::filesystem::path& file) {
 
 class MigrationTest : public DbFixture {
 protected:
-  void SetUp() override {
-    SetUpContext({"IDENTITAV00", "IDENTITAV01", "IDENTITNODB", "IDENTITAV02", "IDENTITANEW"});
-  }
+  void SetUp() override { SetUpContext({"IDENTITAV00", "IDENTITAV01", "IDENTITNODB", "IDENTITAV02", "IDENTITANEW"}); }
 };
 
 } // namespace

@@ -16,8 +16,7 @@ struct FieldCase {
   std::function<void()> Check;
 };
 
-template <class R>
-std::vector<size_t> ChangedBytes(const std::array<uint8_t, R::Size>& bytes) {
+template <class R> std::vector<size_t> ChangedBytes(const std::array<uint8_t, R::Size>& bytes) {
   const auto blank = R{}.ToBytes();
   std::vector<size_t> changed;
   for (size_t i = 0; i < R::Size; ++i)
@@ -26,8 +25,7 @@ std::vector<size_t> ChangedBytes(const std::array<uint8_t, R::Size>& bytes) {
   return changed;
 }
 
-template <class R>
-FieldCase Text(const char* name, std::string R::*member, size_t offset, size_t size) {
+template <class R> FieldCase Text(const char* name, std::string R::*member, size_t offset, size_t size) {
   return {name, [=] {
             R r;
             // Longer than the field, starting with a letter outside ASCII.
@@ -43,8 +41,7 @@ FieldCase Text(const char* name, std::string R::*member, size_t offset, size_t s
           }};
 }
 
-template <class R, class T>
-FieldCase Number(const char* name, T R::*member, size_t offset, T value) {
+template <class R, class T> FieldCase Number(const char* name, T R::*member, size_t offset, T value) {
   return {name, [=] {
             R r;
             r.*member = value;
@@ -58,8 +55,7 @@ FieldCase Number(const char* name, T R::*member, size_t offset, T value) {
           }};
 }
 
-template <class R>
-FieldCase Short(const char* name, std::string R::*member, size_t offset, size_t capacity) {
+template <class R> FieldCase Short(const char* name, std::string R::*member, size_t offset, size_t capacity) {
   return {name, [=] {
             R r;
             r.*member = "è" + std::string(capacity + 4, 'y');

@@ -1,5 +1,5 @@
-#include "core/files/DataFile.h"
 #include "core/files/Settings.h"
+#include "core/files/DataFile.h"
 
 #include "support/TempDir.h"
 

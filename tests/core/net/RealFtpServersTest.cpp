@@ -46,8 +46,7 @@ const char* BinaryOf(Daemon daemon) {
 class RealFtpServers : public ::testing::TestWithParam<Daemon> {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::exists(BinaryOf(GetParam())))
-        << BinaryOf(GetParam()) << " is missing: scripts/setup installs it";
+    ASSERT_TRUE(fs::exists(BinaryOf(GetParam()))) << BinaryOf(GetParam()) << " is missing: scripts/setup installs it";
     fs::create_directories(Tree / "quorvi");
     fs::create_directories(Service);
     std::ofstream(Tree / "quorvi" / "QVSCUOLA001.dat", std::ios::binary) << RandomBytes(3000);
@@ -170,7 +169,8 @@ TEST_P(ProftpdSessions, OneShotDownloadsInARowShareOneLoginPerAccount) {
   for (const char* name : {"quorvi/QVSCUOLA001.dat", "scuole/rodari/SRV00001/00001.JPG", "quorvi/QVSCUOLA001.dat"})
     ASSERT_TRUE(net::FtpGet(Endpoint(*server, true, ServiceAccount), name, local, options)) << name;
   EXPECT_EQ(test::daemons::ReadText(local), test::daemons::ReadText(Tree / "quorvi" / "QVSCUOLA001.dat"));
-  ASSERT_TRUE(net::FtpGet(Endpoint(*server, true, IdentityAccount), "scuole/rodari/SRV00001/00002.JPG", local, options));
+  ASSERT_TRUE(
+      net::FtpGet(Endpoint(*server, true, IdentityAccount), "scuole/rodari/SRV00001/00002.JPG", local, options));
   EXPECT_EQ(test::daemons::ReadText(local), test::daemons::ReadText(Service / "00002.JPG"));
   const std::string log = server->LogText();
   // One login per account; the log names no user, the tests run the server as root.

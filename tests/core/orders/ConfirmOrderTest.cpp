@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, ConfirmEachModeTest, ::testing::Values(2, 3, 4))
 TEST_F(ConfirmOrderTest, RefusedNotificationKeepsTheOrderOpenUntilARetry) {
   SmallOrder(4);
   ASSERT_EQ(Count("ORDERMODE"), 1) << "below 25.00 a card mode falls back";
-  EXPECT_EQ(prompts.Messages, std::vector<std::string>{orders::texts::FormatText(
-                                  orders::texts::kCardModeWithdrawn, {orders::ModeInfo(1).Caption})})
+  EXPECT_EQ(prompts.Messages, std::vector<std::string>{orders::texts::FormatText(orders::texts::kCardModeWithdrawn,
+                                                                                 {orders::ModeInfo(1).Caption})})
       << "and the customer is told";
   prompts.Messages.clear();
   editor->Summary().ChooseMode(1);
@@ -266,8 +266,7 @@ TEST_F(ConfirmOrderTest, SchoolCopyWithoutAPrinterOffersThePdf) {
   prompts.Answers.push_back(true); // the question after the failed print: open the PDF
   ASSERT_EQ(Confirm({.Print = true, .Mail = false}), ConfirmResult::Confirmed);
   EXPECT_EQ(Prints, 1);
-  EXPECT_EQ(prompts.Questions,
-            (std::vector<std::string>{orders::texts::kConfirmQuestion, orders::texts::kNotPrinted}));
+  EXPECT_EQ(prompts.Questions, (std::vector<std::string>{orders::texts::kConfirmQuestion, orders::texts::kNotPrinted}));
   EXPECT_EQ(OpenedFiles, std::vector<std::filesystem::path>{ctx.OrdersFolder / (Number() + ".PDF")});
 }
 

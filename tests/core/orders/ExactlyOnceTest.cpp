@@ -1,8 +1,8 @@
 // An order reaches the studio exactly once: the confirming process killed at every step
 // and started again, a connection lost after the message went, a full disk after the
 // studio accepted, a server that never answers QUIT.
-#include "core/orders/ConfirmOrder.h"
 #include "core/net/MimeEncoding.h"
+#include "core/orders/ConfirmOrder.h"
 #include "core/orders/OrderTexts.h"
 
 #include "ConfirmOrderFixture.h"

@@ -42,7 +42,8 @@ TEST(PaymentPageTest, OnlyHttpsGatewaysAreOpened) {
        {"http://pay.example/gateway/?k=", "ftp://pay.example/", "https://", "https:///x", "javascript:alert(1)", ""}) {
     settings.PaymentGateway = address;
     int opened = 0;
-    const auto message = orders::OpenPaymentPage(settings, "A", "B", 1.0, "N", [&](const std::string&) { return ++opened > 0; });
+    const auto message =
+        orders::OpenPaymentPage(settings, "A", "B", 1.0, "N", [&](const std::string&) { return ++opened > 0; });
     ASSERT_TRUE(message.has_value()) << address;
     EXPECT_EQ(*message, orders::texts::kUnsafeGateway);
     EXPECT_EQ(opened, 0);
@@ -63,10 +64,12 @@ TEST_F(OrderFixture, PaymentPageOfAKnownOrderDecodesToItsQuery) {
   const std::string number = order.Session().Ordini().Get("NUMORDINE").AsString();
 
   std::string opened;
-  ASSERT_FALSE(order.OpenPaymentPage([&](const std::string& url) {
-    opened = url;
-    return true;
-  }).has_value());
+  ASSERT_FALSE(order
+                   .OpenPaymentPage([&](const std::string& url) {
+                     opened = url;
+                     return true;
+                   })
+                   .has_value());
   ASSERT_TRUE(opened.starts_with(ctx.Settings.PaymentGateway));
   EXPECT_EQ(DecodePaymentQuery(opened.substr(ctx.Settings.PaymentGateway.size())),
             "nome=Anna&&cognome=Bianchi&&importo=13.00&&id=" + number);

@@ -74,10 +74,11 @@ TEST_F(RichiestaCodeISTest, IdentityRequestShowsTheStoredCustomerAndMailsTheActi
   EXPECT_EQ(PageName(form), "pgOk");
   EXPECT_TRUE(form.InviaButton()->isHidden());
   EXPECT_EQ(form.AnnullaButton()->text(), "Chiudi");
-  EXPECT_EQ(form.SentText()->text(),
-            "La tua richiesta è stata inviata correttamente.\n \nA breve riceverai sulla tua mail anna@example.org i "
-            "codici di attivazione.\n \nUna volta ricevuto il codice è sufficiente rientrare nella schermata precedente "
-            "inserire il codice\ne cliccare su \"ATTIVA\"");
+  EXPECT_EQ(
+      form.SentText()->text(),
+      "La tua richiesta è stata inviata correttamente.\n \nA breve riceverai sulla tua mail anna@example.org i "
+      "codici di attivazione.\n \nUna volta ricevuto il codice è sufficiente rientrare nella schermata precedente "
+      "inserire il codice\ne cliccare su \"ATTIVA\"");
   test::SaveScreenshot(form, "RichiestaCodeIS-sent");
 
   const std::string mail = test::RequestMail(sent.ServiceReference);

@@ -261,8 +261,8 @@ TEST_F(RichiestaCodeTest, AServerThatTakesOnlySecureConnectionsIsNamedAsTheCause
     QTest::mouseClick(form.AttivaButton(), Qt::LeftButton);
   }
   EXPECT_TRUE(form.isVisible());
-  EXPECT_EQ(form.ErrorLabel()->text(), QString::fromUtf8(customer::kActivationFailed) + "\n" +
-                                           QString::fromUtf8(net::kServerRequiresTls));
+  EXPECT_EQ(form.ErrorLabel()->text(),
+            QString::fromUtf8(customer::kActivationFailed) + "\n" + QString::fromUtf8(net::kServerRequiresTls));
   EXPECT_FALSE(files::ReadCode(Context.MainDataFile));
   test::SaveScreenshot(form, "RichiestaCode-tls-required");
 }

@@ -6,9 +6,9 @@
 #include "core/db/Sql.h"
 #include "core/db/Tdm_Main.h"
 #include "core/files/Settings.h"
+#include "ui/app/MainEvents.h"
 #include "ui/customer/ConnectionMode.h"
 #include "ui/info/NumOrdSend.h"
-#include "ui/app/MainEvents.h"
 #include "ui/net/UpdateWindow.h"
 
 #include "core/customer/CustomerFixture.h"

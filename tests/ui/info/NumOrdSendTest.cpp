@@ -8,8 +8,8 @@
 #include "core/files/OrderNumber.h"
 #include "core/files/Settings.h"
 #include "core/orders/OrderNumberMailing.h"
-#include "ui/info/NumOrdSendDelegates.h"
 #include "ui/app/RowSetGrid.h"
+#include "ui/info/NumOrdSendDelegates.h"
 
 #include "../WindowWatcher.h"
 #include "support/StudioServers.h"

@@ -16,10 +16,14 @@ TEST(MainToolbar, TheBulkDownloadGestureNeedsEveryPart) {
     QPoint At;
     bool Expected;
   } cases[] = {
-      {Qt::RightButton, both, {2, 2}, true},       {Qt::RightButton, both, {171, 55}, true},
-      {Qt::RightButton, both, {1, 20}, false},     {Qt::RightButton, both, {172, 20}, false},
-      {Qt::RightButton, both, {50, 1}, false},     {Qt::RightButton, both, {50, 56}, false},
-      {Qt::LeftButton, both, {50, 20}, false},     {Qt::RightButton, Qt::ShiftModifier, {50, 20}, false},
+      {Qt::RightButton, both, {2, 2}, true},
+      {Qt::RightButton, both, {171, 55}, true},
+      {Qt::RightButton, both, {1, 20}, false},
+      {Qt::RightButton, both, {172, 20}, false},
+      {Qt::RightButton, both, {50, 1}, false},
+      {Qt::RightButton, both, {50, 56}, false},
+      {Qt::LeftButton, both, {50, 20}, false},
+      {Qt::RightButton, Qt::ShiftModifier, {50, 20}, false},
       {Qt::RightButton, Qt::ControlModifier, {50, 20}, false},
   };
   for (const auto& c : cases)

@@ -1,9 +1,9 @@
 // The program's run from a data folder: what it keeps there is for the user alone.
+#include "ui/main/ProgramEntry.h"
 #include "core/files/DataFile.h"
 #include "core/files/Settings.h"
 #include "ui/app/MsgBox.h"
 #include "ui/customer/RichiestaCode.h"
-#include "ui/main/ProgramEntry.h"
 #include "ui/services/SelectServizio.h"
 
 #include "support/TempDir.h"

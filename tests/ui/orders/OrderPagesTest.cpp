@@ -3,11 +3,11 @@
 #include "core/db/MemTable.h"
 #include "core/orders/OrderTexts.h"
 #include "core/orders/PriceList.h"
+#include "ui/app/RowSetGrid.h"
 #include "ui/orders/AccessoryPage.h"
 #include "ui/orders/PhotoBookPage.h"
 #include "ui/orders/PhotoListPage.h"
 #include "ui/orders/PrintsPage.h"
-#include "ui/app/RowSetGrid.h"
 #include "ui/orders/VideoPage.h"
 
 #include "core/orders/OrderFixture.h"

@@ -11,14 +11,14 @@
 #include "core/orders/OrderSummary.h"
 #include "core/orders/OrderTexts.h"
 #include "core/orders/PriceList.h"
-#include "ui/app/MsgBoxPanel.h"
 #include "ui/app/DesktopOpen.h"
 #include "ui/app/InputString.h"
 #include "ui/app/MsgBox.h"
-#include "ui/info/About.h"
-#include "ui/info/Aiuto.h"
+#include "ui/app/MsgBoxPanel.h"
 #include "ui/followup/ConfirmPayment.h"
 #include "ui/followup/OrderHistory.h"
+#include "ui/info/About.h"
+#include "ui/info/Aiuto.h"
 #include "ui/main/FavouritesPanel.h"
 #include "ui/main/MainTitleBar.h"
 #include "ui/main/MainToolbar.h"
@@ -39,10 +39,9 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QGuiApplication>
-#include <QDialog>
-#include <QTimer>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,6 +49,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace quorvi;
@@ -540,9 +540,8 @@ TEST_F(OrderWindowTest, ACardModeWithdrawnBelowTheMinimumIsTold) {
   Click(window.Tab(orders::kPageVideos));
   Click(PageButton(window, orders::kPageVideos, QStringLiteral("Rimuovi")));
   ASSERT_EQ(Watcher.Messages.size(), 1u);
-  EXPECT_EQ(Watcher.Messages[0],
-            QString::fromStdString(orders::texts::FormatText(orders::texts::kCardModeWithdrawn,
-                                                              {orders::ModeInfo(1).Caption})));
+  EXPECT_EQ(Watcher.Messages[0], QString::fromStdString(orders::texts::FormatText(orders::texts::kCardModeWithdrawn,
+                                                                                  {orders::ModeInfo(1).Caption})));
   EXPECT_EQ(OrderField("ORDERMODE").AsInteger(), 1);
   Click(window.Tab(orders::kPageGeneralData));
   EXPECT_TRUE(minimum->isVisible());
@@ -630,7 +629,8 @@ TEST_F(OrderWindowTest, WithoutABrowserPagaTellsAndCopiesTheAddress) {
   Click(window.Summary()->PayButton());
   ASSERT_EQ(desktop.Asked.size(), 1u);
   ASSERT_EQ(Watcher.Messages.size(), 1u);
-  EXPECT_TRUE(Watcher.Messages[0].startsWith(QString::fromUtf8("Non è stato possibile aprire la pagina per il pagamento")))
+  EXPECT_TRUE(
+      Watcher.Messages[0].startsWith(QString::fromUtf8("Non è stato possibile aprire la pagina per il pagamento")))
       << Watcher.Messages[0].toStdString();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), desktop.Asked[0].toString());
   EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QString::fromStdString(Context.Settings.PaymentGateway)));
