@@ -83,7 +83,7 @@ TEST_P(MailedOrderTest, TheStudioGetsTheOrderFileAndAReadablePdf) {
   const std::vector<std::string> present =
       school ? std::vector<std::string>{"STAMPE"}
              : std::vector<std::string>{"LISTE", "STAMPE", "STAMPE SPECIALI", "FOTOLIBRO", "VIDEO", "ACCESSORI"};
-  for (const std::string& section : {"LISTE", "STAMPE", "STAMPE SPECIALI", "FOTOLIBRO", "VIDEO", "ACCESSORI"}) {
+  for (const std::string section : {"LISTE", "STAMPE", "STAMPE SPECIALI", "FOTOLIBRO", "VIDEO", "ACCESSORI"}) {
     const bool expected = std::find(present.begin(), present.end(), section) != present.end();
     // A title bar: the title first on its line, then its totals or nothing.
     EXPECT_EQ(std::regex_search(pdf, std::regex("(^|\\n)[ \\t]*" + section + "([ \\t]{2,}|[ \\t]*\\n)")), expected)

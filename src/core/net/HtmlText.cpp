@@ -123,14 +123,12 @@ std::string PlainTextOfHtml(const std::string& html) {
       }
       if (name == "head" || name == "style" || name == "script") {
         skipUntil = "/" + name;
-      } else if (name == "br") {
+      } else if (name == "br" || name == "tr" || name == "/tr") {
         writer.Break(false);
       } else if (name == "p" || name == "/p" || name == "div" || name == "/div" || name == "table" ||
                  name == "/table" || (name.size() == 2 && name[0] == 'h' && std::isdigit(name[1])) ||
                  (name.size() == 3 && name[0] == '/' && name[1] == 'h' && std::isdigit(name[2]))) {
         writer.Break(true);
-      } else if (name == "tr" || name == "/tr") {
-        writer.Break(false);
       } else if (name == "ol" || name == "ul") {
         writer.Break(true);
         lists.push_back(name == "ol" ? 1 : 0);

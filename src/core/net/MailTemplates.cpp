@@ -170,6 +170,8 @@ std::string AmountText(double value, char decimalSeparator) {
 std::string BuildSchoolReceiptText(const app::StudioSettings& settings) {
   return Join({settings.StudioName, "", "Gentile Cliente,",
                "Come da lei richiesto, in allegato trova l'ordine in formato PDF.", "",
+               // One sentence over two lines.
+               // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
                "Le ricordiamo inoltre che è necessario consegnare una copia cartacea dell'ordine alla scuola per "
                "procedere con la stampa delle foto.",
                "", "N.B. : Si prega di non rispondere a questa mail perché inviata in modo automatico.", "",

@@ -155,13 +155,10 @@ std::vector<std::exception_ptr> TImageLoaderManager::RunLoadSteps(const std::vec
 void TImageLoaderManager::ProcessQueue() {
   for (size_t i = 0; i < Queue_.size() && FreeSlots_ > 0;) {
     TThreadedImage* item = Queue_[i];
-    if (item->Running_) {
+    if (item->Running_ || item->Load(Reload))
       ++i;
-    } else if (item->Load(Reload)) {
-      ++i;
-    } else {
+    else
       Queue_.erase(Queue_.begin() + static_cast<std::ptrdiff_t>(i));
-    }
   }
 }
 

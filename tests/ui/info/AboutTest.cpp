@@ -203,8 +203,9 @@ TEST_F(AboutTest, ScaricaListiniReplacesTheFourListsStepByStep) {
   EXPECT_NE(log.find(" ftp 127.0.0.1:"), std::string::npos) << log;
   EXPECT_NE(log.find(" plain login reply=257 ok\n"), std::string::npos) << log; // the last reply, to PWD
   for (const std::string& secret : {Context.Settings.ServicePassword, Context.ServerConfig.Password})
-    if (!secret.empty())
+    if (!secret.empty()) {
       EXPECT_EQ(log.find(secret), std::string::npos);
+    }
 }
 
 TEST_F(AboutTest, AListTheServerRefusesKeepsTheLocalCopyAndIsNamed) {

@@ -33,8 +33,9 @@ QString Shown(const app::AppContext& context, const QString& screenshot = {}) {
     text = form.Memo()->toPlainText();
     readOnly = form.Memo()->isReadOnly();
     EXPECT_EQ(form.windowTitle(), "Guida rapida");
-    if (!screenshot.isEmpty())
+    if (!screenshot.isEmpty()) {
       EXPECT_TRUE(form.grab().save(screenshot));
+    }
     QTest::mouseClick(form.CloseButton(), Qt::LeftButton);
   });
   ui::ShowAiuto(context, nullptr);

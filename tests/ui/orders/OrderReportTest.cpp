@@ -11,11 +11,11 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTimer>
 
 #include <fstream>
-#include <regex>
 
 namespace quorvi::test {
 namespace {
@@ -81,9 +81,12 @@ TEST_F(OrderReportPdfTest, ShippingOrderShowsHeaderCustomerSectionsAndItalianTot
     EXPECT_TRUE(HasLine(pages[i], {std::to_string(i + 1), "di", std::to_string(pages.size())}, true));
 
   const std::string info = Tool("pdfinfo", {QString::fromStdString(pdf.string())});
-  EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Ordine n\\. " + data.OrderNumber))) << info;
-  EXPECT_TRUE(std::regex_search(info, std::regex("Author: +Studio Fotografico Verdi"))) << info;
-  EXPECT_TRUE(std::regex_search(info, std::regex("Page size: +595[.0-9]* x 84[12][.0-9]* pts \\(A4\\)"))) << info;
+  const auto has = [&info](const std::string& pattern) {
+    return QRegularExpression(QString::fromStdString(pattern)).match(QString::fromStdString(info)).hasMatch();
+  };
+  EXPECT_TRUE(has("Title: +Ordine n\\. " + data.OrderNumber)) << info;
+  EXPECT_TRUE(has("Author: +Studio Fotografico Verdi")) << info;
+  EXPECT_TRUE(has("Page size: +595[.0-9]* x 84[12][.0-9]* pts \\(A4\\)")) << info;
   EXPECT_TRUE(Has(Tool("pdffonts", {QString::fromStdString(pdf.string())}), "LiberationSans"));
 }
 
