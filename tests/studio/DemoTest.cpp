@@ -126,7 +126,9 @@ TEST_F(StudioDemo, ServicesHoldNumberedProofsAndPreviews) {
 TEST_F(StudioDemo, TheEventsServiceHoldsEnoughProofsForABook) {
   int fewestPhotos = std::numeric_limits<int>::max();
   for (const files::PriceListRecord& model :
-       orders::LoadPriceList(files::PriceListPath(Root() / "quorvi", "STUDIOLUMEN", 2), 2).Offered)
+       orders::LoadPriceList(files::PriceListPath(Root() / "quorvi", "STUDIOLUMEN", files::kPhotoBookList),
+                             db::ItemKind::PhotoBooks)
+           .Offered)
     fewestPhotos = std::min(fewestPhotos, model.FOTO);
   int proofs = 0;
   for (const auto& entry : fs::recursive_directory_iterator(Root()))

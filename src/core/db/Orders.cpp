@@ -3,45 +3,11 @@
 
 #include "core/files/OrderNumber.h"
 
+#include <string>
+
 #include <cmath>
 
 namespace quorvi::db {
-namespace {
-
-struct KindTotals {
-  const char* Sql;
-  const char* CountColumn;
-  const char* AmountColumn; // nullptr: the kind has no amount
-};
-
-constexpr KindTotals kKindTotals[] = {
-    {"SELECT TOTAL(NUMEROCOPIE) as TOTCOPIE, TOTAL(IMPORTO) as TOTIMPORTO from STAMPE Where CODORDINE = :CODORDINE;",
-     "TOTSTAMPE", "IMPORTOSTAMPE"},
-    {"SELECT TOTAL(NUMEROCOPIE) as TOTCOPIE, TOTAL(IMPORTO) as TOTIMPORTO from FOTOLIBRI Where CODORDINE = "
-     ":CODORDINE;",
-     "TOTFOTOLIBRI", "IMPORTOLIBRI"},
-    {"SELECT COUNT(*) as TOTCOPIE FROM LISTAFOTO Where CODORDINE = :CODORDINE;", "TOTLISTA", nullptr},
-    {"SELECT TOTAL(NUMEROCOPIE) as TOTCOPIE, TOTAL(IMPORTO) as TOTIMPORTO from SPECIAL Where CODORDINE = :CODORDINE;",
-     "TOTSPECIALI", "IMPORTOSPECIALI"},
-    {"SELECT TOTAL(NUMEROCOPIE) as TOTCOPIE, TOTAL(IMPORTO) as TOTIMPORTO from VIDEO Where CODORDINE = :CODORDINE;",
-     "TOTVIDEO", "IMPORTOVIDEO"},
-    {"SELECT TOTAL(NUMEROCOPIE) as TOTCOPIE, TOTAL(IMPORTO) as TOTIMPORTO from ACCESSORI Where CODORDINE = "
-     ":CODORDINE;",
-     "TOTACCESSORI", "IMPORTOACCESSORI"},
-};
-
-struct KindAmount {
-  const char* Table;
-  const char* AmountColumn;
-};
-
-constexpr KindAmount kKindAmounts[] = {{"STAMPE", "IMPORTOSTAMPE"},
-                                       {"FOTOLIBRI", "IMPORTOLIBRI"},
-                                       {"SPECIAL", "IMPORTOSPECIALI"},
-                                       {"VIDEO", "IMPORTOVIDEO"},
-                                       {"ACCESSORI", "IMPORTOACCESSORI"}};
-
-} // namespace
 
 int64_t Tdm_Main::CreateOrder() {
   Execute(Db(),
@@ -84,51 +50,62 @@ FirstCustomerResult Tdm_Main::FirstCustomer() {
   return {false, first->AsInteger()};
 }
 
-void Tdm_Main::RecalcKindTotals(DataSet& orderData, int kind, int64_t order) {
+namespace {
+
+// The table and column names come from the kind table, never from outside text.
+std::string KindTotalsSql(const ItemKindInfo& info) {
+  const std::string table = info.Table;
+  if (!info.AmountColumn)
+    return "SELECT COUNT(*) as TOTCOPIE FROM " + table + " Where CODORDINE = :CODORDINE;";
+  return "SELECT TOTAL(NUMEROCOPIE) as TOTCOPIE, TOTAL(IMPORTO) as TOTIMPORTO from " + table +
+         " Where CODORDINE = :CODORDINE;";
+}
+
+} // namespace
+
+void Tdm_Main::RecalcKindTotals(DataSet& orderData, ItemKind kind, int64_t order) {
   // An empty order data set would turn the edit into the insert of a stray order.
-  if (kind < 0 || kind > 5 || orderData.IsEmpty())
+  if (orderData.IsEmpty())
     return;
-  const KindTotals& totals = kKindTotals[kind];
-  Statement query(Db(), totals.Sql);
+  const ItemKindInfo& info = Info(kind);
+  Statement query(Db(), KindTotalsSql(info));
   query.Bind(Params{{"CODORDINE", order}});
   query.Step();
   const double count = query.Column(query.ColumnIndex("TOTCOPIE")).AsFloat();
   orderData.Edit();
-  orderData.Set(totals.CountColumn, Value(static_cast<int64_t>(std::llround(count))));
-  if (totals.AmountColumn)
-    orderData.Set(totals.AmountColumn, query.Column(query.ColumnIndex("TOTIMPORTO")).AsFloat());
+  orderData.Set(info.CountColumn, Value(static_cast<int64_t>(std::llround(count))));
+  if (info.AmountColumn)
+    orderData.Set(info.AmountColumn, query.Column(query.ColumnIndex("TOTIMPORTO")).AsFloat());
   orderData.Post();
 }
 
-void Tdm_Main::AddToKindTotals(DataSet& orderData, int kind, int64_t order, int64_t copies, double amount) {
-  if (kind < 0 || kind > 5 || orderData.IsEmpty())
+void Tdm_Main::AddToKindTotals(DataSet& orderData, ItemKind kind, int64_t order, int64_t copies, double amount) {
+  if (orderData.IsEmpty())
     return;
-  const KindTotals& totals = kKindTotals[kind];
-  // The column names are the constants above, never outside text.
-  Statement stored(Db(), std::string("SELECT ") + totals.CountColumn + " AS TOTCOPIE" +
-                             (totals.AmountColumn ? std::string(", ") + totals.AmountColumn + " AS TOTIMPORTO" : "") +
+  const ItemKindInfo& info = Info(kind);
+  Statement stored(Db(), std::string("SELECT ") + info.CountColumn + " AS TOTCOPIE" +
+                             (info.AmountColumn ? std::string(", ") + info.AmountColumn + " AS TOTIMPORTO" : "") +
                              " FROM ORDINI WHERE CODICE = :CODORDINE;");
   stored.Bind(Params{{"CODORDINE", order}});
   if (!stored.Step())
     return;
   const int64_t count = stored.Column(stored.ColumnIndex("TOTCOPIE")).AsInteger() + copies;
   orderData.Edit();
-  orderData.Set(totals.CountColumn, Value(count));
-  if (totals.AmountColumn)
-    orderData.Set(totals.AmountColumn, stored.Column(stored.ColumnIndex("TOTIMPORTO")).AsFloat() + amount);
+  orderData.Set(info.CountColumn, Value(count));
+  if (info.AmountColumn)
+    orderData.Set(info.AmountColumn, stored.Column(stored.ColumnIndex("TOTIMPORTO")).AsFloat() + amount);
   orderData.Post();
 }
 
-void Tdm_Main::RecalcKindAmount(DataSet& orderData, int kind, int64_t order) {
-  if (kind < 0 || kind > 4 || orderData.IsEmpty())
+void Tdm_Main::RecalcKindAmount(DataSet& orderData, ItemKind kind, int64_t order) {
+  const ItemKindInfo& info = Info(kind);
+  if (!info.AmountColumn || orderData.IsEmpty())
     return;
-  const KindAmount& amount = kKindAmounts[kind];
-  // The table name is one of the constants above, never outside text.
   const std::optional<Value> total = QueryValue(
-      Db(), std::string("SELECT TOTAL(IMPORTO) as TOTIMPORTO from ") + amount.Table + " Where CODORDINE = :CODORDINE;",
+      Db(), std::string("SELECT TOTAL(IMPORTO) as TOTIMPORTO from ") + info.Table + " Where CODORDINE = :CODORDINE;",
       {{"CODORDINE", order}}, "TOTIMPORTO");
   orderData.Edit();
-  orderData.Set(amount.AmountColumn, total ? total->AsFloat() : 0.0);
+  orderData.Set(info.AmountColumn, total ? total->AsFloat() : 0.0);
   orderData.Post();
 }
 

@@ -7,40 +7,23 @@
 #include <exception>
 
 namespace quorvi::db {
-namespace {
-
-// In the order the lists are applied: prints, photo books, special products, accessories.
-struct RepricedKind {
-  int Flag; // byte of "UPDATEPRICE", also the list's index
-  const char* Sql;
-  const char* CodeColumn;
-  int AmountKind; // of RecalcKindAmount
-};
-
-constexpr RepricedKind kRepricedKinds[] = {
-    {0, "SELECT * FROM STAMPE WHERE CODORDINE = :COD;", "CODFORMATO", 0},
-    {2, "SELECT * FROM FOTOLIBRI WHERE CODORDINE = :COD;", "MODNUMBER", 1},
-    {1, "SELECT * FROM SPECIAL WHERE CODORDINE = :COD;", "CODFORMATO", 2},
-    {3, "SELECT * FROM ACCESSORI WHERE CODORDINE = :COD;", "CODACCESSORIO", 4},
-};
-
-} // namespace
-
 void Tdm_Main::RepriceOrder(int64_t order, const std::string& identityCode, const PriceListOpener& openList) {
   DataSet ordUpdate(Connection_, "SELECT * FROM ORDINI WHERE CODICE = :COD;");
   ordUpdate.SetParam("COD", order);
   ordUpdate.Open();
-  for (const RepricedKind& kind : kRepricedKinds) {
-    if (!Context_.PriceUpdate[kind.Flag])
+  for (const ItemKind kind : kListedKinds) {
+    const ItemKindInfo& info = Info(kind);
+    // A byte of "UPDATEPRICE" per list, in the lists' order.
+    if (!Context_.PriceUpdate[static_cast<size_t>(info.PriceList)])
       continue;
-    const ListPrices price = openList(identityCode, kind.Flag);
-    DataSet items(Connection_, kind.Sql);
+    const ListPrices price = openList(identityCode, kind);
+    DataSet items(Connection_, std::string("SELECT * FROM ") + info.Table + " WHERE CODORDINE = :COD;");
     items.SetParam("COD", order);
     items.Open();
     bool changed = false;
     for (int row = 0; row < items.RecordCount(); ++row) {
       items.MoveTo(row);
-      const double listed = price(items.Get(kind.CodeColumn).AsString());
+      const double listed = price(items.Get(info.CodeColumn).AsString());
       if (listed > -1.0 && listed != items.Get("PREZZO").AsFloat()) {
         items.Edit();
         items.Set("PREZZO", listed);
@@ -50,7 +33,7 @@ void Tdm_Main::RepriceOrder(int64_t order, const std::string& identityCode, cons
     }
     if (changed) {
       CommitRetaining();
-      RecalcKindAmount(ordUpdate, kind.AmountKind, order);
+      RecalcKindAmount(ordUpdate, kind, order);
       CommitRetaining();
     }
   }

@@ -8,6 +8,7 @@
 #include "core/app/AppContext.h"
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
+#include "core/db/ItemKind.h"
 #include "core/db/PriceListOpener.h"
 
 #include <optional>
@@ -78,14 +79,13 @@ public:
   void SetOrderMode(int64_t order, int mode);
   FirstCustomerResult FirstCustomer();
   // Writes the kind's count (and amount) into the current row of the order data set and
-  // posts it. Kinds: 0 prints, 1 photo books, 2 photo lists, 3 special, 4 videos,
-  // 5 accessories; others do nothing.
-  void RecalcKindTotals(DataSet& orderData, int kind, int64_t order);
+  // posts it.
+  void RecalcKindTotals(DataSet& orderData, ItemKind kind, int64_t order);
   // The same after one line of the kind changed by copies and amount: the stored totals
   // plus the change, without summing the order's lines again.
-  void AddToKindTotals(DataSet& orderData, int kind, int64_t order, int64_t copies, double amount);
-  // Amount only. Kinds: 0 prints, 1 photo books, 2 special, 3 videos, 4 accessories.
-  void RecalcKindAmount(DataSet& orderData, int kind, int64_t order);
+  void AddToKindTotals(DataSet& orderData, ItemKind kind, int64_t order, int64_t copies, double amount);
+  // Amount only; a kind without an amount does nothing.
+  void RecalcKindAmount(DataSet& orderData, ItemKind kind, int64_t order);
 
   // Re-prices the first open order of every identity from its price lists, as the
   // context's PriceUpdate flags say, then clears "UPDATEPRICE" in the settings file.

@@ -189,16 +189,16 @@ UpdateRecord ReadDescriptorRecord(const Path& descriptorFile, int index) {
 }
 
 Path PriceListPath(const Path& identityFolder, const std::string& identityCode, int index) {
-  if (index >= 0 && index <= 3)
+  if (index >= kPrintsList && index <= kAccessoryList)
     return identityFolder / (identityCode + kPriceListSuffixes[index] + ".lst");
   return identityFolder / kSharedPriceListName;
 }
 
 bool PriceListsPresent(const Path& identityFolder, const std::string& identityCode, bool photoBooks) {
-  for (int index : {0, 1, 3})
+  for (int index : {kPrintsList, kSpecialList, kAccessoryList})
     if (!HasRecords(PriceListPath(identityFolder, identityCode, index)))
       return false;
-  return !photoBooks || HasRecords(PriceListPath(identityFolder, identityCode, 2));
+  return !photoBooks || HasRecords(PriceListPath(identityFolder, identityCode, kPhotoBookList));
 }
 
 } // namespace quorvi::files

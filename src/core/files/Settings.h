@@ -20,6 +20,8 @@ using ServiceList = std::vector<std::pair<std::string, ServiceRecord>>;
 using PriceUpdateFlags = std::array<uint8_t, 5>;
 
 inline constexpr int kPriceListCount = 5; // ST, SP, FL, AC and the shared list
+// The lists' indexes, as the descriptor, "UPDATEPRICE" and the file names number them.
+inline constexpr int kPrintsList = 0, kSpecialList = 1, kPhotoBookList = 2, kAccessoryList = 3, kSharedList = 4;
 inline constexpr const char* kPriceListSuffixes[4] = {"ST", "SP", "FL", "AC"};
 inline constexpr const char* kPriceListVersionKeys[kPriceListCount] = {"LISTINOST", "LISTINOSP", "LISTINOFL",
                                                                        "LISTINOAC", "LISTINOCS"};

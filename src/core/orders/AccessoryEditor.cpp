@@ -7,7 +7,6 @@
 namespace quorvi::orders {
 namespace {
 
-constexpr int kAccessoryKind = 5;
 constexpr int kMaxCopies = 1000;
 
 } // namespace
@@ -17,18 +16,18 @@ AccessoryEditor::AccessoryEditor(OrderSession& session) : Session_(session) {
   events.BeforeEdit = [this](db::RowSet&) { return Session_.GuardOpenOrder(); };
   events.BeforeInsert = events.BeforeEdit;
   events.AfterPost = [this](db::RowSet&) {
-    Session_.Module().RecalcKindTotals(Session_.Ordini(), kAccessoryKind, Session_.OrderCode());
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Accessories, Session_.OrderCode());
     Session_.Commit();
     db::RefreshKeepPosition(Session_.Accessori());
   };
   events.AfterDelete = [this](db::RowSet&) {
-    Session_.Module().RecalcKindTotals(Session_.Ordini(), kAccessoryKind, Session_.OrderCode());
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Accessories, Session_.OrderCode());
     Session_.Commit();
   };
 }
 
 void AccessoryEditor::FillTable() {
-  FillPriceTable(Table_, Session_.Context(), kAccessoryListIndex);
+  FillPriceTable(Table_, Session_.Context(), db::ItemKind::Accessories);
 }
 
 bool AccessoryEditor::AddHighlighted() {

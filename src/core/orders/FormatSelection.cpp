@@ -26,11 +26,19 @@ const Header& HeaderOf(SelectionMode mode) {
 
 } // namespace
 
+db::ItemKind ListedKind(SelectionMode mode) {
+  switch (mode) {
+  case SelectionMode::Prints: return db::ItemKind::Prints;
+  case SelectionMode::Special: return db::ItemKind::Special;
+  default: return db::ItemKind::PhotoBooks;
+  }
+}
+
 FormatSelection::FormatSelection(db::Tdm_Main& module, const app::AppContext& context, SelectionRequest request)
     : Module_(module), Request_(std::move(request)) {
-  const int list = static_cast<int>(Request_.Mode);
-  ListPath_ = context.PriceListPath(list);
-  FillPriceTable(Table_, ListPath_, list);
+  const db::ItemKind kind = ListedKind(Request_.Mode);
+  ListPath_ = PriceListPath(context, kind);
+  FillPriceTable(Table_, ListPath_, kind);
   if (Request_.Mode == SelectionMode::PhotoBooks)
     BookCode_ = Request_.StartValue;
   if (Request_.StartValue != -1 && !Table_.IsEmpty())

@@ -4,6 +4,7 @@
 // into the target row, or a photo book's model into the database).
 #include "core/app/AppContext.h"
 #include "core/db/DataSet.h"
+#include "core/db/ItemKind.h"
 #include "core/db/MemTable.h"
 #include "core/db/Tdm_Main.h"
 
@@ -12,7 +13,9 @@
 
 namespace quorvi::orders {
 
-enum class SelectionMode { Prints = 0, Special = 1, PhotoBooks = 2 };
+enum class SelectionMode { Prints, Special, PhotoBooks };
+// The kind whose price list the window shows.
+db::ItemKind ListedKind(SelectionMode mode);
 
 struct SelectionRequest {
   SelectionMode Mode = SelectionMode::Prints;

@@ -12,19 +12,9 @@ namespace {
 
 constexpr const char* kSqlHistory = "Select * From ORDINI Order By NUMORDINE;";
 
-struct KindFields {
-  const char* Caption;
-  const char* Count;
-  const char* Amount; // nullptr: the kind has no amount
-};
-constexpr std::array<KindFields, 6> kKinds{{
-    {"Liste", "TOTLISTA", nullptr},
-    {"Stampe", "TOTSTAMPE", "IMPORTOSTAMPE"},
-    {"Foto Libri", "TOTFOTOLIBRI", "IMPORTOLIBRI"},
-    {"Stampe Speciali", "TOTSPECIALI", "IMPORTOSPECIALI"},
-    {"Video", "TOTVIDEO", "IMPORTOVIDEO"},
-    {"Accessori", "TOTACCESSORI", "IMPORTOACCESSORI"},
-}};
+// The history lists the photo lists first.
+constexpr std::array<db::ItemKind, 6> kKinds{db::ItemKind::PhotoLists, db::ItemKind::Prints, db::ItemKind::PhotoBooks,
+                                             db::ItemKind::Special,    db::ItemKind::Videos, db::ItemKind::Accessories};
 
 // The order number names a file in the orders folder: it must stay a plain name there.
 bool PlainFileName(const std::string& name) {
@@ -79,10 +69,11 @@ std::optional<OrderHistoryDetail> TOrderHistory::Detail() const {
   detail.Status = detail.Closed ? texts::kStatusClosed : texts::kStatusOpen;
   for (size_t i = 0; i < kKinds.size(); ++i) {
     OrderKindLine& line = detail.Lines[i];
-    line.Caption = kKinds[i].Caption;
-    line.Count = order.Get(kKinds[i].Count).AsInteger();
+    const db::ItemKindInfo& kind = db::Info(kKinds[i]);
+    line.Caption = kind.Caption;
+    line.Count = order.Get(kind.CountColumn).AsInteger();
     line.Visible = line.Count > 0;
-    line.Amount = kKinds[i].Amount ? FormatEuro(order.Get(kKinds[i].Amount).AsFloat()) : texts::kNoAmount;
+    line.Amount = kind.AmountColumn ? FormatEuro(order.Get(kind.AmountColumn).AsFloat()) : texts::kNoAmount;
   }
   const double goods = order.Get("IMPORTOTOTALE").AsFloat();
   const double shipping = order.Get("SHIPPINGCOST").AsFloat();

@@ -18,7 +18,7 @@ OrderSession::OrderSession(db::Tdm_Main& module, const app::AppContext& context,
       Video_(module.SQLite3Con(), "SELECT * FROM VIDEO where CODORDINE = :CODORDINE order by SERVIZIO;"),
       Accessori_(module.SQLite3Con(), "SELECT * FROM ACCESSORI where CODORDINE = :CODORDINE order by CODACCESSORIO;"),
       Anagrafica_(module.SQLite3Con(), "SELECT * FROM ANAGRAFICA WHERE CODICE = :CODICE;") {
-  State_.ShipCost = ReadShippingCosts(context.PriceListPath(4)).ShipCost;
+  State_.ShipCost = ReadShippingCosts(context.PriceListPath(files::kSharedList)).ShipCost;
   State_.CashOnDeliveryFee = context.Settings.CashOnDeliveryFee;
   Foto_.Open();
 }

@@ -9,7 +9,6 @@
 namespace quorvi::orders {
 namespace {
 
-constexpr int kBookKind = 1;
 constexpr int kMaxCopies = 1000;
 
 } // namespace
@@ -43,7 +42,7 @@ bool PhotoBookEditor::HasCover() {
 }
 
 void PhotoBookEditor::AfterBookPost() {
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), kBookKind, Session_.OrderCode());
+  Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoBooks, Session_.OrderCode());
   Session_.Commit();
   Session_.RefreshOrder();
   db::RefreshKeepPosition(Session_.FotoLibri());
@@ -75,7 +74,7 @@ bool PhotoBookEditor::ChooseModel() {
   book.Refresh();
   book.Locate("CODICE", selection.PhotoBookCode());
   RefreshBook();
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), kBookKind, Session_.OrderCode());
+  Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoBooks, Session_.OrderCode());
   Session_.Commit();
   Session_.RefreshOrder();
   return true;
@@ -91,7 +90,7 @@ bool PhotoBookEditor::RemoveBook() {
   db::Execute(db, "delete FROM FOTOL where CODFOTOLIBRO = :CODFOTOLIBRO", {{"CODFOTOLIBRO", code}});
   db::Execute(db, "DELETE FROM FOTOLIBRI WHERE CODICE = :CODICE;", {{"CODICE", code}});
   db::Execute(db, "Update PREFERITE Set FOTOLIBROIN = 0;");
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), kBookKind, Session_.OrderCode());
+  Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoBooks, Session_.OrderCode());
   Session_.Commit();
   Session_.RefreshOrder();
   book.Refresh();

@@ -5,11 +5,6 @@
 #include "core/orders/OrderTexts.h"
 
 namespace quorvi::orders {
-namespace {
-
-constexpr int kListKind = 2;
-
-} // namespace
 
 PhotoListEditor::PhotoListEditor(OrderSession& session) : Session_(session) {
   db::RowSetEvents& events = Session_.ListaFoto().Events;
@@ -28,7 +23,7 @@ PhotoListEditor::PhotoListEditor(OrderSession& session) : Session_(session) {
 void PhotoListEditor::AfterPost() {
   db::DataSet& rows = Session_.ListaFoto();
   OrderState& state = Session_.State();
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), kListKind, Session_.OrderCode());
+  Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoLists, Session_.OrderCode());
   Session_.Module().UpdateListFlag(rows.Get("CHIAVE").AsString(), Session_.OrderCode());
   Session_.Commit();
   Session_.RefreshFavourites();
@@ -42,7 +37,7 @@ void PhotoListEditor::AfterPost() {
 
 void PhotoListEditor::AfterDelete() {
   OrderState& state = Session_.State();
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), kListKind, Session_.OrderCode());
+  Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoLists, Session_.OrderCode());
   Session_.Module().UpdateListFlag(state.DeletedKey, Session_.OrderCode());
   Session_.Commit();
   state.DeletedKey.clear();

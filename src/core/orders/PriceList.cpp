@@ -23,8 +23,8 @@ std::optional<files::TDataFile> OpenList(const Path& path) {
   return std::optional<files::TDataFile>(std::in_place, path, true);
 }
 
-std::vector<db::FieldDef> TableFields(int index) {
-  if (index == kAccessoryListIndex)
+std::vector<db::FieldDef> TableFields(db::ItemKind kind) {
+  if (kind == db::ItemKind::Accessories)
     return {
         {"CODFORMATO"}, {"FORMATO"}, {"DESCRIZIONE"}, {"PREVIEW", FieldKind::Boolean}, {"PREZZO", FieldKind::Float}};
   return {{"CODFORMATO"},
@@ -42,13 +42,17 @@ bool IsSanePrice(double price) {
   return std::isfinite(price) && price >= 0.0 && price <= kMaxItemPrice;
 }
 
-bool IsOfferable(const files::PriceListRecord& record, size_t length, int index) {
-  if (length != files::PriceListRecord::Size || !IsSanePrice(record.PREZZO))
-    return false;
-  return index != 2 || (record.FOTO >= 1 && record.FOTO <= kMaxBookPhotos);
+Path PriceListPath(const app::AppContext& context, db::ItemKind kind) {
+  return context.PriceListPath(db::PriceListOf(kind));
 }
 
-PriceListItems LoadPriceList(const Path& path, int index) {
+bool IsOfferable(const files::PriceListRecord& record, size_t length, db::ItemKind kind) {
+  if (length != files::PriceListRecord::Size || !IsSanePrice(record.PREZZO))
+    return false;
+  return kind != db::ItemKind::PhotoBooks || (record.FOTO >= 1 && record.FOTO <= kMaxBookPhotos);
+}
+
+PriceListItems LoadPriceList(const Path& path, db::ItemKind kind) {
   PriceListItems items;
   std::optional<files::TDataFile> file = OpenList(path);
   if (!file || file->Count() == 0)
@@ -59,7 +63,7 @@ PriceListItems LoadPriceList(const Path& path, int index) {
     if (length < 0)
       continue;
     files::PriceListRecord record = files::PriceListRecord::FromBytes(raw);
-    if (IsOfferable(record, static_cast<size_t>(length), index))
+    if (IsOfferable(record, static_cast<size_t>(length), kind))
       items.Offered.push_back(std::move(record));
     else
       ++items.Refused;
@@ -67,13 +71,13 @@ PriceListItems LoadPriceList(const Path& path, int index) {
   return items;
 }
 
-int FillPriceTable(db::MemTable& table, const Path& path, int index) {
-  const PriceListItems list = LoadPriceList(path, index);
+int FillPriceTable(db::MemTable& table, const Path& path, db::ItemKind kind) {
+  const PriceListItems list = LoadPriceList(path, kind);
   const std::vector<files::PriceListRecord>& items = list.Offered;
   table.DisableControls();
-  table.DefineFields(TableFields(index));
+  table.DefineFields(TableFields(kind));
   table.Open();
-  const bool photoBooks = index == 2;
+  const bool photoBooks = kind == db::ItemKind::PhotoBooks;
   for (const auto& item : items) {
     table.Append();
     table.Set("CODFORMATO", item.CODFORMATO);
@@ -87,13 +91,13 @@ int FillPriceTable(db::MemTable& table, const Path& path, int index) {
     table.Set("PREZZO", item.PREZZO);
     table.Post();
   }
-  table.SortOnFields({index == kAccessoryListIndex ? "CODFORMATO" : "FORMATO"});
+  table.SortOnFields({kind == db::ItemKind::Accessories ? "CODFORMATO" : "FORMATO"});
   table.EnableControls();
   return list.Refused;
 }
 
-int FillPriceTable(db::MemTable& table, const app::AppContext& context, int index) {
-  return FillPriceTable(table, context.PriceListPath(index), index);
+int FillPriceTable(db::MemTable& table, const app::AppContext& context, db::ItemKind kind) {
+  return FillPriceTable(table, PriceListPath(context, kind), kind);
 }
 
 PriceListReader::PriceListReader(const Path& path) : File_(OpenList(path)) {}
@@ -114,8 +118,9 @@ double ReadListPrice(const Path& path, const std::string& code) {
 }
 
 db::PriceListOpener PriceListFiles(const Path& identityFolder) {
-  return [identityFolder](const std::string& identityCode, int index) -> db::ListPrices {
-    auto reader = std::make_shared<const PriceListReader>(files::PriceListPath(identityFolder, identityCode, index));
+  return [identityFolder](const std::string& identityCode, db::ItemKind kind) -> db::ListPrices {
+    auto reader = std::make_shared<const PriceListReader>(
+        files::PriceListPath(identityFolder, identityCode, db::PriceListOf(kind)));
     return [reader](const std::string& code) { return reader->Price(code); };
   };
 }
@@ -134,11 +139,12 @@ files::ShippingCostRecord ReadShippingCosts(const Path& path) {
 PriceListsDamage FindPriceListDamage(const app::AppContext& context) {
   PriceListsDamage damage;
   try {
-    ReadShippingCosts(context.PriceListPath(4));
-    for (int index = 0; index <= kAccessoryListIndex; ++index)
+    ReadShippingCosts(context.PriceListPath(files::kSharedList));
+    for (const db::ItemKind kind : db::kListedKinds)
       // An identity without photo books never shows that list.
-      if ((index != 2 || context.PhotoBooks) && LoadPriceList(context.PriceListPath(index), index).Refused > 0)
-        damage.ListsRefusing.push_back(index);
+      if ((kind != db::ItemKind::PhotoBooks || context.PhotoBooks) &&
+          LoadPriceList(PriceListPath(context, kind), kind).Refused > 0)
+        damage.ListsRefusing.push_back(kind);
   } catch (const files::InvalidFileFormat&) {
     damage.Unusable = true;
   }
@@ -150,11 +156,18 @@ PriceListsDamage FindPriceListDamage(const app::AppContext& context) {
 }
 
 std::string LeftOutKinds(const PriceListsDamage& damage) {
-  static const char* const kinds[] = {"formati di stampa", "prodotti speciali", "foto libri", "accessori"};
+  const auto name = [](db::ItemKind kind) {
+    switch (kind) {
+    case db::ItemKind::Prints: return "formati di stampa";
+    case db::ItemKind::Special: return "prodotti speciali";
+    case db::ItemKind::PhotoBooks: return "foto libri";
+    default: return "accessori";
+    }
+  };
   std::string text;
   const auto add = [&text](const char* kind) { text += (text.empty() ? "" : ", ") + std::string(kind); };
-  for (int index : damage.ListsRefusing)
-    add(kinds[index]);
+  for (const db::ItemKind kind : damage.ListsRefusing)
+    add(name(kind));
   if (damage.VideoPrices)
     add("video");
   return text;

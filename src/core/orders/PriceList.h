@@ -4,6 +4,7 @@
 // pictures. A list is opened for one operation and closed; a missing list reads as empty
 // and is not created.
 #include "core/app/AppContext.h"
+#include "core/db/ItemKind.h"
 #include "core/db/MemTable.h"
 #include "core/db/PriceListOpener.h"
 #include "core/files/DataFile.h"
@@ -19,7 +20,6 @@ namespace quorvi::orders {
 
 using Path = std::filesystem::path;
 
-inline constexpr int kAccessoryListIndex = 3;
 inline constexpr const char* kShippingCostKey = "CS001";
 
 // Bounds of what a list may ask: the studio's lists come from its server like any other
@@ -31,25 +31,29 @@ inline constexpr int32_t kMaxBookPhotos = 1000;
 // kMaxItemPrice.
 bool IsSanePrice(double price);
 
-// Whether a record of list `index`, `length` bytes as stored, may be offered: whole, its
-// price sane and, for a photo-book model, its photo count between 1 and kMaxBookPhotos.
-bool IsOfferable(const files::PriceListRecord& record, size_t length, int index);
+// The active identity's list of a listed kind.
+Path PriceListPath(const app::AppContext& context, db::ItemKind kind);
+
+// Whether a record of the kind's list, `length` bytes as stored, may be offered: whole,
+// its price sane and, for a photo-book model, its photo count between 1 and
+// kMaxBookPhotos.
+bool IsOfferable(const files::PriceListRecord& record, size_t length, db::ItemKind kind);
 
 struct PriceListItems {
   std::vector<files::PriceListRecord> Offered; // in file order
   int Refused = 0;                             // damaged records left out
 };
 
-// The "DATI" records of list `index`. Throws files::InvalidFileFormat for a damaged list.
-PriceListItems LoadPriceList(const Path& path, int index);
+// The "DATI" records of the kind's list. Throws files::InvalidFileFormat for a damaged list.
+PriceListItems LoadPriceList(const Path& path, db::ItemKind kind);
 
 // Empties the table and fills it with the list's items: CODFORMATO, FORMATO,
 // DESCRIZIONE, PAGINE and FOTO (photo-book list only, else null), PREVIEW, PREZZO; the
-// accessory list (index 3) has no PAGINE and FOTO. Sorted by FORMATO ignoring letter
+// accessory list has no PAGINE and FOTO. Sorted by FORMATO ignoring letter
 // case, the accessory list by CODFORMATO; the first row is current. Records that are not
 // offerable are left out; returns their number.
-int FillPriceTable(db::MemTable& table, const Path& path, int index);
-int FillPriceTable(db::MemTable& table, const app::AppContext& context, int index);
+int FillPriceTable(db::MemTable& table, const Path& path, db::ItemKind kind);
+int FillPriceTable(db::MemTable& table, const app::AppContext& context, db::ItemKind kind);
 
 // Prices of one list by code (letter case ignored); the list stays open while the
 // reader lives, for looking up many codes.
@@ -76,9 +80,9 @@ files::ShippingCostRecord ReadShippingCosts(const Path& path);
 // What a look over the active identity's lists and its services' video prices found
 // before the order window opens.
 struct PriceListsDamage {
-  bool Unusable = false;          // a list that cannot be read, or a bad shipping cost
-  std::vector<int> ListsRefusing; // indexes 0..3 of the lists with records left out
-  bool VideoPrices = false;       // a service whose video price is not sane
+  bool Unusable = false;                   // a list that cannot be read, or a bad shipping cost
+  std::vector<db::ItemKind> ListsRefusing; // the lists with records left out
+  bool VideoPrices = false;                // a service whose video price is not sane
   bool ItemsLeftOut() const { return !ListsRefusing.empty() || VideoPrices; }
 };
 PriceListsDamage FindPriceListDamage(const app::AppContext& context);

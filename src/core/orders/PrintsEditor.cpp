@@ -11,8 +11,8 @@
 namespace quorvi::orders {
 namespace {
 
-int TotalsKind(PrintKind kind) {
-  return kind == PrintKind::Prints ? 0 : 3;
+db::ItemKind TotalsKind(PrintKind kind) {
+  return kind == PrintKind::Prints ? db::ItemKind::Prints : db::ItemKind::Special;
 }
 
 const char* TableOf(PrintKind kind) {
@@ -193,7 +193,7 @@ int PrintsEditor::AddAllFavourites() {
                   "Update PREFERITE Set STAMPAIN = 1 Where CHIAVE IN (Select CHIAVE From STAMPE Where CODORDINE = "
                   ":CODORDINE);",
                   {{"CODORDINE", Session_.OrderCode()}});
-      Session_.Module().RecalcKindTotals(Session_.Ordini(), 0, Session_.OrderCode());
+      Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Prints, Session_.OrderCode());
       Session_.Commit();
     }
     Session_.RefreshFavourites();

@@ -8,7 +8,6 @@
 namespace quorvi::orders {
 namespace {
 
-constexpr int kVideoKind = 4;
 constexpr int kMaxCopies = 1000;
 
 } // namespace
@@ -35,12 +34,12 @@ VideoEditor::VideoEditor(OrderSession& session) : Session_(session) {
   events.BeforeEdit = [this](db::RowSet&) { return Session_.GuardOpenOrder(); };
   events.BeforeInsert = events.BeforeEdit;
   events.AfterPost = [this](db::RowSet&) {
-    Session_.Module().RecalcKindTotals(Session_.Ordini(), kVideoKind, Session_.OrderCode());
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Videos, Session_.OrderCode());
     Session_.Commit();
     db::RefreshAndLocate(Session_.Video(), "SERVIZIO");
   };
   events.AfterDelete = [this](db::RowSet&) {
-    Session_.Module().RecalcKindTotals(Session_.Ordini(), kVideoKind, Session_.OrderCode());
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Videos, Session_.OrderCode());
     Session_.Commit();
   };
 }

@@ -67,7 +67,7 @@ QImage TAccessoryPage::Preview() const {
   const std::string code = HighlightedCode();
   if (code != PreviewCode_) {
     PreviewCode_ = code;
-    PreviewImage_ = ListPicture(Editor().Session().Context().PriceListPath(orders::kAccessoryListIndex), code);
+    PreviewImage_ = ListPicture(orders::PriceListPath(Editor().Session().Context(), db::ItemKind::Accessories), code);
   }
   return PreviewImage_;
 }

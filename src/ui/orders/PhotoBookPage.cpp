@@ -2,6 +2,7 @@
 
 #include "core/orders/OrderEditor.h"
 #include "core/orders/OrderTexts.h"
+#include "core/orders/PriceList.h"
 #include "ui/app/RowSetGrid.h"
 
 #include <QGridLayout>
@@ -16,7 +17,6 @@ namespace quorvi::ui {
 
 namespace {
 
-constexpr int kBookList = 2;
 constexpr int kIconRowHeight = 52;
 
 QLabel* ValueLabel(QWidget* parent) {
@@ -183,7 +183,7 @@ void TPhotoBookPage::Refresh() {
   const std::string model = hasBook ? book.Get("MODNUMBER").AsString() : std::string();
   if (model != ModelShown_) {
     ModelShown_ = model;
-    ModelPicture_->SetPicture(ListPicture(session.Context().PriceListPath(kBookList), model));
+    ModelPicture_->SetPicture(ListPicture(orders::PriceListPath(session.Context(), db::ItemKind::PhotoBooks), model));
   }
   const std::string cover = items.HasCover() ? book.Get("CHIAVE").AsString() : std::string();
   if (cover != CoverShown_) {

@@ -1,6 +1,7 @@
 #include "ui/orders/PrintsPage.h"
 
 #include "core/orders/OrderEditor.h"
+#include "core/orders/PriceList.h"
 #include "ui/app/RowSetGrid.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/orders/PageParts.h"
@@ -225,8 +226,8 @@ void TPrintsPage::ShowFormatPicture(const std::string& code) {
   if (code == FormatShown_)
     return;
   FormatShown_ = code;
-  const int list = IsPrints(Kind_) ? 0 : 1;
-  FormatPicture_->SetPicture(ListPicture(Editor().Session().Context().PriceListPath(list), code));
+  const db::ItemKind kind = IsPrints(Kind_) ? db::ItemKind::Prints : db::ItemKind::Special;
+  FormatPicture_->SetPicture(ListPicture(orders::PriceListPath(Editor().Session().Context(), kind), code));
 }
 
 QImage TPrintsPage::Preview() const {

@@ -23,20 +23,10 @@ namespace {
 
 constexpr int kReadyIcon = 6, kNotReadyIcon = 16;
 
-struct KindInfo {
-  const char* Caption;
-  const char* CountField;
-  const char* AmountField; // nullptr: photo lists carry no amount
-};
-
-constexpr std::array<KindInfo, TSummaryPage::kKinds> kKindInfo = {{
-    {"Stampe", "TOTSTAMPE", "IMPORTOSTAMPE"},
-    {"Foto libro", "TOTFOTOLIBRI", "IMPORTOLIBRI"},
-    {"Liste", "TOTLISTA", nullptr},
-    {"Stampe speciali", "TOTSPECIALI", "IMPORTOSPECIALI"},
-    {"Video", "TOTVIDEO", "IMPORTOVIDEO"},
-    {"Accessori", "TOTACCESSORI", "IMPORTOACCESSORI"},
-}};
+// The summary's own names of the kinds, in the pages' order.
+constexpr std::array<const char*, TSummaryPage::kKinds> kKindCaptions = {"Stampe",          "Foto libro", "Liste",
+                                                                         "Stampe speciali", "Video",      "Accessori"};
+static_assert(TSummaryPage::kKinds == static_cast<int>(db::kItemKinds.size()));
 
 QString Text(const std::string& text) {
   return QString::fromStdString(text);
@@ -132,7 +122,7 @@ QWidget* TSummaryPage::BuildKinds() {
   }
   for (int kind = 0; kind < kKinds; ++kind) {
     KindRow& row = Rows_[static_cast<size_t>(kind)];
-    const QString caption = QString::fromUtf8(kKindInfo[static_cast<size_t>(kind)].Caption);
+    const QString caption = QString::fromUtf8(kKindCaptions[static_cast<size_t>(kind)]);
     row.Icon = new QLabel(panel);
     row.Icon->setFixedSize(img_16().Size(), img_16().Size());
     row.Caption = Label(panel, caption);
@@ -290,7 +280,7 @@ void TSummaryPage::ShowKinds() {
   const db::DataSet& order = editor.Session().Ordini();
   for (int kind = 0; kind < kKinds; ++kind) {
     KindRow& row = Rows_[static_cast<size_t>(kind)];
-    const KindInfo& info = kKindInfo[static_cast<size_t>(kind)];
+    const db::ItemKindInfo& info = db::Info(db::kItemKinds[static_cast<size_t>(kind)]);
     row.Shown = editor.Session().PageVisible(kind);
     for (QWidget* cell :
          std::initializer_list<QWidget*>{row.Icon, row.Caption, row.Count, row.Amount, row.Status, row.Details})
@@ -310,7 +300,7 @@ void TSummaryPage::ShowKinds() {
     }
     // A kind the customer never ordered has no state to report.
     const bool ordered =
-        kind == orders::kPagePhotoBook ? editor.Book().HasBook() : order.Get(info.CountField).AsInteger() > 0;
+        kind == orders::kPagePhotoBook ? editor.Book().HasBook() : order.Get(info.CountColumn).AsInteger() > 0;
     if (ordered) {
       row.Icon->setPixmap(img_16().Pixmap(ready.Ready ? kReadyIcon : kNotReadyIcon, devicePixelRatioF()));
       row.Icon->setToolTip(ready.Ready ? QStringLiteral("Pronto") : QStringLiteral("Non pronto"));
@@ -321,8 +311,8 @@ void TSummaryPage::ShowKinds() {
     row.Status->setText(ordered ? Text(ready.Text) : QString());
     row.Status->setStyleSheet(ready.Ready ? QStringLiteral("color: rgb(20, 120, 40);")
                                           : QStringLiteral("color: rgb(170, 30, 30);"));
-    row.Count->setText(QString::number(order.Get(info.CountField).AsInteger()));
-    row.Amount->setText(info.AmountField ? Euro(order.Get(info.AmountField).AsFloat()) : QString());
+    row.Count->setText(QString::number(order.Get(info.CountColumn).AsInteger()));
+    row.Amount->setText(info.AmountColumn ? Euro(order.Get(info.AmountColumn).AsFloat()) : QString());
   }
 }
 
@@ -386,7 +376,7 @@ void TSummaryPage::Pay() {
   RunAction([this] {
     const auto problem = Editor().OpenPaymentPage(OpenInBrowser);
     if (problem)
-      MsgBox(QStringLiteral("Quorvi"), Text(*problem), 2, mrOk, 120, 350, false, true, false, false, false);
+      MsgBox({.Caption = QStringLiteral("Quorvi"), .Text = Text(*problem), .Icon = MsgIcon::Error, .DefaultResult = mrOk, .Width = 350});
   });
 }
 

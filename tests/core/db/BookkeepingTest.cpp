@@ -125,6 +125,40 @@ TEST_F(BookkeepingTest, OrdersAreCreatedOpenWithNumberDateAndMode) {
       "3/" + std::to_string(first.Code));
 }
 
+// Each kind's lines land in its own ORDINI columns and in no other kind's.
+TEST_F(BookkeepingTest, EveryKindTotalsItsOwnTableIntoItsOwnColumns) {
+  auto& m = Module();
+  for (const db::ItemKind kind : db::kItemKinds) {
+    const db::ItemKindInfo& info = db::Info(kind);
+    SCOPED_TRACE(info.Table);
+    const int64_t order = m.CreateOrder();
+    const std::string table = info.Table;
+    if (info.AmountColumn)
+      db::Execute(m.Db(), "INSERT INTO " + table + " (CODORDINE, NUMEROCOPIE, PREZZO) VALUES (:O, 2, 1.5), (:O, 1, 4)",
+                  {{"O", order}});
+    else
+      db::Execute(m.Db(), "INSERT INTO " + table + " (CODORDINE, CHIAVE) VALUES (:O, 'a'), (:O, 'b'), (:O, 'c')",
+                  {{"O", order}});
+    db::DataSet& data = OrderData(order);
+    m.RecalcKindTotals(data, kind, order);
+    for (const db::ItemKind other : db::kItemKinds) {
+      const db::ItemKindInfo& o = db::Info(other);
+      EXPECT_EQ(data.Get(o.CountColumn).AsInteger(), other == kind ? 3 : 0) << o.CountColumn;
+      if (o.AmountColumn) {
+        EXPECT_DOUBLE_EQ(data.Get(o.AmountColumn).AsFloat(), other == kind ? 7.0 : 0.0) << o.AmountColumn;
+      }
+    }
+    m.AddToKindTotals(data, kind, order, 2, 1.0);
+    EXPECT_EQ(data.Get(info.CountColumn).AsInteger(), 5);
+    if (info.AmountColumn) {
+      EXPECT_DOUBLE_EQ(data.Get(info.AmountColumn).AsFloat(), 8.0);
+      m.RecalcKindAmount(data, kind, order);
+      EXPECT_DOUBLE_EQ(data.Get(info.AmountColumn).AsFloat(), 7.0);
+    }
+    db::Execute(m.Db(), "UPDATE ORDINI SET CHIUSO = 1 WHERE CODICE = :O", {{"O", order}});
+  }
+}
+
 TEST_F(BookkeepingTest, KindTotalsWriteCountsAmountsAndTheTriggeredGrandTotals) {
   auto& m = Module();
   const int64_t order = m.CreateOrder();
@@ -136,28 +170,26 @@ TEST_F(BookkeepingTest, KindTotalsWriteCountsAmountsAndTheTriggeredGrandTotals) 
               {{"O", order}});
   db::DataSet& data = OrderData(order);
 
-  m.RecalcKindTotals(data, 0, order);
+  m.RecalcKindTotals(data, db::ItemKind::Prints, order);
   EXPECT_EQ(data.State(), db::DataSetState::Browse);
   EXPECT_EQ(data.Get("TOTSTAMPE").AsInteger(), 5);
   EXPECT_DOUBLE_EQ(data.Get("IMPORTOSTAMPE").AsFloat(), 8.5);
   EXPECT_DOUBLE_EQ(data.Get("IMPORTOTOTALE").AsFloat(), 8.5); // read back after the triggers ran
   EXPECT_DOUBLE_EQ(data.Get("TOTALESPESE").AsFloat(), 8.5);
 
-  m.RecalcKindTotals(data, 2, order);
+  m.RecalcKindTotals(data, db::ItemKind::PhotoLists, order);
   EXPECT_EQ(data.Get("TOTLISTA").AsInteger(), 3);
   EXPECT_DOUBLE_EQ(data.Get("IMPORTOTOTALE").AsFloat(), 8.5);
 
-  m.RecalcKindTotals(data, 6, order); // no such kind
-  EXPECT_EQ(data.State(), db::DataSetState::Browse);
   db::DataSet missing(m.SQLite3Con(), "Select * From ORDINI where CODICE = :CODICE;");
   missing.SetParam("CODICE", order + 100);
   missing.Open();
-  m.RecalcKindTotals(missing, 0, order + 100); // no order row: nothing is inserted
+  m.RecalcKindTotals(missing, db::ItemKind::Prints, order + 100); // no order row: nothing is inserted
   EXPECT_TRUE(missing.IsEmpty());
   EXPECT_EQ(Scalar("SELECT count(*) FROM ORDINI").AsInteger(), 2);
 
   db::Execute(m.Db(), "UPDATE STAMPE SET PREZZO = 1 WHERE CODORDINE = :O", {{"O", order}});
-  m.RecalcKindAmount(data, 0, order);
+  m.RecalcKindAmount(data, db::ItemKind::Prints, order);
   EXPECT_DOUBLE_EQ(data.Get("IMPORTOSTAMPE").AsFloat(), 5.0);
   EXPECT_EQ(data.Get("TOTSTAMPE").AsInteger(), 5);
   EXPECT_DOUBLE_EQ(Scalar("SELECT TOTALESPESE FROM ORDINI WHERE CODICE = " + std::to_string(order)).AsFloat(), 5.0);

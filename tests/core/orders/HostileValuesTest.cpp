@@ -61,6 +61,14 @@ protected:
   }
 };
 
+db::ItemKind KindOfList(int list) {
+  for (const db::ItemKind kind : db::kListedKinds)
+    if (db::PriceListOf(kind) == list)
+      return kind;
+  ADD_FAILURE() << "no kind has list " << list;
+  return db::ItemKind::Prints;
+}
+
 struct HostileItem {
   const char* Name;
   int List;
@@ -103,12 +111,12 @@ TEST_P(HostileItemTest, IsNotOfferedAndTheOrderStaysSane) {
   // The customer is told before the order window opens.
   const orders::PriceListsDamage damage = orders::FindPriceListDamage(ctx);
   EXPECT_FALSE(damage.Unusable);
-  EXPECT_EQ(damage.ListsRefusing, std::vector<int>{c.List});
+  EXPECT_EQ(damage.ListsRefusing, std::vector<db::ItemKind>{KindOfList(c.List)});
   EXPECT_NE(orders::LeftOutKinds(damage), "");
 
   // The window's table offers the sane item only.
   db::MemTable table;
-  EXPECT_EQ(orders::FillPriceTable(table, ctx, c.List), 1);
+  EXPECT_EQ(orders::FillPriceTable(table, ctx, KindOfList(c.List)), 1);
   EXPECT_EQ(table.RecordCount(), 1);
   EXPECT_EQ(table.Get("CODFORMATO").AsString(), "OK");
 
@@ -155,7 +163,7 @@ TEST_F(HostileValuesTest, VideoPricesAndShippingCostBeyondReason) {
 
   // A photo-book list is looked at only where the identity offers photo books.
   AddRecord(2, {"BAD", "Vuoto", 10.0, 12, 0}, files::PriceListRecord::Size);
-  EXPECT_EQ(orders::FindPriceListDamage(ctx).ListsRefusing, std::vector<int>{2});
+  EXPECT_EQ(orders::FindPriceListDamage(ctx).ListsRefusing, std::vector<db::ItemKind>{db::ItemKind::PhotoBooks});
   ctx.PhotoBooks = false;
   EXPECT_TRUE(orders::FindPriceListDamage(ctx).ListsRefusing.empty());
 

@@ -31,7 +31,7 @@ protected:
 TEST_F(PriceListTest, TablesAreSortedByNameOrForAccessoriesByCode) {
   WritePriceList(list, {{"B2", "Zeta", 1.0, 12, 20}, {"a1", "alfa", 2.0}, {"C0", "Beta", 3.0}});
   db::MemTable table;
-  orders::FillPriceTable(table, list, 0);
+  orders::FillPriceTable(table, list, db::ItemKind::Prints);
   EXPECT_EQ(Column(table, "FORMATO"), (std::vector<std::string>{"alfa", "Beta", "Zeta"}));
   EXPECT_EQ(table.RecNo(), 3);
   table.First();
@@ -40,12 +40,12 @@ TEST_F(PriceListTest, TablesAreSortedByNameOrForAccessoriesByCode) {
   EXPECT_TRUE(table.Get("PAGINE").IsNull()); // a print list shows no pages
   EXPECT_DOUBLE_EQ(table.Get("PREZZO").AsFloat(), 1.0);
 
-  orders::FillPriceTable(table, list, 2);
+  orders::FillPriceTable(table, list, db::ItemKind::PhotoBooks);
   table.Locate("CODFORMATO", "B2");
   EXPECT_EQ(table.Get("PAGINE").AsInteger(), 12);
   EXPECT_EQ(table.Get("FOTO").AsInteger(), 20);
 
-  orders::FillPriceTable(table, list, 3);
+  orders::FillPriceTable(table, list, db::ItemKind::Accessories);
   EXPECT_EQ(table.RecNo(), 1);
   EXPECT_EQ(Column(table, "CODFORMATO"), (std::vector<std::string>{"a1", "B2", "C0"}));
   EXPECT_FALSE(table.HasField("PAGINE"));
@@ -56,13 +56,13 @@ TEST_F(PriceListTest, PricesByCodeIgnoringCase) {
   EXPECT_DOUBLE_EQ(orders::ReadListPrice(list, "a1"), 0.35);
   EXPECT_DOUBLE_EQ(orders::ReadListPrice(list, "FREE"), 0.0);
   EXPECT_DOUBLE_EQ(orders::ReadListPrice(list, "ZZ"), -1.0);
-  EXPECT_EQ(orders::LoadPriceList(list, 0).Offered.size(), 2u);
+  EXPECT_EQ(orders::LoadPriceList(list, db::ItemKind::Prints).Offered.size(), 2u);
 }
 
 TEST_F(PriceListTest, MissingListsReadAsEmptyAndAreNotCreated) {
   const auto missing = dir / "none.lst";
   db::MemTable table;
-  orders::FillPriceTable(table, missing, 0);
+  orders::FillPriceTable(table, missing, db::ItemKind::Prints);
   EXPECT_TRUE(table.Active());
   EXPECT_TRUE(table.IsEmpty());
   EXPECT_DOUBLE_EQ(orders::ReadListPrice(missing, "A1"), -1.0);
@@ -100,6 +100,6 @@ TEST_F(PriceListTest, ShippingCostAndPreviews) {
 TEST_F(PriceListTest, DamagedListIsReportedAsSuch) {
   { std::ofstream(list, std::ios::binary) << std::string(300, '\x01'); }
   db::MemTable table;
-  EXPECT_THROW(orders::FillPriceTable(table, list, 0), files::InvalidFileFormat);
+  EXPECT_THROW(orders::FillPriceTable(table, list, db::ItemKind::Prints), files::InvalidFileFormat);
   EXPECT_THROW(orders::ReadListPrice(list, "A1"), files::InvalidFileFormat);
 }

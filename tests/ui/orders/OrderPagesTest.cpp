@@ -508,7 +508,7 @@ TEST_F(OrderPages, APictureTheBoundedReaderRefusesShowsNoImage) {
   // 1 + 3 x 63 x 3 scans in a few kilobytes: seconds of decoding for a reader without
   // bounds, every time the row is shown.
   const auto packed = files::Deflate(EncodeProgressiveJpeg(64, 48, 2));
-  files::TDataFile(ctx.PriceListPath(orders::kAccessoryListIndex)).Write("IMAGE", "A25", packed.data(), packed.size());
+  files::TDataFile(ctx.PriceListPath(files::kAccessoryList)).Write("IMAGE", "A25", packed.data(), packed.size());
   Open();
   ui::TAccessoryPage page(*editor);
   Show(page);

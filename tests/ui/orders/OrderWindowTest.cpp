@@ -745,7 +745,7 @@ TEST_F(MainOrderButtonTest, ItemsOfADamagedListAreReportedAndLeftOutOfTheOrderWi
   damaged.CODFORMATO = "BAD";
   damaged.FORMATO = "Cornice rotta";
   damaged.PREZZO = -40.0;
-  files::TDataFile(Context.PriceListPath(orders::kAccessoryListIndex)).Write("DATI", "BAD", damaged.ToBytes());
+  files::TDataFile(Context.PriceListPath(files::kAccessoryList)).Write("DATI", "BAD", damaged.ToBytes());
   Watcher.AnswerMessages({});
   bool offered = true;
   test::WhenShown<ui::TForm_Ordini>(Watcher, [&offered](ui::TForm_Ordini& window) {
