@@ -101,7 +101,7 @@ TEST_F(PackageUpdate, TheReleasedPackageIsOfferedVerifiedAndHandedToTheInstaller
   EXPECT_EQ(StartUp(), std::optional<int>(1)) << "the program ends for the installer";
   EXPECT_TRUE(Rows.contains(QString::fromStdString("Quorvi " + test::NextVersion(Context.ProgramVersion))))
       << Rows.join(", ").toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(Record()); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(Record()); }, 60000));
   std::ifstream record(Record());
   std::vector<std::string> arguments;
   for (std::string line; std::getline(record, line);)

@@ -128,8 +128,12 @@ TEST_F(DemoScreenshots, SingleViewWithAFetchedProof) {
 
 TEST_F(DemoScreenshots, MessageBoxAndTicker) {
   TForm_MsgBox box;
-  box.Setup({"Quorvi", QString::fromUtf8("A T T E N Z I O N E! \n\nLa foto è già presente tra le preferite!"), 4, mrOk,
-             150, 300, false, true, false, false, false});
+  box.Setup({.Caption = "Quorvi",
+             .Text = QString::fromUtf8("A T T E N Z I O N E! \n\nLa foto è già presente tra le preferite!"),
+             .Icon = MsgIcon::Attention,
+             .DefaultResult = mrOk,
+             .Height = 150,
+             .Width = 300});
   box.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
   quorvi::test::SaveScreenshot(box, "demo-msgbox");

@@ -18,7 +18,7 @@ TMsgBoxOptions Notice(const QString& text) {
   TMsgBoxOptions o;
   o.Caption = "Quorvi";
   o.Text = text;
-  o.Icon = 0;
+  o.Icon = MsgIcon::Information;
   o.DefaultResult = mrOk;
   o.Height = 120;
   o.Width = 300;
@@ -27,7 +27,7 @@ TMsgBoxOptions Notice(const QString& text) {
 
 TMsgBoxOptions Question(const QString& text, int defaultResult) {
   TMsgBoxOptions o = Notice(text);
-  o.Icon = 1;
+  o.Icon = MsgIcon::Question;
   o.DefaultResult = defaultResult;
   o.ShowOk = false;
   o.ShowNo = true;
@@ -185,9 +185,14 @@ TEST(MsgBox, ModalCallReturnsTheButtonsResult) {
     ASSERT_NE(box, nullptr);
     QTest::keyClick(box, Qt::Key_Return);
   });
-  EXPECT_EQ(
-      MsgBox("Quorvi", "Vuoi aggiungere la foto alle preferite?", 1, 6, 120, 250, false, false, true, false, true),
-      mrYes);
+  EXPECT_EQ(MsgBox({.Caption = "Quorvi",
+                    .Text = "Vuoi aggiungere la foto alle preferite?",
+                    .Icon = MsgIcon::Question,
+                    .DefaultResult = 6,
+                    .ShowOk = false,
+                    .ShowNo = true,
+                    .ShowSi = true}),
+            mrYes);
 }
 
 TEST(MsgBox, Screenshot) {
@@ -195,7 +200,7 @@ TEST(MsgBox, Screenshot) {
   TMsgBoxOptions o = Question("A T T E N Z I O N E!\nL'ordine verrà chiuso e inviato allo studio. Le foto non potranno "
                               "più essere modificate.\n\nVuoi confermare l'ordine?",
                               mrYes);
-  o.Icon = 4;
+  o.Icon = MsgIcon::Attention;
   o.Width = 360;
   box.Setup(o);
   box.show();

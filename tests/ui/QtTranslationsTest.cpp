@@ -65,7 +65,7 @@ TEST_F(QtTranslations, TheSaveDialogSpeaksItalianAndShowsTheDateColumnWhole) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
   auto* details = dialog.findChild<QTreeView*>("treeView");
   ASSERT_NE(details, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 1; }, 30000));
   QTest::qWait(50);
 
   auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");

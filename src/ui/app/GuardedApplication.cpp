@@ -25,8 +25,11 @@ void TGuardedApplication::Report(const char* what) {
   if (Reporting_)
     return;
   Reporting_ = true;
-  MsgBox(QStringLiteral("Quorvi"), QString::fromUtf8(kUnexpectedError).arg(QString::fromLocal8Bit(what)), 2, mrOk, 120,
-         360, false, true, false, false, false);
+  MsgBox({.Caption = QStringLiteral("Quorvi"),
+          .Text = QString::fromUtf8(kUnexpectedError).arg(QString::fromLocal8Bit(what)),
+          .Icon = MsgIcon::Error,
+          .DefaultResult = mrOk,
+          .Width = 360});
   Reporting_ = false;
 }
 

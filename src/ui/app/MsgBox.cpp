@@ -72,7 +72,7 @@ void TForm_MsgBox::Setup(const TMsgBoxOptions& options) {
   const int height = MsgBoxHeight(options.Height, Panel_->MeasureText(options.Text, width - kMsgBoxTextInset));
   setFixedSize(width, height);
 
-  Panel_->SetIcon(options.Icon);
+  Panel_->SetIcon(static_cast<int>(options.Icon));
   IgnoreInputMs_ = options.IgnoreInputMs;
   Title_->SetText(options.Caption);
   Panel_->SetText(options.Text);
@@ -134,18 +134,16 @@ void TForm_MsgBox::btnSiClick() {
   done(MsgBoxResultOfTag(tag));
 }
 
-int MsgBox(const QString& caption, const QString& text, int icon, int defaultResult, int height, int width,
-           bool showAnnulla, bool showOk, bool showNo, bool showSiTutti, bool showSi) {
+int MsgBox(const TMsgBoxOptions& options) {
   TForm_MsgBox box;
-  box.Setup({caption, text, icon, defaultResult, height, width, showAnnulla, showOk, showNo, showSiTutti, showSi});
+  box.Setup(options);
   return box.exec();
 }
 
 void ShowResultBox(const QString& caption, const QString& text, int width) {
   TForm_MsgBox box;
-  TMsgBoxOptions options{caption, text, 0, mrOk, 120, width};
-  options.IgnoreInputMs = kResultBoxGuardMs;
-  box.Setup(options);
+  box.Setup(
+      {.Caption = caption, .Text = text, .DefaultResult = mrOk, .Width = width, .IgnoreInputMs = kResultBoxGuardMs});
   box.exec();
 }
 

@@ -47,10 +47,15 @@ int MsgBoxDefaultIndex(int defaultResult);
 // The box grows to fit its text, never shrinks below the height asked for.
 int MsgBoxHeight(int requested, int measuredTextHeight);
 
+// The pictures of MsgBoxIcons(), by what they say.
+enum class MsgIcon { Information = 0, Question = 1, Error = 2, Identity = 3, Attention = 4 };
+
+// What a box shows; name only what differs from an information box with "Ok":
+//   MsgBox({.Caption = "Quorvi", .Text = text, .Icon = MsgIcon::Error, .Width = 360});
 struct TMsgBoxOptions {
   QString Caption;
   QString Text;
-  int Icon = 0;
+  MsgIcon Icon = MsgIcon::Information;
   int DefaultResult = 0;
   int Height = 120;
   int Width = 250;
@@ -94,8 +99,7 @@ private:
 };
 
 // Shows a fresh box modally and returns the result of the button that closed it.
-int MsgBox(const QString& caption, const QString& text, int icon, int defaultResult, int height, int width,
-           bool showAnnulla, bool showOk, bool showNo, bool showSiTutti, bool showSi);
+int MsgBox(const TMsgBoxOptions& options);
 // An OK box with the information icon for a good outcome, guarded against the rest of
 // a double click.
 void ShowResultBox(const QString& caption, const QString& text, int width);

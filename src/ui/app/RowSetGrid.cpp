@@ -70,8 +70,7 @@ void TRowSetGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
   try {
     moved = data->MoveTo(current.row());
   } catch (const std::exception& error) {
-    MsgBox(QStringLiteral("Quorvi"), QString::fromUtf8(error.what()), 0, mrOk, 120, 250, false, true, false, false,
-           false);
+    MsgBox({.Caption = QStringLiteral("Quorvi"), .Text = QString::fromUtf8(error.what()), .DefaultResult = mrOk});
   }
   if (!moved)
     ShowCursor();

@@ -24,7 +24,6 @@ namespace quorvi::ui {
 
 namespace {
 
-constexpr int kIconError = 2;
 const QString kCaption = QStringLiteral("Anagrafica");
 const QString kCopyHint =
     QStringLiteral("Se l’indirizzo dei dati personali corrisponde a quello di spedizione è sufficiente copiarlo "
@@ -38,7 +37,12 @@ int MaxLength(const char* column) {
 }
 
 void ShowMissing(const std::string& text) {
-  MsgBox("Errore nei dati", QString::fromStdString(text), kIconError, mrOk, 250, 420, false, true, false, false, false);
+  MsgBox({.Caption = "Errore nei dati",
+          .Text = QString::fromStdString(text),
+          .Icon = MsgIcon::Error,
+          .DefaultResult = mrOk,
+          .Height = 250,
+          .Width = 420});
 }
 
 QLabel* FieldLabel(const QString& text, QWidget* parent) {
@@ -395,7 +399,11 @@ void TForm_Anagrafica::Run(const std::function<void()>& action) {
   try {
     action();
   } catch (const std::exception& error) {
-    MsgBox("Quorvi", QString::fromUtf8(error.what()), kIconError, mrOk, 120, 360, false, true, false, false, false);
+    MsgBox({.Caption = "Quorvi",
+            .Text = QString::fromUtf8(error.what()),
+            .Icon = MsgIcon::Error,
+            .DefaultResult = mrOk,
+            .Width = 360});
   }
   UpdateButtons();
 }

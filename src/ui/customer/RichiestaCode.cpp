@@ -38,7 +38,11 @@ QLabel* BoldLabel(const QString& text, QWidget* parent) {
 }
 
 void ShowFileError(const std::exception& error) {
-  MsgBox("Quorvi", QString::fromLocal8Bit(error.what()), 2, mrOk, 120, 450, false, true, false, false, false);
+  MsgBox({.Caption = "Quorvi",
+          .Text = QString::fromLocal8Bit(error.what()),
+          .Icon = MsgIcon::Error,
+          .DefaultResult = mrOk,
+          .Width = 450});
 }
 
 } // namespace

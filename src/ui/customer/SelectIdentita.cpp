@@ -240,7 +240,11 @@ void TForm_SelectIdentita::btnAttivaIdentitaClick() {
   FillIdentityGrid(activated ? Context_.Identities->back() : std::string());
   // A code already listed is left alone; any other failure needs a word.
   if (!activated && !listed)
-    MsgBox("Quorvi", kIdentityCodeRefused, 2, mrOk, 120, 400, false, true, false, false, false);
+    MsgBox({.Caption = "Quorvi",
+            .Text = kIdentityCodeRefused,
+            .Icon = MsgIcon::Error,
+            .DefaultResult = mrOk,
+            .Width = 400});
 }
 
 void TForm_SelectIdentita::btnEliminaClick() {
@@ -249,7 +253,14 @@ void TForm_SelectIdentita::btnEliminaClick() {
     return;
   const QString name = StringGrid_->item(StringGrid_->currentRow(), 1)->text();
   // Deleting cannot be undone: Enter alone must not do it.
-  if (MsgBox("Quorvi", DeletionQuestion(name), 3, mrNo, 120, 550, false, false, true, false, true) != mrYes)
+  if (MsgBox({.Caption = "Quorvi",
+              .Text = DeletionQuestion(name),
+              .Icon = MsgIcon::Identity,
+              .DefaultResult = mrNo,
+              .Width = 550,
+              .ShowOk = false,
+              .ShowNo = true,
+              .ShowSi = true}) != mrYes)
     return;
   try {
     // Once the active identity is gone the main window must switch, whatever is
@@ -257,11 +268,15 @@ void TForm_SelectIdentita::btnEliminaClick() {
     if (customer::EraseIdentity(Context_, code, CloseActive_))
       Changed_ = true;
   } catch (const std::exception& error) {
-    MsgBox("Quorvi", QString::fromLocal8Bit(error.what()), 2, mrOk, 120, 450, false, true, false, false, false);
+    MsgBox({.Caption = "Quorvi",
+            .Text = QString::fromLocal8Bit(error.what()),
+            .Icon = MsgIcon::Error,
+            .DefaultResult = mrOk,
+            .Width = 450});
   }
   FillIdentityGrid();
   if (!Context_.Identities || Context_.Identities->empty()) {
-    MsgBox("Quorvi", kNoIdentityText, 0, mrOk, 120, 550, false, true, false, false, false);
+    MsgBox({.Caption = "Quorvi", .Text = kNoIdentityText, .DefaultResult = mrOk, .Width = 550});
     done(kIdentitaNoneLeft);
   }
 }

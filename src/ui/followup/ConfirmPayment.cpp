@@ -33,8 +33,8 @@ namespace {
 constexpr int kOrderColumnWidth = 188;
 const QColor kHintColour(0, 0, 128);
 
-void ShowMessage(const QString& text, int icon) {
-  MsgBox(QStringLiteral("Quorvi"), text, icon, mrOk, 120, 440, false, true, false, false, false);
+void ShowMessage(const QString& text, MsgIcon icon) {
+  MsgBox({.Caption = QStringLiteral("Quorvi"), .Text = text, .Icon = icon, .DefaultResult = mrOk, .Width = 440});
 }
 
 // Runs a handler of the window; an error is shown, never passed on to the event loop.
@@ -42,9 +42,9 @@ void Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& error) {
-    ShowMessage(QString::fromLocal8Bit(error.what()), 2);
+    ShowMessage(QString::fromLocal8Bit(error.what()), MsgIcon::Error);
   } catch (...) {
-    ShowMessage(QString::fromUtf8(orders::texts::kPaymentFailed), 2);
+    ShowMessage(QString::fromUtf8(orders::texts::kPaymentFailed), MsgIcon::Error);
   }
 }
 
@@ -271,14 +271,17 @@ void TForm_ConfirmPayment::btnInviaClick() {
   Edit1Change();
   dsHistoryDataChange();
   switch (result) {
-  case orders::PaymentSendResult::Sent: ShowMessage(QString::fromUtf8(orders::texts::kPaymentSent), 0); break;
+  case orders::PaymentSendResult::Sent:
+    ShowMessage(QString::fromUtf8(orders::texts::kPaymentSent), MsgIcon::Information);
+    break;
   case orders::PaymentSendResult::Refused:
-    ShowMessage(QString::fromStdString(net::WithAdvice(orders::texts::kPaymentFailed, Payment_.FailureAdvice())), 0);
+    ShowMessage(QString::fromStdString(net::WithAdvice(orders::texts::kPaymentFailed, Payment_.FailureAdvice())),
+                MsgIcon::Information);
     break;
   case orders::PaymentSendResult::ReceiptUnreadable:
     ShowMessage(
         QString::fromStdString(orders::texts::FormatText(orders::texts::kReceiptUnreadable, {receipt.toStdString()})),
-        2);
+        MsgIcon::Error);
     break;
   }
 }

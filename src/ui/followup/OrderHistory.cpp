@@ -29,7 +29,6 @@ namespace {
 const QString kCaption = QStringLiteral("Storico degli ordini");
 const QString kNote = QStringLiteral("Scegli un ordine dall'elenco: puoi riaprirlo con \"Apri\"; di un ordine "
                                      "confermato puoi stampare il riepilogo o aprirne il PDF.");
-constexpr int kIconError = 2;
 constexpr int kIconOpenOrder = 4, kIconClosedOrder = 7;
 
 QString Text(const std::string& text) {
@@ -37,7 +36,8 @@ QString Text(const std::string& text) {
 }
 
 void ShowError(const QString& text) {
-  MsgBox(QStringLiteral("Quorvi"), text, kIconError, mrOk, 120, 400, false, true, false, false, false);
+  MsgBox(
+      {.Caption = QStringLiteral("Quorvi"), .Text = text, .Icon = MsgIcon::Error, .DefaultResult = mrOk, .Width = 400});
 }
 
 // Runs a button's work; whatever it throws is reported under the heading.

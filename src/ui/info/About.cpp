@@ -43,7 +43,6 @@ namespace quorvi::ui {
 namespace {
 
 constexpr int kPriceLists = 4;
-constexpr int kIconInfo = 0, kIconError = 2, kIconAttention = 4;
 
 const char* const kTitle = "Informazioni su Quorvi";
 const char* const kUpdateCaption = "Aggiornamenti Quorvi";
@@ -95,9 +94,9 @@ QString ListName(int index) {
   return QStringLiteral("Listino %1").arg(index + 1);
 }
 
-void ShowMessage(const QString& caption, const QString& text, int icon, int width) {
+void ShowMessage(const QString& caption, const QString& text, MsgIcon icon, int width) {
   TArrowWhileAsking arrow;
-  MsgBox(caption, text, icon, mrOk, 120, width, false, true, false, false, false);
+  MsgBox({.Caption = caption, .Text = text, .Icon = icon, .DefaultResult = mrOk, .Width = width});
 }
 
 // Disables the widgets for its lifetime; those already disabled stay so.
@@ -385,7 +384,7 @@ void TForm_About::RunCommand(const std::function<void()>& command) {
   try {
     command();
   } catch (const std::exception& error) {
-    ShowMessage(QStringLiteral("Quorvi"), QString::fromUtf8(error.what()), kIconError, 300);
+    ShowMessage(QStringLiteral("Quorvi"), QString::fromUtf8(error.what()), MsgIcon::Error, 300);
   }
 }
 
@@ -397,8 +396,8 @@ void TForm_About::btnUpdateClick() {
       offered = net::CheckForUpdates(Context_);
     }
     if (!offered) {
-      ShowMessage(QString::fromUtf8(kUpdateCaption), QStringLiteral("Nessun aggiornamento disponibile"), kIconInfo,
-                  300);
+      ShowMessage(QString::fromUtf8(kUpdateCaption), QStringLiteral("Nessun aggiornamento disponibile"),
+                  MsgIcon::Information, 300);
       return;
     }
     const int result = ShowUpdate(this, Context_);
@@ -449,10 +448,10 @@ void TForm_About::btnDownListiniClick() {
           failed.push_back(index);
     }
     if (!failed.empty())
-      ShowMessage(QStringLiteral("Quorvi"), PriceListFailureText(failed), kIconAttention, 360);
+      ShowMessage(QStringLiteral("Quorvi"), PriceListFailureText(failed), MsgIcon::Attention, 360);
     else
       ShowMessage(QStringLiteral("Quorvi"), QString::fromUtf8("Listini scaricati: i prezzi sono aggiornati."),
-                  kIconInfo, 300);
+                  MsgIcon::Information, 300);
   });
 }
 
@@ -480,7 +479,7 @@ void TForm_About::btnImpostaFTPClick() {
       ShowMessage(QStringLiteral("Quorvi"),
                   QStringLiteral("Non è stato possibile salvare la modalità di collegamento: vale solo fino alla "
                                  "chiusura di Quorvi."),
-                  kIconAttention, 320);
+                  MsgIcon::Attention, 320);
     if (MainWindow_) {
       QCoreApplication::postEvent(MainWindow_, new QEvent(MsgFtpDisconnect));
       QCoreApplication::postEvent(MainWindow_, new QEvent(MsgFtpConnect));

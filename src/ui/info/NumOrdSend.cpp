@@ -28,7 +28,7 @@ constexpr int kNumberWidth = 116, kDateWidth = 140, kStateWidth = 48;
 
 void Tell(const QString& text, int width) {
   TArrowWhileAsking arrow;
-  MsgBox(QStringLiteral("Quorvi"), text, 0, mrOk, 120, width, false, true, false, false, false);
+  MsgBox({.Caption = QStringLiteral("Quorvi"), .Text = text, .DefaultResult = mrOk, .Width = width});
 }
 
 void Tell(const std::string& text, int width = 250) {
@@ -308,8 +308,11 @@ void TForm_NumOrdSend::Run(const std::function<void()>& action) {
     action();
   } catch (const std::exception& error) {
     TArrowWhileAsking arrow;
-    MsgBox(QStringLiteral("Quorvi"), QString::fromUtf8(error.what()), 2, mrOk, 120, 360, false, true, false, false,
-           false);
+    MsgBox({.Caption = QStringLiteral("Quorvi"),
+            .Text = QString::fromUtf8(error.what()),
+            .Icon = MsgIcon::Error,
+            .DefaultResult = mrOk,
+            .Width = 360});
   }
 }
 
@@ -319,8 +322,11 @@ int ShowNumOrdSend(db::Tdm_Main& dm, const app::AppContext& context, QWidget* pa
     const int result = form.exec();
     return result == QDialog::Rejected ? mrCancel : result;
   } catch (const std::exception& error) {
-    MsgBox(QStringLiteral("Quorvi"), QString::fromUtf8(error.what()), 2, mrOk, 120, 360, false, true, false, false,
-           false);
+    MsgBox({.Caption = QStringLiteral("Quorvi"),
+            .Text = QString::fromUtf8(error.what()),
+            .Icon = MsgIcon::Error,
+            .DefaultResult = mrOk,
+            .Width = 360});
     return mrCancel;
   }
 }

@@ -37,7 +37,13 @@ QString Field(const db::DataSet& data, std::string_view name) {
 }
 
 bool AskYesNo(const QString& text) {
-  return MsgBox(QStringLiteral("Quorvi"), text, 1, mrYes, 120, 250, false, false, true, false, true) == mrYes;
+  return MsgBox({.Caption = QStringLiteral("Quorvi"),
+                 .Text = text,
+                 .Icon = MsgIcon::Question,
+                 .DefaultResult = mrYes,
+                 .ShowOk = false,
+                 .ShowNo = true,
+                 .ShowSi = true}) == mrYes;
 }
 
 } // namespace
@@ -105,9 +111,12 @@ void TForm_Main::btnAddToPreferiteClick() {
   db::DataSet& data = Dm_.SQLPreferite();
   const std::string key = service->Number + proof->Numero();
   if (data.Locate("CHIAVE", db::Value(key))) {
-    MsgBox(QStringLiteral("Quorvi"),
-           QStringLiteral("A T T E N Z I O N E! \n\nLa foto è già presente tra le preferite!"), 4, mrOk, 150, 300,
-           false, true, false, false, false);
+    MsgBox({.Caption = QStringLiteral("Quorvi"),
+            .Text = QStringLiteral("A T T E N Z I O N E! \n\nLa foto è già presente tra le preferite!"),
+            .Icon = MsgIcon::Attention,
+            .DefaultResult = mrOk,
+            .Height = 150,
+            .Width = 300});
     return;
   }
   Dm_.AddFavourite(*service, proof->Numero());
@@ -131,17 +140,21 @@ void TForm_Main::btnVistaPreferiteClick() {
 void TForm_Main::btnOrdineClick() {
   const orders::PriceListsDamage damage = orders::FindPriceListDamage(Context_);
   if (damage.Unusable || !Context_.PriceListsPresent()) {
-    MsgBox(QStringLiteral("Quorvi"),
-           QString::fromUtf8("Listini Mancanti o corrotti!\n\nÈ necessario scaricare di nuovo i listini!"), 4, mrOk,
-           120, 350, false, true, false, false, false);
+    MsgBox({.Caption = QStringLiteral("Quorvi"),
+            .Text = QString::fromUtf8("Listini Mancanti o corrotti!\n\nÈ necessario scaricare di nuovo i listini!"),
+            .Icon = MsgIcon::Attention,
+            .DefaultResult = mrOk,
+            .Width = 350});
     ShowInformation(true);
     return;
   }
   if (damage.ItemsLeftOut())
-    MsgBox(QStringLiteral("Quorvi"),
-           QString::fromStdString(
-               orders::texts::FormatText(orders::texts::kPriceItemsLeftOut, {orders::LeftOutKinds(damage)})),
-           4, mrOk, 120, 350, false, true, false, false, false);
+    MsgBox({.Caption = QStringLiteral("Quorvi"),
+            .Text = QString::fromStdString(
+                orders::texts::FormatText(orders::texts::kPriceItemsLeftOut, {orders::LeftOutKinds(damage)})),
+            .Icon = MsgIcon::Attention,
+            .DefaultResult = mrOk,
+            .Width = 350});
   RunOrderWindow(CurrentOrderId_);
 }
 
@@ -161,8 +174,10 @@ void TForm_Main::RunOrderWindow(int64_t order) {
 void TForm_Main::RunUpdateCheck() {
   QCoreApplication::processEvents();
   if (!net::CheckForUpdates(Context_)) {
-    MsgBox(QStringLiteral("Aggiornamenti Quorvi"), QStringLiteral("Nessun aggiornamento disponibile"), 0, mrOk, 120,
-           300, false, true, false, false, false);
+    MsgBox({.Caption = QStringLiteral("Aggiornamenti Quorvi"),
+            .Text = QStringLiteral("Nessun aggiornamento disponibile"),
+            .DefaultResult = mrOk,
+            .Width = 300});
     return;
   }
   if (ShowUpdate(this, Context_) == mrYes)
@@ -188,8 +203,10 @@ void TForm_Main::btnCheckUnCheckClick() {
   const db::DataSet& data = Dm_.SQLPreferite();
   // An empty list writes no file: say so before a file name is asked for.
   if (!data.Active() || data.IsEmpty()) {
-    MsgBox(QStringLiteral("Quorvi"), QStringLiteral("Non ci sono foto preferite da esportare."), 0, mrOk, 120, 300,
-           false, true, false, false, false);
+    MsgBox({.Caption = QStringLiteral("Quorvi"),
+            .Text = QStringLiteral("Non ci sono foto preferite da esportare."),
+            .DefaultResult = mrOk,
+            .Width = 300});
     return;
   }
   QFileDialog dialog(this, QStringLiteral("Esporta"));
@@ -208,14 +225,18 @@ void TForm_Main::btnCheckUnCheckClick() {
                      data.At(row, foto).AsString()});
   const QString file = dialog.selectedFiles().constFirst();
   if (!customer::ExportFavourites(lines, file.toStdString()))
-    MsgBox(QStringLiteral("Quorvi"), QStringLiteral("Impossibile scrivere il file ") + file, 2, mrOk, 120, 300, false,
-           true, false, false, false);
+    MsgBox({.Caption = QStringLiteral("Quorvi"),
+            .Text = QStringLiteral("Impossibile scrivere il file ") + file,
+            .Icon = MsgIcon::Error,
+            .DefaultResult = mrOk,
+            .Width = 300});
   else
-    MsgBox(QStringLiteral("Quorvi"),
-           QString::fromUtf8("Elenco delle preferite esportato (%1 foto) nel file:\n\n%2")
-               .arg(lines.size())
-               .arg(QDir::toNativeSeparators(file)),
-           0, mrOk, 120, 350, false, true, false, false, false);
+    MsgBox({.Caption = QStringLiteral("Quorvi"),
+            .Text = QString::fromUtf8("Elenco delle preferite esportato (%1 foto) nel file:\n\n%2")
+                        .arg(lines.size())
+                        .arg(QDir::toNativeSeparators(file)),
+            .DefaultResult = mrOk,
+            .Width = 350});
 }
 
 } // namespace quorvi::ui

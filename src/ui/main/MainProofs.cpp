@@ -81,8 +81,11 @@ void TForm_Main::ViewProvinoSelectItem(viewer::TInfoProvino* proof) {
     bar->hide();
     ProofPage_->ShowFetching({});
     if (!fetched.Error.empty())
-      MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(fetched.Error), 2, mrOk, 120, 300, false, true, false,
-             false, false);
+      MsgBox({.Caption = QStringLiteral("Quorvi"),
+              .Text = QString::fromStdString(fetched.Error),
+              .Icon = MsgIcon::Error,
+              .DefaultResult = mrOk,
+              .Width = 300});
   }
   ShowProofCounter();
 }
@@ -116,15 +119,19 @@ void TForm_Main::btnSearchClick() {
     return;
   const QString numero = QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
   if (!ProofPage_->ViewProvino()->GotoNumero(numero))
-    MsgBox(QStringLiteral("Trova"), QStringLiteral("Il provino n. ") + numero + QStringLiteral(" non esiste!"), 0, mrOk,
-           120, 250, false, true, false, false, false);
+    MsgBox({.Caption = QStringLiteral("Trova"),
+            .Text = QStringLiteral("Il provino n. ") + numero + QStringLiteral(" non esiste!"),
+            .DefaultResult = mrOk});
 }
 
 void TForm_Main::BulkDownload() {
-  const int answer = MsgBox(QStringLiteral("Quorvi"),
-                            QStringLiteral("Si è scelto di scaricare tutte le foto del servizio attivo!\n\n"
-                                           "Per completare il download del servizio servirà parecchio tempo!"),
-                            1, mrOk, 120, 300, true, true, false, false, false);
+  const int answer = MsgBox({.Caption = QStringLiteral("Quorvi"),
+                             .Text = QStringLiteral("Si è scelto di scaricare tutte le foto del servizio attivo!\n\n"
+                                                    "Per completare il download del servizio servirà parecchio tempo!"),
+                             .Icon = MsgIcon::Question,
+                             .DefaultResult = mrOk,
+                             .Width = 300,
+                             .ShowAnnulla = true});
   if (answer != mrOk)
     return;
   TWaitCursor wait;

@@ -64,8 +64,11 @@ void TForm_Main::OpenChosenService() {
     if (const auto problem = customer::PackageNameError(*name)) {
       ClearProofViews();
       Context_.CurrentServiceIndex = -1;
-      MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(*problem), 2, mrOk, 120, 300, false, true, false, false,
-             false);
+      MsgBox({.Caption = QStringLiteral("Quorvi"),
+              .Text = QString::fromStdString(*problem),
+              .Icon = MsgIcon::Error,
+              .DefaultResult = mrOk,
+              .Width = 300});
       return;
     }
   TWaitCursor wait;

@@ -182,7 +182,8 @@ void TForm_Main::OpenDatabase() {
   if (Context_.DatabaseFile.empty())
     Context_.DatabaseFile = Context_.IdentityFolder / (Context_.ActiveIdentityCode + ".db");
   if (const auto problem = Dm_.OpenDatabase())
-    MsgBox(QStringLiteral("Quorvi"), Text(*problem), 2, mrOk, 120, 250, false, true, false, false, false);
+    MsgBox(
+        {.Caption = QStringLiteral("Quorvi"), .Text = Text(*problem), .Icon = MsgIcon::Error, .DefaultResult = mrOk});
   // An order the studio accepted before the program ended is closed now, and its
   // favourites lose their order flags. A disk still full leaves it for the next start.
   std::vector<std::string> finished;
@@ -194,8 +195,11 @@ void TForm_Main::OpenDatabase() {
   if (!finished.empty())
     Dm_.SQLPreferite().Refresh();
   for (const std::string& number : finished)
-    MsgBox(QStringLiteral("Quorvi"), Text(orders::texts::FormatText(orders::texts::kFinishedAtStart, {number})), 4,
-           mrOk, 120, 300, false, true, false, false, false);
+    MsgBox({.Caption = QStringLiteral("Quorvi"),
+            .Text = Text(orders::texts::FormatText(orders::texts::kFinishedAtStart, {number})),
+            .Icon = MsgIcon::Attention,
+            .DefaultResult = mrOk,
+            .Width = 300});
   Favourites_->Reattach();
 }
 

@@ -31,9 +31,11 @@ constexpr int kRestartWaitMs = 30000;
 
 int ReportStartFailure(const std::exception& error) {
   std::fprintf(stderr, "quorvi: %s\n", error.what());
-  MsgBox(QStringLiteral("Quorvi"),
-         QStringLiteral("Impossibile avviare Quorvi:\n\n") + QString::fromLocal8Bit(error.what()), 2, mrOk, 120, 400,
-         false, true, false, false, false);
+  MsgBox({.Caption = QStringLiteral("Quorvi"),
+          .Text = QStringLiteral("Impossibile avviare Quorvi:\n\n") + QString::fromLocal8Bit(error.what()),
+          .Icon = MsgIcon::Error,
+          .DefaultResult = mrOk,
+          .Width = 400});
   return 1;
 }
 

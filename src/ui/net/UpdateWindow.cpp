@@ -22,7 +22,6 @@ namespace quorvi::ui {
 
 namespace {
 
-constexpr int kIconError = 2;
 constexpr const char* kUpdateCaption = "Aggiornamenti Quorvi";
 constexpr const char* kSetupNotDownloaded = "Non è stato possibile scaricare l'aggiornamento di Quorvi: verifica la "
                                             "connessione a internet e riprova più tardi.";
@@ -37,7 +36,7 @@ QTableWidgetItem* Cell(const QString& text) {
 }
 
 void ShowError(const QString& text) {
-  MsgBox(kUpdateCaption, text, kIconError, mrOk, 120, 360, false, true, false, false, false);
+  MsgBox({.Caption = kUpdateCaption, .Text = text, .Icon = MsgIcon::Error, .DefaultResult = mrOk, .Width = 360});
 }
 
 } // namespace

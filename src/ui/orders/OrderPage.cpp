@@ -13,8 +13,7 @@ void TOrderPage::RunAction(const std::function<void()>& action) {
   try {
     action();
   } catch (const std::exception& error) {
-    MsgBox(QStringLiteral("Quorvi"), QString::fromUtf8(error.what()), 0, mrOk, 120, 250, false, true, false, false,
-           false);
+    MsgBox({.Caption = QStringLiteral("Quorvi"), .Text = QString::fromUtf8(error.what()), .DefaultResult = mrOk});
     Refresh();
   }
   emit OrderChanged();

@@ -8,7 +8,11 @@ namespace quorvi::ui {
 
 void TOrderPromptsQt::ShowMessage(const std::string& text) {
   TArrowWhileAsking arrow;
-  MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(text), 4, mrOk, 120, 350, false, true, false, false, false);
+  MsgBox({.Caption = QStringLiteral("Quorvi"),
+          .Text = QString::fromStdString(text),
+          .Icon = MsgIcon::Attention,
+          .DefaultResult = mrOk,
+          .Width = 350});
 }
 
 void TOrderPromptsQt::ShowResult(const std::string& text) {
@@ -18,14 +22,26 @@ void TOrderPromptsQt::ShowResult(const std::string& text) {
 
 bool TOrderPromptsQt::AskYesNo(const std::string& text) {
   TArrowWhileAsking arrow;
-  return MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(text), 1, mrYes, 120, 350, false, false, true, false,
-                true) == mrYes;
+  return MsgBox({.Caption = QStringLiteral("Quorvi"),
+                 .Text = QString::fromStdString(text),
+                 .Icon = MsgIcon::Question,
+                 .DefaultResult = mrYes,
+                 .Width = 350,
+                 .ShowOk = false,
+                 .ShowNo = true,
+                 .ShowSi = true}) == mrYes;
 }
 
 bool TOrderPromptsQt::AskToRemove(const std::string& text) {
   TArrowWhileAsking arrow;
-  return MsgBox(QStringLiteral("Quorvi"), QString::fromStdString(text), 1, mrNo, 120, 350, false, false, true, false,
-                true) == mrYes;
+  return MsgBox({.Caption = QStringLiteral("Quorvi"),
+                 .Text = QString::fromStdString(text),
+                 .Icon = MsgIcon::Question,
+                 .DefaultResult = mrNo,
+                 .Width = 350,
+                 .ShowOk = false,
+                 .ShowNo = true,
+                 .ShowSi = true}) == mrYes;
 }
 
 bool TOrderPromptsQt::SelectFormat(orders::FormatSelection& selection) {

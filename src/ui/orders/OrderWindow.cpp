@@ -74,8 +74,11 @@ QString HelpOf(int page, bool orderMode) {
 }
 
 void ShowError(const std::exception& error) {
-  MsgBox(QStringLiteral("Quorvi"), QString::fromUtf8(error.what()), 2, mrOk, 120, 350, false, true, false, false,
-         false);
+  MsgBox({.Caption = QStringLiteral("Quorvi"),
+          .Text = QString::fromUtf8(error.what()),
+          .Icon = MsgIcon::Error,
+          .DefaultResult = mrOk,
+          .Width = 350});
 }
 
 const QString kTabStyle =
@@ -383,8 +386,15 @@ void TForm_Ordini::reject() {
   for (TOrderPage* page : Pages_) {
     if (!page || !page->HasUnsavedRow())
       continue;
-    const int answer = MsgBox(QStringLiteral("Quorvi"), QString::fromUtf8(kUnsavedRowQuestion), 1, mrYes, 120, 350,
-                              true, false, true, false, true);
+    const int answer = MsgBox({.Caption = QStringLiteral("Quorvi"),
+                               .Text = QString::fromUtf8(kUnsavedRowQuestion),
+                               .Icon = MsgIcon::Question,
+                               .DefaultResult = mrYes,
+                               .Width = 350,
+                               .ShowAnnulla = true,
+                               .ShowOk = false,
+                               .ShowNo = true,
+                               .ShowSi = true});
     if (answer == mrCancel)
       return;
     if (answer == mrYes && !page->SaveUnsavedRow())
@@ -402,10 +412,12 @@ void TForm_Ordini::showEvent(QShowEvent* event) {
   Activated_ = true;
   if (!Context_.PriceListsOk)
     QTimer::singleShot(0, this, [] {
-      MsgBox(QStringLiteral("Quorvi"),
-             QString::fromUtf8("Listini non aggiornati, non sarà possibile Confermare "
-                               "l'ordine!"),
-             4, mrOk, 120, 350, false, true, false, false, false);
+      MsgBox({.Caption = QStringLiteral("Quorvi"),
+              .Text = QString::fromUtf8("Listini non aggiornati, non sarà possibile Confermare "
+                                        "l'ordine!"),
+              .Icon = MsgIcon::Attention,
+              .DefaultResult = mrOk,
+              .Width = 350});
     });
 }
 

@@ -23,8 +23,6 @@ namespace quorvi::ui {
 
 namespace {
 
-constexpr int kIconError = 2;
-constexpr int kIconAttention = 4;
 // Previews are shown at most this large before the zoom window enlarges them.
 QString Text(const db::Value& value) {
   return QString::fromStdString(value.AsString());
@@ -195,7 +193,11 @@ void TForm_SelectFotoLibro::btnSelezionaClick() {
   try {
     outcome = Selection_.Seleziona();
   } catch (const std::exception& error) {
-    MsgBox("Quorvi", QString::fromUtf8(error.what()), kIconError, mrOk, 120, 360, false, true, false, false, false);
+    MsgBox({.Caption = "Quorvi",
+            .Text = QString::fromUtf8(error.what()),
+            .Icon = MsgIcon::Error,
+            .DefaultResult = mrOk,
+            .Width = 360});
     return;
   }
   if (outcome.Closed) {
@@ -203,8 +205,11 @@ void TForm_SelectFotoLibro::btnSelezionaClick() {
     return;
   }
   if (!outcome.Message.empty())
-    MsgBox("Quorvi", QString::fromStdString(outcome.Message), kIconAttention, mrOk, 120, 460, false, true, false, false,
-           false);
+    MsgBox({.Caption = "Quorvi",
+            .Text = QString::fromStdString(outcome.Message),
+            .Icon = MsgIcon::Attention,
+            .DefaultResult = mrOk,
+            .Width = 460});
 }
 
 void TForm_SelectFotoLibro::ZoomPreview() {

@@ -376,7 +376,11 @@ void TSummaryPage::Pay() {
   RunAction([this] {
     const auto problem = Editor().OpenPaymentPage(OpenInBrowser);
     if (problem)
-      MsgBox({.Caption = QStringLiteral("Quorvi"), .Text = Text(*problem), .Icon = MsgIcon::Error, .DefaultResult = mrOk, .Width = 350});
+      MsgBox({.Caption = QStringLiteral("Quorvi"),
+              .Text = Text(*problem),
+              .Icon = MsgIcon::Error,
+              .DefaultResult = mrOk,
+              .Width = 350});
   });
 }
 

@@ -24,8 +24,6 @@ namespace quorvi::ui {
 namespace {
 
 constexpr int kCodeLength = 8;
-constexpr int kIconAttention = 4;
-constexpr int kIconError = 2;
 
 const char* const kInstructions =
     "Scegliere il servizio da visionare dall'elenco sottostante e cliccare su “Seleziona”.\n\n"
@@ -237,7 +235,11 @@ void TForm_SelectServizio::reject() {
 
 void TForm_SelectServizio::ShowError(const std::string& error) {
   if (!error.empty())
-    MsgBox("Quorvi", QString::fromStdString(error), kIconError, mrOk, 120, 300, false, true, false, false, false);
+    MsgBox({.Caption = "Quorvi",
+            .Text = QString::fromStdString(error),
+            .Icon = MsgIcon::Error,
+            .DefaultResult = mrOk,
+            .Width = 300});
 }
 
 void TForm_SelectServizio::btnSelectServizioClick() {
@@ -274,8 +276,14 @@ void TForm_SelectServizio::btnReDownServizioClick() {
   if (index < 0)
     return;
   const QString folder = QString::fromStdString((*Context_.Services)[static_cast<size_t>(index)].second.ServerFolder);
-  if (MsgBox("Quorvi", RedownloadQuestion(folder), kIconAttention, mrYes, 120, 320, false, false, true, false, true) !=
-      mrYes)
+  if (MsgBox({.Caption = "Quorvi",
+              .Text = RedownloadQuestion(folder),
+              .Icon = MsgIcon::Attention,
+              .DefaultResult = mrYes,
+              .Width = 320,
+              .ShowOk = false,
+              .ShowNo = true,
+              .ShowSi = true}) != mrYes)
     return;
   QCoreApplication::processEvents();
   customer::SelectOutcome outcome;
@@ -286,7 +294,11 @@ void TForm_SelectServizio::btnReDownServizioClick() {
   ShowError(outcome.Error);
   if (outcome.Result != customer::kServiceRestart)
     return;
-  MsgBox("Quorvi", QString::fromUtf8(kRestartNotice), kIconAttention, mrOk, 120, 320, false, true, false, false, false);
+  MsgBox({.Caption = "Quorvi",
+          .Text = QString::fromUtf8(kRestartNotice),
+          .Icon = MsgIcon::Attention,
+          .DefaultResult = mrOk,
+          .Width = 320});
   done(customer::kServiceRestart);
 }
 

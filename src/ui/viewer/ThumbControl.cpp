@@ -132,7 +132,12 @@ void TThumbControl::Rescan() {
   Arrange();
   if (Damaged_) {
     viewport()->update();
-    MsgBox(QStringLiteral("Quorvi"), kDamagedPackage, 2, mrOk, 150, 400, false, true, false, false, false);
+    MsgBox({.Caption = QStringLiteral("Quorvi"),
+            .Text = kDamagedPackage,
+            .Icon = MsgIcon::Error,
+            .DefaultResult = mrOk,
+            .Height = 150,
+            .Width = 400});
   }
 }
 

@@ -203,8 +203,11 @@ template <typename Change> void TForm_ZoomPreferiti::ChangeMarks(Change change) 
   try {
     change();
   } catch (const std::exception& error) {
-    MsgBox(QStringLiteral("Quorvi"), QString::fromUtf8(error.what()), 2, mrOk, 120, 300, false, true, false, false,
-           false);
+    MsgBox({.Caption = QStringLiteral("Quorvi"),
+            .Text = QString::fromUtf8(error.what()),
+            .Icon = MsgIcon::Error,
+            .DefaultResult = mrOk,
+            .Width = 300});
   }
 }
 

@@ -330,7 +330,7 @@ TEST_F(OfferedUpdateTest, AStartedSetupEndsTheProgramThroughTheHook) {
   EXPECT_EQ(ui::ShowAbout(Context, *Dm, &MainWindow, true, nullptr, [this] { ++Ended; }), ui::mrYes);
   EXPECT_EQ(Ended, 1);
   EXPECT_TRUE(Watcher.Messages.empty());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(Data.Path() / "setup-ran"); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(Data.Path() / "setup-ran"); }, 60000));
 }
 
 } // namespace

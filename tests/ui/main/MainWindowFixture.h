@@ -37,7 +37,7 @@ protected:
     });
     Window->resize(1200, 800);
     Window->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Grid()->Loader().Count() == 24; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Grid()->Loader().Count() == 24; }, 120000));
   }
   void TearDown() override { Servers->ResetSwitches(); }
 

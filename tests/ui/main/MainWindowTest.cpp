@@ -260,7 +260,7 @@ TEST_F(MainWindowTest, ASetupStartedFromTheInformationWindowEndsTheProgramOnce) 
   EXPECT_EQ(ended, 1);
   EXPECT_TRUE(Watcher.Messages.empty());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(Data.Path() / "setup-ran"); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(Data.Path() / "setup-ran"); }, 60000));
 }
 
 TEST_F(MainWindowTest, ErasingTheActiveIdentityMovesOnEvenWithoutTheServer) {

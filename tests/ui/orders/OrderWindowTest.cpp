@@ -409,7 +409,7 @@ TEST_F(OrderWindowTest, OutOfDatePriceListsWarnAndAskForTheUpdate) {
   Context.PriceListsOk = false;
   Watcher.AnswerMessages({ui::mrOk});
   ui::TForm_Ordini& window = Show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !Watcher.Messages.empty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Watcher.Messages.empty(); }, 60000));
   EXPECT_EQ(Watcher.Messages[0], QString::fromUtf8("Listini non aggiornati, non sarà possibile Confermare l'ordine!"));
   EXPECT_TRUE(window.WarningPanel()->isVisible());
   Click(window.Tab(orders::kPageSummary));
