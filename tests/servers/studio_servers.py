@@ -1,4 +1,4 @@
-#!/ usr / bin / python3
+#!/usr/bin/python3
 """Starts the local studio: an FTP server on a studio tree and an SMTP server with TLS
 from the first byte, both on 127.0.0.1. Prints one JSON line with the ports and paths,
 then serves until SIGTERM/SIGINT, until its parent process goes away, or (with
@@ -69,9 +69,9 @@ def write_at_once(path, text, mode=0o644):
 def client_ini(root, ftp_port, smtp_port, ca_file, ftp_tls):
     """The tree's studio.ini with the endpoints of these servers put in."""
     values = studio_tree.read_studio_ini(root)
-#One Python process serves every test running at once : on a loaded machine a login
-#can wait its turn far longer than a studio's server makes a customer wait, so the
-#clients' time-outs are generous here. Tests of time-outs set their own.
+    # One Python process serves every test running at once: on a loaded machine a login
+    # can wait its turn far longer than a studio's server makes a customer wait, so the
+    # clients' time-outs are generous here. Tests of time-outs set their own.
     values.setdefault("server", {}).update(
         host="127.0.0.1", port=str(ftp_port), tls="1" if ftp_tls else "0",
         connect_timeout="90", stall_timeout="90", metadata_timeout="180")
@@ -89,8 +89,8 @@ ORIGINAL_PARENT = os.getppid()
 
 
 def parent_gone(parent_pid):
-#Our own parent is gone once we are handed to another; any other process is
-#watched by its pid.
+    # Our own parent is gone once we are handed to another; any other process is
+    # watched by its pid.
     if parent_pid == ORIGINAL_PARENT and os.getppid() != parent_pid:
         return True
     try:
@@ -114,26 +114,30 @@ def main(argv):
     logging.getLogger("studio").setLevel(logging.INFO)
     if not args.verbose:
         logging.getLogger("pyftpdlib").setLevel(logging.WARNING)
-#Never below INFO : aiosmtpd's debug lines hold the AUTH LOGIN answers. Not even
-#WARNING without-- verbose : it warns of AUTH without TLS, and the whole port is TLS.
+    # Never below INFO: aiosmtpd's debug lines hold the AUTH LOGIN answers. Not even
+    # WARNING without --verbose: it warns of AUTH without TLS, and the whole port is TLS.
     logging.getLogger("mail.log").setLevel(logging.INFO if args.verbose else logging.ERROR)
     warnings.filterwarnings("ignore", message="Requiring AUTH while not requiring TLS")
 
-#The handler only takes note : an exception raised from it could land in one of
-#pyftpdlib's catch-all handlers and be lost.
+    # The handler only takes note: an exception raised from it could land in one of
+    # pyftpdlib's catch-all handlers and be lost.
     stop_signal = []
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, lambda signum, frame: stop_signal.append(signum))
 
     try:
-        settings
-    = studio_tree.read_studio_ini(args.root) except ValueError as err : logger.error("%s", err) return 2 program_key =
-        (args.program_key or settings.get("security", {}).get("program_key") or keyed_records.DEFAULT_PROGRAM_KEY)
+        settings = studio_tree.read_studio_ini(args.root)
+    except ValueError as err:
+        logger.error("%s", err)
+        return 2
+    program_key = (args.program_key or settings.get("security", {}).get("program_key")
+                   or keyed_records.DEFAULT_PROGRAM_KEY)
 
-            run_dir = tempfile.mkdtemp(prefix = "quorvi-studio-servers-") made = [run_dir] ftp = smtp =
-                None try : ca_file,
-                                                                                                         cert_file,
-                                                                                                         key_file = certificates.make_certificates(run_dir)
+    run_dir = tempfile.mkdtemp(prefix="quorvi-studio-servers-")
+    made = [run_dir]
+    ftp = smtp = None
+    try:
+        ca_file, cert_file, key_file = certificates.make_certificates(run_dir)
         mail_dir = args.mail_dir or os.path.join(run_dir, "mail")
         os.makedirs(mail_dir, exist_ok=True)
         control_file = os.path.abspath(args.control_file or os.path.join(run_dir, "control.json"))
