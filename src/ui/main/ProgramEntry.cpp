@@ -47,7 +47,7 @@ int TellAlreadyOpen() {
   TMsgBoxOptions options;
   options.Caption = QStringLiteral("Quorvi");
   options.Text = QString::fromUtf8(kAlreadyOpen);
-  options.Icon = 4;
+  options.Icon = MsgIcon::Attention;
   options.DefaultResult = mrOk;
   options.Width = 320;
   box.Setup(options);
