@@ -4,13 +4,29 @@
 #include <SQLiteCpp/Database.h>
 
 #include <array>
+#include <string_view>
 
 namespace quorvi::db {
 
 inline constexpr int kCurrentDatabaseVersion = 3;
 
+// A statement that builds part of a new database, named by the table, index or trigger
+// it makes ("user_version" for the closing pragma).
+struct SchemaStatement {
+  std::string_view Name;
+  const char* Sql;
+};
+
 // The statements that build a new database, in order, executed exactly as written.
-extern const std::array<const char*, 32> kCreateStatements;
+extern const std::array<SchemaStatement, 32> kCreateStatements;
+// The one of kCreateStatements that makes `name`; throws std::out_of_range for another.
+const char* CreateStatement(std::string_view name);
+
+// The statements the upgrades share with a new database.
+extern const char* const kCreateNordMail;
+extern const char* const kCreateNumOrdineIndex;
+extern const char* const kCreateInvioOrdini;
+extern const char* const kCreateTotaleConSpeseTrigger;
 
 // Indexes for the lookups of the order pages, come after version 3. Older programs do
 // not mind them, so they take no new version: each open makes those still missing.
@@ -20,5 +36,12 @@ void AddLookupIndexes(SQLite::Database& db);
 void MigrateVersion0To1(SQLite::Database& db);
 void MigrateVersion1To2(SQLite::Database& db);
 void MigrateVersion2To3(SQLite::Database& db);
+
+// The steps in order: a database of version From takes this step and every later one.
+struct MigrationStep {
+  int From;
+  void (*Run)(SQLite::Database& db);
+};
+extern const std::array<MigrationStep, 3> kMigrationSteps;
 
 } // namespace quorvi::db

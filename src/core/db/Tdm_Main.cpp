@@ -54,8 +54,8 @@ std::optional<std::string> Tdm_Main::CreateDatabase() {
   }
   try {
     Connection_.Create(file);
-    for (const char* statement : kCreateStatements)
-      Connection_.Db().exec(statement);
+    for (const SchemaStatement& statement : kCreateStatements)
+      Connection_.Db().exec(statement.Sql);
     Connection_.Close();
     return std::nullopt;
   } catch (const std::exception&) {
@@ -107,11 +107,9 @@ void Tdm_Main::MigrateFile(const Path& file) {
   if (version < 0 || version >= kCurrentDatabaseVersion)
     return;
   SQLite::Database db(file.string(), SQLite::OPEN_READWRITE, kBusyTimeoutMs);
-  if (version == 0)
-    RunStep(db, MigrateVersion0To1);
-  if (version <= 1)
-    RunStep(db, MigrateVersion1To2);
-  RunStep(db, MigrateVersion2To3);
+  for (const MigrationStep& step : kMigrationSteps)
+    if (step.From >= version)
+      RunStep(db, step.Run);
 }
 
 void Tdm_Main::Reconnect(const Path& file) {

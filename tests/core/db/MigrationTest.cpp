@@ -17,7 +17,7 @@ void BuildVersion0(const std::filesystem::path& file) {
   db.exec("CREATE TABLE [PREFERITE] ( [CODICE] INTEGER PRIMARY KEY AUTOINCREMENT, [CHIAVE] VARCHAR(10) NOT NULL, "
           "[SERVIZIO] VARCHAR(5) NOT NULL, [FOTO] VARCHAR(5) NOT NULL, [STAMPAIN] BOOLEAN NOT NULL, [FOTOLIBROIN] "
           "BOOLEAN, [LISTAIN] BOOLEAN, [SPECIALEIN] BOOLEAN, [FOTOLIBRO] BOOLEAN);");
-  db.exec(db::kCreateStatements[1]);
+  db.exec(db::CreateStatement("SERFOTO_IDX"));
   db.exec("CREATE TABLE [ORDINI] ( [CODICE] INTEGER PRIMARY KEY AUTOINCREMENT, [NUMORDINE] VARCHAR(10), [DATAORD] "
           "DATE, [TOTLISTA] INTEGER DEFAULT 0, [TOTSTAMPE] INTEGER DEFAULT 0, [TOTFOTOLIBRI] INTEGER DEFAULT 0, "
           "[TOTSPECIALI] INTEGER DEFAULT 0, [TOTVIDEO] INTEGER DEFAULT 0, [TOTACCESSORI] INTEGER DEFAULT 0, "
@@ -25,9 +25,16 @@ void BuildVersion0(const std::filesystem::path& file) {
           "NUMERIC(8, 2) DEFAULT 0, [IMPORTOVIDEO] NUMERIC(8, 2) DEFAULT 0, [IMPORTOACCESSORI] NUMBER(8, 2) DEFAULT "
           "0, [IMPORTOSPEDIZIONE] NUMERIC(8, 2) DEFAULT 0, [IMPORTOTOTALE] NUMERIC(8, 2) DEFAULT 0, [CHIUSO] "
           "BOOLEAN, [CLIENTE] INTEGER);");
-  db.exec(db::kCreateStatements[3]);
-  for (size_t i = 5; i <= 26; ++i)
-    db.exec(db::kCreateStatements[i]);
+  db.exec(db::CreateStatement("CALC_TOTALEORDINE"));
+  // The item tables with their indexes and triggers did not change since.
+  bool items = false;
+  for (const db::SchemaStatement& statement : db::kCreateStatements) {
+    items = items || statement.Name == "STAMPE";
+    if (items)
+      db.exec(statement.Sql);
+    if (statement.Name == "CALC_INSACCESSORI")
+      break;
+  }
   db.exec("CREATE TABLE [ANAGRAFICA] ( [CODICE] INTEGER PRIMARY KEY AUTOINCREMENT, [NOME] VARCHAR(30), [COGNOME] "
           "VARCHAR(30), [INDIRIZZO] VARCHAR(80), [CAP] VARCHAR(10), [CITTA] VARCHAR(50), [PROVINCIA] VARCHAR(2), "
           "[NAZIONE] VARCHAR(30), [TELEFONO] VARCHAR(25), [CELLULARE] VARCHAR(25), [EMAIL] VARCHAR(80));");
@@ -39,8 +46,8 @@ void BuildVersion1(const std::filesystem::path& file) {
   BuildVersion0(file);
   SQLite::Database db(file.string(), SQLite::OPEN_READWRITE);
   db.exec("alter table ORDINI Add Column NOTE VARCHAR(255);");
-  db.exec(db::kCreateStatements[28]);
-  db.exec(db::kCreateStatements[29]);
+  db.exec(db::kCreateNordMail);
+  db.exec(db::kCreateNumOrdineIndex);
   db.exec("alter table PREFERITE ADD CHECKED BOOLEAN DEFAULT 0; pragma user_version=1;");
 }
 

@@ -53,6 +53,20 @@ TEST_F(SchemaTest, NewDatabaseHasTheWholeSchemaAtTheCurrentVersion) {
   EXPECT_EQ(Scalar("PRAGMA foreign_keys").AsInteger(), 1);
 }
 
+// Each statement is named by what it makes, and the name is what finds it.
+TEST_F(SchemaTest, EveryCreateStatementMakesWhatItIsNamedAfter) {
+  for (const db::SchemaStatement& statement : db::kCreateStatements) {
+    SCOPED_TRACE(statement.Name);
+    const std::string sql = statement.Sql;
+    if (statement.Name == "user_version")
+      EXPECT_EQ(sql, "pragma user_version=" + std::to_string(db::kCurrentDatabaseVersion) + ";");
+    else
+      EXPECT_NE(sql.find("[" + std::string(statement.Name) + "] "), std::string::npos);
+    EXPECT_EQ(db::CreateStatement(statement.Name), statement.Sql) << "the name is used twice";
+  }
+  EXPECT_THROW(db::CreateStatement("NOSUCHTABLE"), std::out_of_range);
+}
+
 TEST_F(SchemaTest, LineTriggersKeepAmountsAndOrderTriggersTheGrandTotals) {
   const int64_t order = OrderWithEveryKind();
   auto& db = Module().Db();
