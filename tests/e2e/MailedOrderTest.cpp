@@ -38,7 +38,7 @@ TEST_P(MailedOrderTest, TheStudioGetsTheOrderFileAndAReadablePdf) {
   } else {
     AddCustomer();
     MakeFullOrder();
-    editor->Summary().ChooseMode(mode);
+    editor->Summary().ChooseMode(db::OrderMode::FromStored(mode));
   }
   ASSERT_EQ(Count("ORDERMODE"), mode);
   ASSERT_EQ(Confirm({.Print = false, .Mail = true}), orders::ConfirmResult::Confirmed);

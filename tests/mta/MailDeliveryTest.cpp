@@ -155,7 +155,7 @@ protected:
     EXPECT_TRUE(order.Prints().AddCurrentFavourite(orders::PrintKind::Prints));
     EXPECT_TRUE(order.Prints().SetCopies(orders::PrintKind::Prints, 3));
     EXPECT_TRUE(order.Prints().Save(orders::PrintKind::Prints));
-    order.Summary().ChooseMode(mode);
+    order.Summary().ChooseMode(db::OrderMode::FromStored(mode));
     prompts.Answers.push_back(true);
     EXPECT_EQ(orders::ConfirmOrder(order, school, services), orders::ConfirmResult::Confirmed)
         << ::testing::PrintToString(prompts.Messages);

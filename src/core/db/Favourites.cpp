@@ -1,13 +1,17 @@
 // The favourites operations of the database module.
 #include "core/db/Tdm_Main.h"
 
+#include "core/files/ProofKey.h"
+
 namespace quorvi::db {
 
 void Tdm_Main::AddFavourite(const files::ServiceRecord& service, const std::string& proofNumber) {
   Execute(Db(),
           "INSERT INTO PREFERITE (CHIAVE, SERVIZIO, FOTO, STAMPAIN, FOTOLIBROIN, LISTAIN, SPECIALEIN, FOTOLIBRO) "
           "VALUES (:CHIAVE, :SERVIZIO, :FOTO, 0, 0, 0, 0, 0);",
-          {{"CHIAVE", service.Number + proofNumber}, {"SERVIZIO", service.Number}, {"FOTO", proofNumber}});
+          {{"CHIAVE", files::ProofKey(service.Number, proofNumber).Text()},
+           {"SERVIZIO", service.Number},
+           {"FOTO", proofNumber}});
   CommitRetaining();
 }
 

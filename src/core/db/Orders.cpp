@@ -17,7 +17,7 @@ int64_t Tdm_Main::CreateOrder() {
           "(:NUMORDINE, :DATAORD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, :ORDERMODE, 0, 0, 0);",
           {{"NUMORDINE", files::NewOrderNumber()},
            {"DATAORD", Value::Date(files::Now())},
-           {"ORDERMODE", Context_.OrderMode ? 1 : 0}});
+           {"ORDERMODE", OrderMode::Initial(Context_.OrderMode).Stored()}});
   CommitRetaining();
   return OpenOrderCode();
 }
@@ -37,9 +37,9 @@ void Tdm_Main::SetOrderCustomer(int64_t order, int64_t customer) {
   CommitRetaining();
 }
 
-void Tdm_Main::SetOrderMode(int64_t order, int mode) {
+void Tdm_Main::SetOrderMode(int64_t order, OrderMode mode) {
   Execute(Db(), "UPDATE ORDINI SET ORDERMODE = :ORDERMODE WHERE CODICE = :OLDCODICE;",
-          {{"ORDERMODE", mode}, {"OLDCODICE", order}});
+          {{"ORDERMODE", mode.Stored()}, {"OLDCODICE", order}});
   CommitRetaining();
 }
 

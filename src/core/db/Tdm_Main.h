@@ -9,6 +9,7 @@
 #include "core/db/Connection.h"
 #include "core/db/DataSet.h"
 #include "core/db/ItemKind.h"
+#include "core/db/OrderMode.h"
 #include "core/db/PriceListOpener.h"
 
 #include <optional>
@@ -76,7 +77,7 @@ public:
   int64_t OpenOrderCode();
   bool HasOrders();
   void SetOrderCustomer(int64_t order, int64_t customer);
-  void SetOrderMode(int64_t order, int mode);
+  void SetOrderMode(int64_t order, OrderMode mode);
   FirstCustomerResult FirstCustomer();
   // Writes the kind's count (and amount) into the current row of the order data set and
   // posts it.

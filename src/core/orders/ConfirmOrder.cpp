@@ -2,6 +2,7 @@
 
 #include "core/files/FileBytes.h"
 #include "core/files/OrderNumber.h"
+#include "core/files/ProofKey.h"
 #include "core/files/Settings.h"
 #include "core/net/MailTemplates.h"
 #include "core/net/SmtpClient.h"
@@ -161,8 +162,7 @@ bool ConfirmationAllowed(OrderEditor& editor) {
     }
   }
   // Missing data is asked for before the question, not after the customer said Yes.
-  const int mode = session.State().FormOrderMode;
-  const bool ships = mode == 2 || mode == 3 || mode == 5;
+  const bool ships = session.State().FormOrderMode.Ships();
   if (session.Ordini().Get("CLIENTE").IsNull() || session.Anagrafica().IsEmpty() ||
       (ships && Missing(session.Anagrafica().Get("INDIRIZZODEST")))) {
     prompts.ShowMessage(texts::kPersonalDataMissing);
@@ -187,8 +187,7 @@ bool SendReceipts(OrderEditor& editor, const SchoolReceipt& school, const Confir
     prompts.ShowResult(lead.empty() ? texts::kSchoolConfirmed : lead);
     return sent;
   }
-  const int mode = session.State().FormOrderMode;
-  const bool card = IsCardMode(mode);
+  const bool card = session.State().FormOrderMode.IsCard();
   const bool sent = SendPaymentReceipt(session, services);
   std::string message = lead.empty() ? texts::kPaymentConfirmed : lead + "\n";
   message += sent ? texts::kReceiptSent : texts::kReceiptNotSent;
@@ -318,11 +317,11 @@ std::string OrderServiceNumber(OrderSession& session) {
   const auto has = [&order](const char* count) { return order.Get(count).AsInteger() >= 1; };
   std::string service;
   if (has("TOTLISTA"))
-    service = FirstRow(session.ListaFoto(), "CHIAVE").substr(0, 5);
+    service = files::ProofKey::Parse(FirstRow(session.ListaFoto(), "CHIAVE")).Service();
   if (service.empty() && has("TOTSTAMPE"))
     service = FirstRow(session.Stampe(), "SERVIZIO");
   if (service.empty() && has("TOTFOTOLIBRI"))
-    service = FirstRow(session.FotoL(), "CHIAVE").substr(0, 5);
+    service = files::ProofKey::Parse(FirstRow(session.FotoL(), "CHIAVE")).Service();
   if (service.empty() && has("TOTSPECIALI"))
     service = FirstRow(session.Special(), "SERVIZIO");
   if (service.empty() && has("TOTVIDEO"))
@@ -349,7 +348,7 @@ std::optional<std::string> ComposeOrderNotification(OrderSession& session, const
   values.Telefono = Field(customer, "TELEFONO");
   values.Cellulare = Field(customer, "CELLULARE");
   values.Mail = Field(customer, "EMAIL");
-  values.OrderMode = std::to_string(session.State().FormOrderMode);
+  values.OrderMode = std::to_string(session.State().FormOrderMode.Stored());
   // Italian decimal comma whatever this machine's locale: the studio reads what the
   // customers' systems always sent.
   values.Importo = MailAmountText(order.Get("TOTALESPESE").AsFloat());

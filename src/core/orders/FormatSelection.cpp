@@ -2,7 +2,7 @@
 
 #include "core/db/Sql.h"
 #include "core/files/OrderNumber.h"
-#include "core/files/Utf8Text.h"
+#include "core/files/ProofKey.h"
 #include "core/orders/OrderTexts.h"
 #include "core/orders/PriceList.h"
 
@@ -80,9 +80,8 @@ SelectOutcome FormatSelection::SelectFormat() {
                        "CHIAVE")
             .has_value();
     if (duplicate) {
-      const std::string& key = Request_.PhotoKey;
-      const std::string photo(files::LastCharacters(key, 5));
-      return {false, texts::FormatText(texts::kFormatAlreadyInOrder, {photo, key.substr(0, 5)})};
+      const files::ProofKey key = files::ProofKey::Parse(Request_.PhotoKey);
+      return {false, texts::FormatText(texts::kFormatAlreadyInOrder, {key.Proof(), key.Service()})};
     }
   }
   db::DataSet& target = *Request_.Target;

@@ -11,8 +11,8 @@ OrderEditor::OrderEditor(db::Tdm_Main& module, const app::AppContext& context, I
 
 void OrderEditor::OpenOrder(int64_t code) {
   Session_.OpenOrder(code);
-  const int mode = Session_.State().FormOrderMode;
-  if (mode > 0 && !Session_.Locked()) {
+  const db::OrderMode mode = Session_.State().FormOrderMode;
+  if (mode.IsChoice() && !Session_.Locked()) {
     Summary_.ChooseMode(mode);
     Summary_.ApplyCardThreshold();
   }

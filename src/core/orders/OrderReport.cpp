@@ -1,6 +1,7 @@
 #include "core/orders/OrderReport.h"
 
 #include "core/db/Sql.h"
+#include "core/files/ProofKey.h"
 
 #include <array>
 #include <stdexcept>
@@ -81,11 +82,7 @@ const ReportTable& OrderReportData::Table(std::string_view name) const {
   return found == Tables.end() ? kNoTable : found->second;
 }
 
-bool ModeShips(int orderMode) {
-  return orderMode == 2 || orderMode == 3 || orderMode == 5;
-}
-
-std::string PagaRitiraText(int orderMode) {
+std::string PagaRitiraText(db::OrderMode mode) {
   static const std::array<const char*, 6> texts = {
       "Copia da consegnare alla Scuola",
       "Ritiro in negozio e pagamento con Bonifico",
@@ -94,7 +91,8 @@ std::string PagaRitiraText(int orderMode) {
       "Ritiro in negozio e pagamento con Carta di Credito",
       "Spedizione e pagamento con Carta di Credito",
   };
-  return orderMode >= 0 && orderMode < static_cast<int>(texts.size()) ? texts[static_cast<size_t>(orderMode)] : "";
+  const int stored = mode.Stored();
+  return stored >= 0 && stored < static_cast<int>(texts.size()) ? texts[static_cast<size_t>(stored)] : "";
 }
 
 // Lines are built directly rather than through a marker character replaced afterwards,
@@ -103,7 +101,7 @@ std::vector<PhotoGroup> GroupPhotos(const std::vector<ReportPhoto>& photos) {
   std::vector<PhotoGroup> groups;
   size_t inGroup = 0;
   for (const ReportPhoto& photo : photos) {
-    const std::string service = photo.Key.substr(0, 5);
+    const std::string service = files::ProofKey::Parse(photo.Key).Service();
     if (groups.empty() || groups.back().Service != service) {
       groups.push_back({service, {}});
       inGroup = 0;
@@ -148,7 +146,7 @@ void TdmReport::OpenOrderData(int64_t code) {
   Tables_[kReportFotoLibro] = Query(kSqlFotolibro, "CODORDINE", order);
   Tables_[kReportVideo] = Query(kSqlVideo, "CODORDINE", order);
   Tables_[kReportAccessori] = Query(kSqlAccessori, "CODORDINE", order);
-  OrderMode_ = static_cast<int>(Order("ORDERMODE").AsInteger());
+  OrderMode_ = db::OrderMode::FromStored(Order("ORDERMODE").AsInteger());
 }
 
 std::vector<ReportPhoto> TdmReport::Photos(const ReportTable& table) const {
@@ -176,7 +174,7 @@ void TdmReport::FillListaFoto() {
 void TdmReport::FillSpese() {
   ReportTable spese;
   spese.Fields = {"DESCRIZIONE", "PREZZO"};
-  if (ModeShips(OrderMode_)) {
+  if (OrderMode_.Ships()) {
     if (const double cost = Order("SHIPPINGCOST").AsFloat(); cost > 0)
       spese.Rows.push_back({db::Value("Spese di spedizione"), db::Value(cost)});
     if (const double fee = Order("PAYCASH").AsFloat(); fee > 0)
@@ -198,7 +196,7 @@ std::optional<db::Value> TdmReport::GetValue(std::string_view name) const {
   const auto city = [&text](const char* cap, const char* city, const char* province) {
     return db::Value(text(cap) + " " + text(city) + " (" + text(province) + ")");
   };
-  const bool ships = ModeShips(OrderMode_);
+  const bool ships = OrderMode_.Ships();
   if (name == "Ord_Numero")
     return db::Value(Order("NUMORDINE").AsString());
   if (name == "Ord_Data")
@@ -255,7 +253,7 @@ std::optional<db::Value> TdmReport::GetValue(std::string_view name) const {
 OrderReportData TdmReport::Data() const {
   OrderReportData data;
   data.OrderNumber = Order("NUMORDINE").AsString();
-  data.OrderMode = OrderMode_;
+  data.OrderMode = OrderMode_.Stored();
   data.Title = "Ordine n. " + data.OrderNumber;
   data.Author = Context_.Settings.StudioName;
   for (const char* name : kVariableNames)

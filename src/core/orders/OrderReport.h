@@ -7,6 +7,7 @@
 // Errors: a failing query raises SQLite::Exception; an order code that names no order
 // raises std::runtime_error. Threading: the GUI thread only, like the database module.
 #include "core/app/AppContext.h"
+#include "core/db/OrderMode.h"
 #include "core/db/Tdm_Main.h"
 #include "core/db/Value.h"
 
@@ -45,9 +46,9 @@ inline constexpr const char* kReportSpese = "frDBSpese";
 // Everything the report prints about one order.
 struct OrderReportData {
   std::string OrderNumber; // NUMORDINE: the proposed file name is OrderNumber + ".PDF"
-  int OrderMode = 0;
-  std::string Title;  // of the PDF document
-  std::string Author; // the studio
+  int OrderMode = 0;       // as stored
+  std::string Title;       // of the PDF document
+  std::string Author;      // the studio
   std::map<std::string, db::Value, std::less<>> Variables;
   std::map<std::string, ReportTable, std::less<>> Tables;
 
@@ -57,10 +58,9 @@ struct OrderReportData {
   const ReportTable& Table(std::string_view name) const;
 };
 
-// Modes 2, 3 and 5 ship the order.
-bool ModeShips(int orderMode);
-// The delivery-and-payment text the report prints for a mode (0-5); empty for others.
-std::string PagaRitiraText(int orderMode);
+// The delivery-and-payment text the report prints for a mode; empty for a stored number
+// that is no mode.
+std::string PagaRitiraText(db::OrderMode mode);
 
 // A photo of a book or a list: CHIAVE (service number + photo number) and FOTO.
 struct ReportPhoto {
@@ -100,7 +100,7 @@ private:
   db::Tdm_Main& Module_;
   const app::AppContext& Context_;
   int64_t Code_ = -1;
-  int OrderMode_ = 0;
+  db::OrderMode OrderMode_;
   ReportTable Ordine_, Ana_;
   std::map<std::string, ReportTable, std::less<>> Tables_;
   ReportTable FotoLibro_, ListaFoto_;

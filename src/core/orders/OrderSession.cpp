@@ -28,10 +28,10 @@ void OrderSession::OpenOrder(int64_t code) {
   Ordini_.SetParam("CODICE", OrderCode_);
   Ordini_.Refresh();
   if (!Ordini_.IsEmpty() && Ordini_.Get("ORDERMODE").IsNull()) {
-    Module_.SetOrderMode(OrderCode_, Context_.OrderMode ? 1 : 0);
+    Module_.SetOrderMode(OrderCode_, db::OrderMode::Initial(Context_.OrderMode));
     Ordini_.Refresh();
   }
-  State_.FormOrderMode = static_cast<int>(Ordini_.Get("ORDERMODE").AsInteger());
+  State_.FormOrderMode = db::OrderMode::FromStored(Ordini_.Get("ORDERMODE").AsInteger());
   if (!Ordini_.IsEmpty() && Ordini_.Get("CLIENTE").IsNull()) {
     const db::FirstCustomerResult first = Module_.FirstCustomer();
     if (!first.Empty) {

@@ -7,6 +7,7 @@
 // Threading: the GUI thread only, like the database module.
 #include "core/app/AppContext.h"
 #include "core/db/DataSet.h"
+#include "core/db/OrderMode.h"
 #include "core/db/Tdm_Main.h"
 #include "core/orders/OrderPrompts.h"
 #include "core/orders/OrderSending.h"
@@ -38,7 +39,7 @@ struct OrderState {
   std::string DeletedKey;
   double ShipCost = 0.0;
   double CashOnDeliveryFee = 0.0;
-  int FormOrderMode = 0;
+  db::OrderMode FormOrderMode;
 };
 
 class OrderSession {

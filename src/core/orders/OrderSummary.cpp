@@ -18,27 +18,27 @@ constexpr const char* kTransfer = "Bonifico anticipato";
 constexpr const char* kCard = "Carta di credito";
 
 const DeliveryMode kModes[] = {
-    {"", "", "", "", false, false, false},
+    {"", "", "", ""},
     {"Ritiro in negozio e pagamento con Bonifico",
      "Scegli questo per ritirare presso il negozio e risparmiare le spese di spedizione.\nPagamento anticipato "
      "tramite bonifico bancario.",
-     kShop, kTransfer, false, false, false},
+     kShop, kTransfer},
     {"Spedizione e pagamento Contrassegno",
      "Spedizione tramite corriere o servizio postale. Costo della spedizione %s\nIl pagamento sarà effettuato al "
      "corriere all'atto della consegna. Costo Contrassegno: %s",
-     kShipping, "Contrassegno", true, true, false},
+     kShipping, "Contrassegno"},
     {"Spedizione e pagamento con Bonifico",
      "Spedizione tramite corriere o servizio postale. Costo della spedizione %s\nPagamento anticipato tramite "
      "bonifico bancario.",
-     kShipping, kTransfer, true, false, false},
+     kShipping, kTransfer},
     {"Ritiro in negozio e pagamento con Carta di Credito",
      "Scegli questo per ritirare presso il negozio e risparmiare le spese di spedizione.\nPagamento anticipato "
      "tramite Carta di Credito.",
-     kShop, kCard, false, false, true},
+     kShop, kCard},
     {"Spedizione e pagamento con Carta di Credito",
      "Spedizione tramite corriere o servizio postale. Costo della spedizione %s\nPagamento anticipato tramite Carta "
      "di Credito.",
-     kShipping, kCard, true, false, true},
+     kShipping, kCard},
 };
 
 } // namespace
@@ -83,11 +83,11 @@ Readiness PhotoBookReadiness(int photos, int required, bool hasCover) {
   return {false, text};
 }
 
-const DeliveryMode& ModeInfo(int mode) {
-  return kModes[mode >= 1 && mode <= 5 ? mode : 0];
+const DeliveryMode& ModeInfo(db::OrderMode mode) {
+  return kModes[mode.IsChoice() ? mode.Stored() : 0];
 }
 
-std::string ModeDescription(int mode, double shipCost, double cashOnDeliveryFee) {
+std::string ModeDescription(db::OrderMode mode, double shipCost, double cashOnDeliveryFee) {
   return texts::FormatText(ModeInfo(mode).Description, {FormatEuro(shipCost), FormatEuro(cashOnDeliveryFee)});
 }
 
@@ -99,7 +99,7 @@ OrderSummary::OrderSummary(OrderSession& session) : Session_(session) {
   Session_.Ordini().Events.AfterPost = [this](db::RowSet&) { ApplyCardThreshold(); };
 }
 
-void OrderSummary::ChooseMode(int mode) {
+void OrderSummary::ChooseMode(db::OrderMode mode) {
   OrderState& state = Session_.State();
   db::DataSet& order = Session_.Ordini();
   // A frozen order keeps the mode its stored message was sent with.
@@ -108,10 +108,9 @@ void OrderSummary::ChooseMode(int mode) {
   state.FormOrderMode = mode;
   if (Session_.Closed() || order.IsEmpty() || !order.Edit())
     return;
-  const DeliveryMode& info = ModeInfo(mode);
-  order.Set("ORDERMODE", mode);
-  order.Set("SHIPPINGCOST", info.Ships ? state.ShipCost : 0.0);
-  order.Set("PAYCASH", info.CashOnDelivery ? state.CashOnDeliveryFee : 0.0);
+  order.Set("ORDERMODE", mode.Stored());
+  order.Set("SHIPPINGCOST", mode.Ships() ? state.ShipCost : 0.0);
+  order.Set("PAYCASH", mode.CashOnDelivery() ? state.CashOnDeliveryFee : 0.0);
   order.Post();
   Session_.Commit();
 }
@@ -121,19 +120,20 @@ bool OrderSummary::CardModesEnabled() const {
 }
 
 bool OrderSummary::ApplyCardThreshold() {
-  if (CardModesEnabled() || !IsCardMode(Session_.State().FormOrderMode) || Session_.Locked())
+  if (CardModesEnabled() || !Session_.State().FormOrderMode.IsCard() || Session_.Locked())
     return false;
-  ChooseMode(1);
-  Session_.Prompts().ShowMessage(texts::FormatText(texts::kCardModeWithdrawn, {ModeInfo(1).Caption}));
+  ChooseMode(db::OrderMode::ShopTransfer);
+  Session_.Prompts().ShowMessage(
+      texts::FormatText(texts::kCardModeWithdrawn, {ModeInfo(db::OrderMode::ShopTransfer).Caption}));
   return true;
 }
 
 bool OrderSummary::DeliveryAddressShown() const {
-  return ModeInfo(Session_.State().FormOrderMode).Ships;
+  return Session_.State().FormOrderMode.Ships();
 }
 
 std::string OrderSummary::MailNoticeLine() const {
-  return IsCardMode(Session_.State().FormOrderMode)
+  return Session_.State().FormOrderMode.IsCard()
              ? "una mail di conferma e sarà reindirizzato sulla pagina web per il pagamento su Server Sicuro di "
                "Banca Sella."
              : "una mail di conferma con le indicazioni per effettuare il pagamento.";

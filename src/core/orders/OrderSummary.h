@@ -1,6 +1,7 @@
 #pragma once
 // Totals, readiness, the delivery-and-payment modes and the card threshold of an order:
 // what the summary and general-data pages show and what choosing a mode writes.
+#include "core/db/OrderMode.h"
 #include "core/db/RowSet.h"
 #include "core/orders/OrderSession.h"
 
@@ -24,22 +25,16 @@ Readiness PhotoListReadiness(const db::RowSet& order, int photoListCount);
 // photos = book photos, required = NUMEROFOTO.
 Readiness PhotoBookReadiness(int photos, int required, bool hasCover);
 
-// The fixed texts of a delivery-and-payment mode (1-5).
+// The fixed texts of a delivery-and-payment mode; empty for the school's.
 struct DeliveryMode {
   const char* Caption;
   const char* Description; // "%s": shipping cost, then cash-on-delivery fee
   const char* DeliveryText;
   const char* PaymentText;
-  bool Ships;
-  bool CashOnDelivery;
-  bool Card;
 };
-const DeliveryMode& ModeInfo(int mode);
-inline bool IsCardMode(int mode) {
-  return mode == 4 || mode == 5;
-}
+const DeliveryMode& ModeInfo(db::OrderMode mode);
 // A mode's description label with the costs filled in ("€ #,##0.00").
-std::string ModeDescription(int mode, double shipCost, double cashOnDeliveryFee);
+std::string ModeDescription(db::OrderMode mode, double shipCost, double cashOnDeliveryFee);
 
 // Card modes are offered from 25.00 euro of goods (IMPORTOTOTALE).
 bool CardModesAvailable(double goodsTotal);
@@ -51,11 +46,11 @@ public:
 
   // A mode's radio button became checked: remembers it and, on an open order, writes
   // ORDERMODE, SHIPPINGCOST and PAYCASH (the database then updates TOTALESPESE).
-  void ChooseMode(int mode);
-  // Below 25.00 a chosen card mode falls back to mode 1; true when that happened.
+  void ChooseMode(db::OrderMode mode);
+  // Below 25.00 a chosen card mode falls back to shop and transfer; true when that happened.
   bool ApplyCardThreshold();
   bool CardModesEnabled() const;
-  // Whether the delivery address is asked for in the current mode (2, 3, 5).
+  // Whether the delivery address is asked for in the current mode (one that ships).
   bool DeliveryAddressShown() const;
   // The second line of the summary's mail notice.
   std::string MailNoticeLine() const;

@@ -1,6 +1,7 @@
 #include "core/orders/PhotoListEditor.h"
 
 #include "core/db/Refresh.h"
+#include "core/files/ProofKey.h"
 #include "core/orders/ItemRows.h"
 #include "core/orders/OrderTexts.h"
 
@@ -52,9 +53,8 @@ bool PhotoListEditor::AddCurrentFavourite() {
   const std::string key = favourites.Get("CHIAVE").AsString();
   if (OrderHas(rows, "CHIAVE", key)) {
     rows.Locate("CHIAVE", key);
-    Session_.Prompts().ShowMessage(
-        texts::FormatText(texts::kPhotoAlreadyInList,
-                          {favourites.Get("FOTO").AsString(), favourites.Get("SERVIZIO").AsString().substr(0, 5)}));
+    Session_.Prompts().ShowMessage(texts::FormatText(
+        texts::kPhotoAlreadyInList, {favourites.Get("FOTO").AsString(), files::ProofKey::Parse(key).Service()}));
     return false;
   }
   if (!rows.Append())

@@ -5,6 +5,7 @@
 #include "core/app/AppContext.h"
 #include "core/customer/FavouritesExport.h"
 #include "core/db/Tdm_Main.h"
+#include "core/files/ProofKey.h"
 #include "core/net/Startup.h"
 #include "core/orders/OrderTexts.h"
 #include "core/orders/PriceList.h"
@@ -109,7 +110,7 @@ void TForm_Main::btnAddToPreferiteClick() {
   if (!service || !proof)
     return;
   db::DataSet& data = Dm_.SQLPreferite();
-  const std::string key = service->Number + proof->Numero();
+  const std::string key = files::ProofKey(service->Number, proof->Numero()).Text();
   if (data.Locate("CHIAVE", db::Value(key))) {
     MsgBox({.Caption = QStringLiteral("Quorvi"),
             .Text = QStringLiteral("A T T E N Z I O N E! \n\nLa foto è già presente tra le preferite!"),

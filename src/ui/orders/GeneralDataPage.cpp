@@ -144,16 +144,17 @@ QWidget* TGeneralDataPage::BuildWizard() {
   CardMinimum_->setText(QString::fromUtf8(orders::texts::kCardModesMinimum));
   CardMinimum_->setStyleSheet(QStringLiteral("color: rgb(150, 60, 0);"));
   CardMinimum_->setContentsMargins(0, 6, 0, 2);
-  for (int mode = 1; mode <= 5; ++mode) {
-    const size_t i = static_cast<size_t>(mode - 1);
-    if (mode == 4)
+  for (size_t i = 0; i < db::kModeChoices.size(); ++i) {
+    const db::OrderMode mode = db::kModeChoices[i];
+    // The card minimum is told above the card modes.
+    if (mode.IsCard() && !db::kModeChoices[i - 1].IsCard())
       modeRows->addWidget(CardMinimum_);
     Modes_[i] = new QRadioButton(QString::fromUtf8(orders::ModeInfo(mode).Caption), modes);
     Modes_[i]->setAccessibleName(Modes_[i]->text());
     ModeLabels_[i] = Label(modes);
     ModeLabels_[i]->setText(Text(orders::ModeDescription(mode, state.ShipCost, state.CashOnDeliveryFee)));
     ModeLabels_[i]->setContentsMargins(22, 0, 0, 8);
-    ModeGroup_->addButton(Modes_[i], mode);
+    ModeGroup_->addButton(Modes_[i], mode.Stored());
     modeRows->addWidget(Modes_[i], 0, Qt::AlignLeft);
     modeRows->addWidget(ModeLabels_[i]);
   }
@@ -191,8 +192,8 @@ void TGeneralDataPage::Refresh() {
 }
 
 void TGeneralDataPage::ShowModes() {
-  const int mode = Editor().Session().State().FormOrderMode;
-  const bool school = mode == 0;
+  const db::OrderMode mode = Editor().Session().State().FormOrderMode;
+  const bool school = mode.IsSchool();
   WizardPages_->setCurrentIndex(school ? kSchoolPage : kModesPage);
   Header_->Title()->setText(school ? QStringLiteral("Modalità di Stampa dell'ordine da consegnare alla scuola")
                                    : QStringLiteral("Consegna e pagamento"));
@@ -208,14 +209,14 @@ void TGeneralDataPage::ShowModes() {
   const bool cards = Editor().Summary().CardModesEnabled();
   CardMinimum_->setVisible(!cards);
   Filling_ = true;
-  for (int m = 1; m <= 5; ++m) {
-    QRadioButton* button = ModeButton(m);
-    const bool enabled = !orders::IsCardMode(m) || cards;
+  for (const db::OrderMode m : db::kModeChoices) {
+    QRadioButton* button = ModeButton(m.Stored());
+    const bool enabled = !m.IsCard() || cards;
     button->setEnabled(enabled);
-    ModeLabel(m)->setEnabled(enabled);
+    ModeLabel(m.Stored())->setEnabled(enabled);
     button->setChecked(m == mode);
     SetBold(button, m == mode);
-    ModeLabel(m)->setStyleSheet(m == mode ? QStringLiteral("color: navy;") : QStringLiteral("color: black;"));
+    ModeLabel(m.Stored())->setStyleSheet(m == mode ? QStringLiteral("color: navy;") : QStringLiteral("color: black;"));
   }
   Filling_ = false;
 }
@@ -223,7 +224,7 @@ void TGeneralDataPage::ShowModes() {
 void TGeneralDataPage::ModeToggled(int mode, bool checked) {
   if (Filling_ || !checked)
     return;
-  RunAction([this, mode] { Editor().Summary().ChooseMode(mode); });
+  RunAction([this, mode] { Editor().Summary().ChooseMode(db::OrderMode::FromStored(mode)); });
   ShowModes();
   DeliveryPanel_->setVisible(Editor().Summary().DeliveryAddressShown());
 }

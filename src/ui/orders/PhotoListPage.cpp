@@ -1,5 +1,6 @@
 #include "ui/orders/PhotoListPage.h"
 
+#include "core/files/ProofKey.h"
 #include "core/orders/OrderEditor.h"
 #include "core/orders/OrderTexts.h"
 #include "ui/app/RowSetGrid.h"
@@ -103,7 +104,8 @@ QString TPhotoListPage::PreviewHint() const {
     return {};
   db::DataSet& rows = Editor().Session().ListaFoto();
   return QStringLiteral("Servizio: %1    Foto: %2")
-      .arg(QString::fromStdString(key.substr(0, 5)), QString::fromStdString(rows.Get("FOTO").AsString()));
+      .arg(QString::fromStdString(files::ProofKey::Parse(key).Service()),
+           QString::fromStdString(rows.Get("FOTO").AsString()));
 }
 
 } // namespace quorvi::ui

@@ -318,13 +318,13 @@ void TSummaryPage::ShowKinds() {
 
 void TSummaryPage::ShowTotals() {
   const db::DataSet& order = Editor().Session().Ordini();
-  const int mode = Editor().Session().State().FormOrderMode;
+  const db::OrderMode mode = Editor().Session().State().FormOrderMode;
   GoodsTotal_->setText(Euro(order.Get("IMPORTOTOTALE").AsFloat()));
   Shipping_->setText(Euro(order.Get("SHIPPINGCOST").AsFloat()));
   Cash_->setText(Euro(order.Get("PAYCASH").AsFloat()));
   Total_->setText(Euro(order.Get("TOTALESPESE").AsFloat()));
-  CostRows_->setVisible(mode > 0);
-  ModePanel_->setVisible(mode > 0);
+  CostRows_->setVisible(mode.IsChoice());
+  ModePanel_->setVisible(mode.IsChoice());
   const orders::DeliveryMode& info = orders::ModeInfo(mode);
   Delivery_->setText(QString::fromUtf8(info.DeliveryText));
   Payment_->setText(QString::fromUtf8(info.PaymentText));
@@ -342,7 +342,7 @@ void TSummaryPage::ShowMailNotice() {
   QStringList lines;
   lines << QString::fromUtf8("Una copia dell'ordine in formato PDF sarà salvata nella cartella:\n%1")
                .arg(QString::fromStdString(session.Context().OrdersFolder.string()));
-  if (session.State().FormOrderMode > 0) {
+  if (session.State().FormOrderMode.IsChoice()) {
     lines << QString::fromUtf8("Dopo la conferma dell’ordine riceverà sulla sua casella di posta elettronica:")
           << QStringLiteral(" ") + Text(email) << Text(Editor().Summary().MailNoticeLine());
   } else {

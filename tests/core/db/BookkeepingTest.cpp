@@ -113,7 +113,7 @@ TEST_F(BookkeepingTest, OrdersAreCreatedOpenWithNumberDateAndMode) {
   const int64_t second = m.CreateOrder();
   EXPECT_EQ(OrderData(second).Get("ORDERMODE").AsInteger(), 0);
 
-  m.SetOrderMode(second, 3);
+  m.SetOrderMode(second, db::OrderMode::ShipTransfer);
   EXPECT_EQ(m.FirstCustomer().Empty, true);
   EXPECT_EQ(m.FirstCustomer().Code, -1);
   db::Execute(m.Db(), "INSERT INTO ANAGRAFICA (NOME) VALUES ('Anna'), ('Bruno')");

@@ -54,7 +54,7 @@ protected:
     EXPECT_TRUE(order.Prints().AddCurrentFavourite(orders::PrintKind::Prints));
     EXPECT_TRUE(order.Prints().SetCopies(orders::PrintKind::Prints, 3));
     EXPECT_TRUE(order.Prints().Save(orders::PrintKind::Prints));
-    order.Summary().ChooseMode(mode);
+    order.Summary().ChooseMode(db::OrderMode::FromStored(mode));
     return order;
   }
 

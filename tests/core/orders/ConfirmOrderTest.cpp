@@ -84,7 +84,7 @@ TEST_F(ConfirmOrderTest, PaymentModeMailsBothFilesClosesAndSendsTheReceipt) {
 TEST_F(ConfirmOrderTest, CardModeWithEveryKindOpensThePaymentPage) {
   AddCustomer();
   MakeFullOrder();
-  editor->Summary().ChooseMode(5);
+  editor->Summary().ChooseMode(db::OrderMode::ShipCard);
   ASSERT_EQ(Confirm(), ConfirmResult::Confirmed);
   EXPECT_EQ(prompts.Messages,
             std::vector<std::string>{"Ordine confermato!\nÈ stata inviata una mail di conferma al suo indirizzo di "
@@ -118,7 +118,7 @@ TEST_P(ConfirmEachModeTest, SendsTheModeBothFilesAndTheReceipt) {
   const int mode = GetParam();
   AddCustomer();
   MakeFullOrder();
-  editor->Summary().ChooseMode(mode);
+  editor->Summary().ChooseMode(db::OrderMode::FromStored(mode));
   ASSERT_EQ(Count("ORDERMODE"), mode);
   ASSERT_EQ(Confirm(), ConfirmResult::Confirmed);
   EXPECT_TRUE(Closed());
@@ -142,11 +142,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, ConfirmEachModeTest, ::testing::Values(2, 3, 4))
 TEST_F(ConfirmOrderTest, RefusedNotificationKeepsTheOrderOpenUntilARetry) {
   SmallOrder(4);
   ASSERT_EQ(Count("ORDERMODE"), 1) << "below 25.00 a card mode falls back";
-  EXPECT_EQ(prompts.Messages, std::vector<std::string>{orders::texts::FormatText(orders::texts::kCardModeWithdrawn,
-                                                                                 {orders::ModeInfo(1).Caption})})
+  EXPECT_EQ(prompts.Messages,
+            std::vector<std::string>{orders::texts::FormatText(
+                orders::texts::kCardModeWithdrawn, {orders::ModeInfo(db::OrderMode::ShopTransfer).Caption})})
       << "and the customer is told";
   prompts.Messages.clear();
-  editor->Summary().ChooseMode(1);
+  editor->Summary().ChooseMode(db::OrderMode::ShopTransfer);
   {
     FailureSwitches refuse(json{{"smtp_refuse_data", true}});
     EXPECT_EQ(Confirm(), ConfirmResult::Failed);
@@ -220,7 +221,7 @@ TEST_F(ConfirmOrderTest, IncompleteBookAndMissingDeliveryAddressAreRefused) {
   SelectFavourite(20);
   ASSERT_TRUE(editor->Book().AddCurrentFavourite());
   prompts.Messages.clear();
-  editor->Summary().ChooseMode(5);
+  editor->Summary().ChooseMode(db::OrderMode::ShipCard);
   ASSERT_EQ(Count("ORDERMODE"), 5);
   EXPECT_EQ(Confirm(), ConfirmResult::Stopped);
   EXPECT_EQ(prompts.Messages, std::vector<std::string>{texts::kPersonalDataMissing});
@@ -228,7 +229,7 @@ TEST_F(ConfirmOrderTest, IncompleteBookAndMissingDeliveryAddressAreRefused) {
   prompts.Answers.clear();
 
   // Mode 4 does not ship: the checks pass (the PDF, refused here, is the next step).
-  editor->Summary().ChooseMode(4);
+  editor->Summary().ChooseMode(db::OrderMode::ShopCard);
   prompts.Messages.clear();
   services.WritePdf = [](const orders::OrderReportData&, const fs::path&, std::string&) { return false; };
   EXPECT_EQ(Confirm(), ConfirmResult::Failed);
@@ -247,7 +248,7 @@ namespace {
 TEST_F(ConfirmOrderTest, NoBrowserForThePaymentPageIsToldWithTheAddress) {
   AddCustomer();
   MakeFullOrder();
-  editor->Summary().ChooseMode(4);
+  editor->Summary().ChooseMode(db::OrderMode::ShopCard);
   BrowserWorks = false;
   ASSERT_EQ(Confirm(), ConfirmResult::Confirmed);
   ASSERT_EQ(prompts.Messages.size(), 2u);

@@ -163,7 +163,7 @@ TEST_F(ExactlyOnceTest, UnknownOutcomeFreezesTheOrderAndTheResendIsTheSameMessag
   prompts.Messages.clear();
   EXPECT_FALSE(session.SetCustomerNote("una nota"));
   EXPECT_EQ(prompts.Messages, std::vector<std::string>{texts::kOrderBeingSent});
-  editor->Summary().ChooseMode(4);
+  editor->Summary().ChooseMode(db::OrderMode::ShopCard);
   EXPECT_EQ(Count("ORDERMODE"), 1);
   EXPECT_FALSE(session.GuardOpenOrder());
 

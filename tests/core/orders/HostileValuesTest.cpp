@@ -34,7 +34,7 @@ protected:
     SelectFavourite(1);
     EXPECT_TRUE(order.Prints().AddCurrentFavourite(PrintKind::Prints));
     EXPECT_TRUE(order.Prints().Save(PrintKind::Prints));
-    order.Summary().ChooseMode(5);
+    order.Summary().ChooseMode(db::OrderMode::ShipCard);
     return order;
   }
 

@@ -27,7 +27,7 @@ TEST_F(OrderFixture, NullModeIsRepairedFromTheIdentity) {
     Open(code);
     EXPECT_EQ(Scalar("SELECT ORDERMODE FROM ORDINI WHERE CODICE = " + std::to_string(code)).AsInteger(),
               orderMode ? 1 : 0);
-    EXPECT_EQ(editor->Session().State().FormOrderMode, orderMode ? 1 : 0);
+    EXPECT_EQ(editor->Session().State().FormOrderMode.Stored(), orderMode ? 1 : 0);
     Run("UPDATE ORDINI SET CHIUSO = 1");
   }
 }
@@ -175,7 +175,7 @@ TEST_F(OrderFixture, EveryActionIsRefusedOnAClosedOrder) {
     EXPECT_EQ(Snapshot(*module), before);
   }
   prompts.Messages.clear();
-  closed.Summary().ChooseMode(2);
+  closed.Summary().ChooseMode(db::OrderMode::ShipCashOnDelivery);
   EXPECT_EQ(Snapshot(*module), before) << "the mode of a closed order stays";
   EXPECT_TRUE(prompts.Questions.empty()) << "no question before the guard";
   EXPECT_EQ(prompts.OpenedOn.size(), selectionsBefore) << "no selection window on a closed order";

@@ -88,7 +88,7 @@ protected:
       order.Accessories().Table().Locate("CODFORMATO", db::Value("A24"));
       EXPECT_TRUE(order.Accessories().AddHighlighted());
     }
-    order.Summary().ChooseMode(contents.Mode);
+    order.Summary().ChooseMode(db::OrderMode::FromStored(contents.Mode));
     if (contents.Customer)
       order.Session().ChangeCustomer(AddCustomer());
     EXPECT_TRUE(order.Session().SetCustomerNote("Consegnare al mattino"));

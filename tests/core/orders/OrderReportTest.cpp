@@ -118,11 +118,11 @@ TEST_F(OrderReportFixture, PickUpModesHaveNoDestinationAndNoCharges) {
     EXPECT_EQ(data.OrderMode, mode);
     EXPECT_FALSE(data.Variable("Dest_Nome"));
     EXPECT_FALSE(data.Variable("Dest_Citta"));
-    EXPECT_EQ(data.Variable("PagaRitira")->AsString(), orders::PagaRitiraText(mode));
+    EXPECT_EQ(data.Variable("PagaRitira")->AsString(), orders::PagaRitiraText(db::OrderMode::FromStored(mode)));
     EXPECT_TRUE(data.Table(orders::kReportSpese).Empty());
     Run("UPDATE ORDINI SET CHIUSO = 1");
   }
-  EXPECT_EQ(orders::PagaRitiraText(0), "Copia da consegnare alla Scuola");
+  EXPECT_EQ(orders::PagaRitiraText(db::OrderMode::School), "Copia da consegnare alla Scuola");
 }
 
 // The open service's options decide what can be added, not what an order already holds:

@@ -60,7 +60,7 @@ TEST_F(OrderFixture, PaymentPageOfAKnownOrderDecodesToItsQuery) {
   prompts.Selections = {{"P20"}};
   ASSERT_TRUE(order.Prints().AddCurrentFavourite(orders::PrintKind::Prints));
   ASSERT_TRUE(order.Prints().Save(orders::PrintKind::Prints));
-  order.Summary().ChooseMode(3);
+  order.Summary().ChooseMode(db::OrderMode::ShipTransfer);
   const std::string number = order.Session().Ordini().Get("NUMORDINE").AsString();
 
   std::string opened;

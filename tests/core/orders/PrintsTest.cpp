@@ -26,12 +26,12 @@ TEST_F(OrderFixture, TwoPrintsWithShippingAndCashOnDelivery) {
 
   EXPECT_EQ(Count("TOTSTAMPE"), 4);
   EXPECT_DOUBLE_EQ(Money("IMPORTOSTAMPE"), 8.50);
-  order.Summary().ChooseMode(2);
+  order.Summary().ChooseMode(db::OrderMode::ShipCashOnDelivery);
   EXPECT_DOUBLE_EQ(Money("SHIPPINGCOST"), 9.00);
   EXPECT_DOUBLE_EQ(Money("PAYCASH"), 5.00);
   EXPECT_DOUBLE_EQ(Money("TOTALESPESE"), 22.50);
   EXPECT_DOUBLE_EQ(order.Session().Ordini().Get("TOTALESPESE").AsFloat(), 22.50) << "the page sees it at once";
-  order.Summary().ChooseMode(1);
+  order.Summary().ChooseMode(db::OrderMode::ShopTransfer);
   EXPECT_DOUBLE_EQ(Money("SHIPPINGCOST"), 0.0);
   EXPECT_DOUBLE_EQ(Money("PAYCASH"), 0.0);
   EXPECT_DOUBLE_EQ(Money("TOTALESPESE"), 8.50);

@@ -19,9 +19,9 @@ TEST_F(OrderFixture, CardModesFrom25EuroWithFallBackToMode1) {
     order.Accessories().Table().Locate("CODFORMATO", db::Value(c.Accessory));
     ASSERT_TRUE(order.Accessories().AddHighlighted());
     EXPECT_EQ(order.Summary().CardModesEnabled(), c.Enabled);
-    order.Summary().ChooseMode(4);
+    order.Summary().ChooseMode(db::OrderMode::ShopCard);
     EXPECT_EQ(Count("ORDERMODE"), c.ModeAfter);
-    EXPECT_EQ(order.Session().State().FormOrderMode, c.ModeAfter);
+    EXPECT_EQ(order.Session().State().FormOrderMode.Stored(), c.ModeAfter);
     Run("UPDATE ORDINI SET CHIUSO = 1");
   }
 }
@@ -30,14 +30,14 @@ TEST_F(OrderFixture, DroppingBelowTheThresholdFallsBackAndReopeningFollowsTheShi
   orders::OrderEditor& order = Open();
   order.Accessories().Table().Locate("CODFORMATO", db::Value("A25"));
   ASSERT_TRUE(order.Accessories().AddHighlighted());
-  order.Summary().ChooseMode(5);
+  order.Summary().ChooseMode(db::OrderMode::ShipCard);
   EXPECT_DOUBLE_EQ(Money("TOTALESPESE"), 34.0);
   ASSERT_TRUE(order.Accessories().Remove());
   EXPECT_EQ(Count("ORDERMODE"), 1);
   EXPECT_DOUBLE_EQ(Money("SHIPPINGCOST"), 0.0);
   EXPECT_FALSE(order.Summary().DeliveryAddressShown());
 
-  order.Summary().ChooseMode(3);
+  order.Summary().ChooseMode(db::OrderMode::ShipTransfer);
   files::TDataFile shared(ctx.PriceListPath(4));
   files::ShippingCostRecord cost;
   cost.ShipCost = 11.5;
@@ -49,10 +49,10 @@ TEST_F(OrderFixture, DroppingBelowTheThresholdFallsBackAndReopeningFollowsTheShi
 
 TEST_F(OrderFixture, CashOnDeliveryFeeIsASetting) {
   ctx.Settings.CashOnDeliveryFee = 6.5;
-  Open().Summary().ChooseMode(2);
+  Open().Summary().ChooseMode(db::OrderMode::ShipCashOnDelivery);
   EXPECT_DOUBLE_EQ(Money("PAYCASH"), 6.5);
   EXPECT_DOUBLE_EQ(Money("TOTALESPESE"), 15.5);
-  EXPECT_EQ(orders::ModeDescription(2, 9.0, 6.5),
+  EXPECT_EQ(orders::ModeDescription(db::OrderMode::ShipCashOnDelivery, 9.0, 6.5),
             "Spedizione tramite corriere o servizio postale. Costo della spedizione € 9,00\nIl pagamento sarà "
             "effettuato al corriere all'atto della consegna. Costo Contrassegno: € 6,50");
 }

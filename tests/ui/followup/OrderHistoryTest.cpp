@@ -55,7 +55,7 @@ protected:
   void ConfirmFullOrder(int mode) {
     AddCustomer();
     MakeFullOrder();
-    editor->Summary().ChooseMode(mode);
+    editor->Summary().ChooseMode(db::OrderMode::FromStored(mode));
     prompts.Answers.push_back(true);
     orders::ConfirmServices services;
     services.WritePdf = ui::WriteOrderPdf;

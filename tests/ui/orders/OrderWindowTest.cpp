@@ -540,8 +540,9 @@ TEST_F(OrderWindowTest, ACardModeWithdrawnBelowTheMinimumIsTold) {
   Click(window.Tab(orders::kPageVideos));
   Click(PageButton(window, orders::kPageVideos, QStringLiteral("Rimuovi")));
   ASSERT_EQ(Watcher.Messages.size(), 1u);
-  EXPECT_EQ(Watcher.Messages[0], QString::fromStdString(orders::texts::FormatText(orders::texts::kCardModeWithdrawn,
-                                                                                  {orders::ModeInfo(1).Caption})));
+  EXPECT_EQ(Watcher.Messages[0],
+            QString::fromStdString(orders::texts::FormatText(orders::texts::kCardModeWithdrawn,
+                                                             {orders::ModeInfo(db::OrderMode::ShopTransfer).Caption})));
   EXPECT_EQ(OrderField("ORDERMODE").AsInteger(), 1);
   Click(window.Tab(orders::kPageGeneralData));
   EXPECT_TRUE(minimum->isVisible());
