@@ -1,9 +1,8 @@
 #include "core/db/Tdm_Main.h"
 
 #include "core/db/Schema.h"
+#include "core/db/UnitOfWork.h"
 #include "core/files/IdentityCode.h"
-
-#include <SQLiteCpp/Transaction.h>
 
 #include <exception>
 
@@ -16,9 +15,9 @@ bool KnownVersion(int version) {
 
 // Each step commits on its own, so a failure leaves the database at the last version reached.
 void RunStep(SQLite::Database& db, void (*step)(SQLite::Database&)) {
-  SQLite::Transaction transaction(db);
+  UnitOfWork unit(db);
   step(db);
-  transaction.commit();
+  unit.Commit();
 }
 
 } // namespace

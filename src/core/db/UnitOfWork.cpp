@@ -1,0 +1,36 @@
+#include "core/db/UnitOfWork.h"
+
+#include <atomic>
+
+namespace quorvi::db {
+namespace {
+
+// Savepoint names only have to differ between the units open at once.
+std::string NextName() {
+  static std::atomic<unsigned> next{0};
+  return "unit" + std::to_string(++next);
+}
+
+} // namespace
+
+UnitOfWork::UnitOfWork(SQLite::Database& db) : Db_(db), Name_(NextName()) {
+  Db_.exec("SAVEPOINT " + Name_ + ";");
+}
+
+UnitOfWork::~UnitOfWork() {
+  if (Done_)
+    return;
+  try {
+    Db_.exec("ROLLBACK TO " + Name_ + ";");
+    Db_.exec("RELEASE " + Name_ + ";");
+  } catch (const std::exception&) {
+    // A connection that cannot roll back has lost the transaction already.
+  }
+}
+
+void UnitOfWork::Commit() {
+  Db_.exec("RELEASE " + Name_ + ";");
+  Done_ = true;
+}
+
+} // namespace quorvi::db
