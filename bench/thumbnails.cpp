@@ -31,14 +31,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <sys/resource.h>
 #include <time.h>
@@ -130,35 +127,6 @@ TRgbImage Copy(const TRgbImage& image) {
   return copy;
 }
 
-// The owner's event queue for the loader: workers post, the bench thread runs.
-class OwnerQueue {
-public:
-  TImageLoaderManager::PostFunction Poster() {
-    return [this](std::function<void()> job) {
-      const std::lock_guard lock(Lock_);
-      Jobs_.push_back(std::move(job));
-      Ready_.notify_one();
-    };
-  }
-  void PumpUntil(const std::function<bool()>& done) {
-    while (!done()) {
-      std::function<void()> job;
-      {
-        std::unique_lock lock(Lock_);
-        Ready_.wait(lock, [this] { return !Jobs_.empty(); });
-        job = std::move(Jobs_.front());
-        Jobs_.pop_front();
-      }
-      job();
-    }
-  }
-
-private:
-  std::mutex Lock_;
-  std::condition_variable Ready_;
-  std::deque<std::function<void()>> Jobs_;
-};
-
 // Our thumbnail as the grid makes it.
 TThumbnail OurThumbnail(TPreviewFile& previews, const std::string& key, int box) {
   TRgbImage preview = previews.ReadThumbnailSource(key, box, box);
@@ -169,24 +137,22 @@ TThumbnail OurThumbnail(TPreviewFile& previews, const std::string& key, int box)
 double LoaderThumbnailsPerSecond(TPreviewFile& previews, int box, int workers, int passes) {
   std::vector<double> rates;
   for (int p = 0; p < passes; ++p) {
-    OwnerQueue owner;
-    TImageLoaderManager loader(owner.Poster());
-    loader.SetMultiThreaded(true);
-    loader.SetMaxThreadCount(workers);
+    TImageLoaderManager loader;
+    loader.SetSynchronousThreadCount(workers);
     loader.OnLoadURL = [&previews, box](TThreadedImage& item) {
       item.SetState(TLoadState::Converting);
       TThumbnail thumb = OurThumbnail(previews, item.URL(), box);
       item.SetDecoded(std::move(thumb.Image), thumb.Placement);
       item.SetState(TLoadState::Loading);
     };
-    int loaded = 0;
-    loader.OnLoaded = [&loaded](TThreadedImage&) { ++loaded; };
     for (int i = 0; i < previews.KeyCount(); ++i)
       loader.AddImage(previews.KeyAt(i)).SetCell(0, 0, box, box);
     const auto t0 = Clock::now();
     loader.LoadVisible({0, 0, box, box});
-    owner.PumpUntil([&] { return loader.AllIdle() && loader.QueueCount() == 0; });
     const double s = Seconds(t0, Clock::now());
+    int loaded = 0;
+    for (int i = 0; i < loader.Count(); ++i)
+      loaded += loader.Item(i)->State() == TLoadState::Loaded;
     if (loaded != previews.KeyCount())
       std::fprintf(stderr, "only %d of %d thumbnails loaded\n", loaded, previews.KeyCount());
     rates.push_back(previews.KeyCount() / s);

@@ -159,7 +159,7 @@ private:
 };
 
 // ProFTPD with virtual users from an AuthUserFile, running as the current user. With
-// TLS it requires it on both channels.
+// TLS it requires it on both channels. Every command it receives goes to commands.log.
 class Proftpd : public FtpDaemon {
 public:
   static constexpr const char* kBinary = "/usr/sbin/proftpd";
@@ -188,6 +188,7 @@ public:
          << "DelayTable " << (run / "proftpd.delay").string() << "\n"
          << "SystemLog " << Log.string() << "\nWtmpLog off\nTransferLog NONE\n"
          << "UseReverseDNS off\nAuthOrder mod_auth_file.c\n"
+         << "LogFormat commands \"%m %f\"\nExtendedLog " << (run / "commands.log").string() << " ALL commands\n"
          << "AuthUserFile " << (run / "ftpd.passwd").string() << "\n"
          << "AuthGroupFile " << (run / "ftpd.group").string() << "\n"
          << "<Limit WRITE>\n  DenyAll\n</Limit>\n";

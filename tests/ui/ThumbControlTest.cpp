@@ -215,20 +215,6 @@ TEST_F(ThumbGrid, ClickMakesALoadedItemActive) {
   EXPECT_EQ(selected.count(), 1);
 }
 
-TEST_F(ThumbGrid, ThreadedModeRepaintsItemsAsTheyArrive) {
-  TThumbControl grid;
-  grid.SetMultiThreaded(true);
-  Show(grid, 843, 400);
-  Open(grid);
-  grid.viewport()->repaint(); // queues the visible items and returns at once
-  for (int i = 0; i < 200 && Loaded(grid) < 6; ++i)
-    QTest::qWait(20);
-  EXPECT_EQ(Loaded(grid), 6);
-  // A new package while loads may run: the old items go safely.
-  grid.SetDirectory(QString::fromStdString(Package.string()));
-  EXPECT_EQ(grid.Loader().Count(), 7);
-}
-
 TEST_F(ThumbGrid, ScreenshotsAtEverySize) {
   TThumbControl grid;
   Show(grid, 843, 620);

@@ -68,13 +68,14 @@ ProofFetch FetchProofImage(net::TServizioFTP& client, const app::AppContext& c, 
   if (!connected)
     return {std::nullopt, client.ServerRequiresTls() ? net::kServerRequiresTls : ""};
   const int64_t limit = ProofLimit(c.Settings);
-  if (auto refusal = RefuseDownload(ProofWhat(proof), client.FileSize(proof.Origine()), limit, c.ProofsFolder))
+  const int64_t size = client.FileSize(proof.Origine());
+  if (auto refusal = RefuseDownload(ProofWhat(proof), size, limit, c.ProofsFolder))
     return {std::nullopt, *refusal};
   ReceiveLimit receiving(client, limit, progress);
   std::optional<std::vector<uint8_t>> jpeg;
   {
     HookScope hook(client, receiving.Hook());
-    jpeg = client.Retrieve(proof.Origine());
+    jpeg = client.Retrieve(proof.Origine(), size);
   }
   if (receiving.Exceeded())
     return {std::nullopt, receiving.Message(ProofWhat(proof))};

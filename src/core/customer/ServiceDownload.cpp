@@ -141,7 +141,7 @@ Outcome DownloadPreview(const app::AppContext& c, const std::string& remotePath,
   // Checked while it arrives, so the check hardly adds to the download's time.
   TPreviewPackageCheck check;
   client.SetDataTap([&check](std::span<const uint8_t> block) { check.Feed(block); });
-  const bool ok = client.RetrieveFile(remotePath, arrived);
+  const bool ok = client.RetrieveFile(remotePath, arrived, size);
   client.SetDataTap({});
   client.SetStatusHook({});
   client.Logout();

@@ -105,9 +105,13 @@ private:
 
 // Receives the bytes of one data transfer: into memory (with a limit) or into a file.
 struct TServizioFTP::Sink {
+  std::string ExpectedSize() const { return KnownSize >= 0 ? std::to_string(KnownSize) : Client->ExpectedSize(); }
+
   TServizioFTP* Client = nullptr;
   std::vector<uint8_t>* Memory = nullptr;
   int64_t Limit = 0;
+  int64_t KnownSize = -1; // the caller's; libcurl then asks no SIZE
+  int64_t Received = 0;
   int Fd = -1;
   bool Report = true;
   bool Connected = false;
@@ -279,8 +283,9 @@ size_t TServizioFTP::WriteCallback(char* data, size_t size, size_t count, void* 
   }
   if (sink.Report && !sink.Connected) {
     sink.Connected = true;
-    sink.Client->Report(FtpStatus::Connected, sink.Client->ExpectedSize());
+    sink.Client->Report(FtpStatus::Connected, sink.ExpectedSize());
   }
+  sink.Received += static_cast<int64_t>(bytes);
   if (sink.Memory) {
     if (static_cast<int64_t>(sink.Memory->size() + bytes) > sink.Limit)
       return 0;
@@ -349,9 +354,17 @@ bool TServizioFTP::Transfer(const std::string& url, Sink& sink, bool deadline) {
   curl_easy_setopt(Curl_.get(), CURLOPT_WRITEDATA, &sink);
   if (sink.Memory)
     curl_easy_setopt(Curl_.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.Limit));
-  const bool ok = !url.empty() && Perform(deadline ? "listing" : "retrieve");
+  if (sink.KnownSize >= 0)
+    curl_easy_setopt(Curl_.get(), CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+  bool ok = !url.empty() && Perform(deadline ? "listing" : "retrieve");
+  if (ok && sink.KnownSize >= 0 && sink.Received != sink.KnownSize) {
+    // Without its own SIZE libcurl cannot tell a cut transfer from a whole one.
+    LastError_ = "retrieve: ";
+    LastError_ += std::to_string(sink.Received) + " of " + std::to_string(sink.KnownSize) + " bytes arrived";
+    ok = false;
+  }
   if (ok && sink.Report && !sink.Connected)
-    Report(FtpStatus::Connected, ExpectedSize());
+    Report(FtpStatus::Connected, sink.ExpectedSize());
   if (!ok) {
     if (url.empty())
       LastError_ = "invalid host, port or name";
@@ -465,7 +478,7 @@ int64_t TServizioFTP::FileSize(const std::string& remoteName) {
   return size;
 }
 
-std::optional<std::vector<uint8_t>> TServizioFTP::Retrieve(const std::string& remoteName) {
+std::optional<std::vector<uint8_t>> TServizioFTP::Retrieve(const std::string& remoteName, int64_t knownSize) {
   if (RefusedWhileBusy())
     return std::nullopt;
   BusyScope busy(Busy_);
@@ -473,12 +486,13 @@ std::optional<std::vector<uint8_t>> TServizioFTP::Retrieve(const std::string& re
   Sink sink;
   sink.Memory = &data;
   sink.Limit = Options_.MemoryLimit;
+  sink.KnownSize = knownSize;
   if (!Transfer(Url(JoinFolder(WorkingDir_, remoteName), false), sink, false))
     return std::nullopt;
   return data;
 }
 
-bool TServizioFTP::RetrieveFile(const std::string& remoteName, const fs::path& localFile) {
+bool TServizioFTP::RetrieveFile(const std::string& remoteName, const fs::path& localFile, int64_t knownSize) {
   if (RefusedWhileBusy())
     return false;
   BusyScope busy(Busy_);
@@ -491,6 +505,7 @@ bool TServizioFTP::RetrieveFile(const std::string& remoteName, const fs::path& l
   }
   Sink sink;
   sink.Fd = fd.get();
+  sink.KnownSize = knownSize;
   bool ok = Transfer(Url(JoinFolder(WorkingDir_, remoteName), false), sink, false);
   // The rename keeps the old file whole through a failed or cut transfer. The copy is not
   // synced to disk: it can be fetched again, and syncing would hold every download to

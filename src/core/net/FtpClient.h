@@ -97,10 +97,12 @@ public:
   // -1 when the server cannot tell.
   int64_t FileSize(const std::string& remoteName);
   // The whole file in memory; nullopt on failure or when it exceeds the memory limit.
-  std::optional<std::vector<uint8_t>> Retrieve(const std::string& remoteName);
+  // A `knownSize` from a listing or FileSize spares the server a second SIZE; a file
+  // that arrives with another length is then a failure.
+  std::optional<std::vector<uint8_t>> Retrieve(const std::string& remoteName, int64_t knownSize = -1);
   // Written beside the local file and renamed over it on success; on failure the local
   // file is left as it was.
-  bool RetrieveFile(const std::string& remoteName, const std::filesystem::path& localFile);
+  bool RetrieveFile(const std::string& remoteName, const std::filesystem::path& localFile, int64_t knownSize = -1);
   // The folder's entries (the working folder when empty); nullopt on failure.
   std::optional<std::vector<FtpListItem>> List(const std::string& folder = "");
 

@@ -5,54 +5,18 @@
 #include <cstddef>
 #include <exception>
 #include <latch>
-#include <stdexcept>
 
 namespace quorvi::viewer {
 
-TImageLoaderManager::TImageLoaderManager(PostFunction postToOwner) : Post_(std::move(postToOwner)) {}
-
-TImageLoaderManager::~TImageLoaderManager() {
-  // Joining the pool lets running steps end; their posted results see Life_ gone.
-  Pool_.reset();
-}
-
-void TImageLoaderManager::SetMultiThreaded(bool value) {
-  if (value && !Post_)
-    throw std::logic_error("a multithreaded loader needs a way to post to its owner's thread");
-  MultiThreaded_ = value;
-}
-
-void TImageLoaderManager::SetMaxThreadCount(int count) {
-  if (!AllIdle())
-    return;
-  MaxThreadCount_ = std::clamp(count, 1, kMaxThreadCount);
-  FreeSlots_ = MaxThreadCount_;
-  if (Pool_ && Pool_->ThreadCount() != MaxThreadCount_)
-    Pool_.reset();
-}
-
 TThreadedImage& TImageLoaderManager::AddImage(std::string url) {
   auto item = std::make_unique<TThreadedImage>(std::move(url));
-  item->MultiThreaded_ = MultiThreaded_;
   item->OnLoadURL = OnLoadURL;
-  item->OnLoaded = OnLoaded;
-  item->Start_ = [this](TThreadedImage& i) { StartLoad(i); };
-  item->Finished_ = [this](TThreadedImage& i) { LoadFinished(i); };
   Items_.push_back(std::move(item));
   return *Items_.back();
 }
 
-void TImageLoaderManager::WaitForWorkers() {
-  std::unique_lock lock(RunningLock_);
-  RunningDone_.wait(lock, [this] { return Running_ == 0; });
-}
-
 void TImageLoaderManager::Clear() {
-  WaitForWorkers();
-  ++Generation_;
-  Queue_.clear();
   Items_.clear();
-  FreeSlots_ = MaxThreadCount_;
 }
 
 TThreadedImage* TImageLoaderManager::Item(int index) {
@@ -79,20 +43,7 @@ int TImageLoaderManager::ItemAtPos(TPoint point) const {
 }
 
 void TImageLoaderManager::LoadVisible(const TRect& view) {
-  Queue_.clear();
   const TRect keep{view.Left - KeepMargin, view.Top - KeepMargin, view.Right + KeepMargin, view.Bottom + KeepMargin};
-  if (MultiThreaded_) {
-    for (const auto& item : Items_) {
-      if (item->CellRect().Intersects(view)) {
-        if (std::find(Queue_.begin(), Queue_.end(), item.get()) == Queue_.end())
-          Queue_.push_back(item.get());
-      } else if (FreeInvisibleImages && !item->CellRect().Intersects(keep)) {
-        item->FreeImage();
-      }
-    }
-    ProcessQueue();
-    return;
-  }
   std::vector<TThreadedImage*> loading;
   for (const auto& item : Items_) {
     if (item->CellRect().Intersects(view)) {
@@ -147,57 +98,6 @@ std::vector<std::exception_ptr> TImageLoaderManager::RunLoadSteps(const std::vec
   work();
   done.wait();
   return errors;
-}
-
-// Walks the queue in view order and starts what it can. Items already running stay in
-// the queue until they finish but do not hold back the ones behind them, so a freed slot
-// is refilled at once.
-void TImageLoaderManager::ProcessQueue() {
-  for (size_t i = 0; i < Queue_.size() && FreeSlots_ > 0;) {
-    TThreadedImage* item = Queue_[i];
-    if (item->Running_ || item->Load(Reload))
-      ++i;
-    else
-      Queue_.erase(Queue_.begin() + static_cast<std::ptrdiff_t>(i));
-  }
-}
-
-void TImageLoaderManager::StartLoad(TThreadedImage& item) {
-  if (!Pool_)
-    Pool_ = std::make_unique<TWorkerPool>(MaxThreadCount_);
-  --FreeSlots_;
-  {
-    const std::lock_guard lock(RunningLock_);
-    ++Running_;
-  }
-  TThreadedImage* target = &item;
-  Pool_->Submit([this, target, post = Post_, life = std::weak_ptr<char>(Life_), generation = Generation_] {
-    bool failed = false;
-    try {
-      target->RunLoadStep();
-    } catch (...) {
-      // A step that fails leaves no picture, and the item is not tried again.
-      target->DiscardDecoded();
-      failed = true;
-    }
-    post([this, target, life, generation, failed] {
-      if (life.expired() || generation != Generation_)
-        return;
-      target->Failed_ = failed;
-      target->LoadDone();
-    });
-    const std::lock_guard lock(RunningLock_);
-    --Running_;
-    RunningDone_.notify_all();
-  });
-}
-
-void TImageLoaderManager::LoadFinished(TThreadedImage& item) {
-  ++FreeSlots_;
-  const auto it = std::find(Queue_.begin(), Queue_.end(), &item);
-  if (it != Queue_.end())
-    Queue_.erase(it);
-  ProcessQueue();
 }
 
 void TImageLoaderManager::FreeAll() {

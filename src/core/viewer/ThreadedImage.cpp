@@ -38,10 +38,6 @@ TThreadedImage::TThreadedImage(std::string url)
 bool TThreadedImage::Load(bool reload) {
   if (!BeginLoad(reload))
     return false;
-  if (MultiThreaded_) {
-    Start_(*this);
-    return true;
-  }
   std::exception_ptr error;
   try {
     RunLoadStep();
@@ -98,7 +94,6 @@ void TThreadedImage::LoadDone() {
   SetState(TLoadState::NotLoaded);
   TRgbImage decoded;
   TRect placement;
-  std::exception_ptr error;
   {
     const std::lock_guard lock(ImageLock_);
     decoded = std::move(Decoded_);
@@ -109,24 +104,11 @@ void TThreadedImage::LoadDone() {
     Bitmap_ = std::make_shared<const TRgbImage>(std::move(decoded));
     Placement_ = placement;
     SetState(TLoadState::Loaded);
-    if (MultiThreaded_ && OnLoaded) {
-      try {
-        OnLoaded(*this);
-      } catch (...) {
-        // The manager must hear of the finished load whatever the handler did.
-        error = std::current_exception();
-      }
-    }
   }
-  if (MultiThreaded_ && Finished_)
-    Finished_(*this);
-  if (error)
-    std::rethrow_exception(error);
 }
 
 void TThreadedImage::FreeImage() {
-  if (!Running_)
-    SetState(TLoadState::NotLoaded);
+  SetState(TLoadState::NotLoaded);
   Bitmap_.reset();
 }
 

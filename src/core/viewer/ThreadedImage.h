@@ -3,10 +3,10 @@
 // cell, its load state and, once loaded, its picture and where it lies in the cell.
 //
 // Threading: everything runs on the owner's thread except the loading step, which may
-// run on a worker (multithreaded mode). The loading step may call URL(), Caption(),
-// State(), SetState() and SetDecoded(); the worker writes only the
-// decoded picture, under the item's image lock, and the owner's thread turns it into the
-// display picture in LoadDone.
+// run on one of the manager's helper threads. The loading step may call URL(), Caption(),
+// State(), SetState() and SetDecoded(); it writes only the decoded picture, under the
+// item's image lock, and the owner's thread turns it into the display picture in
+// LoadDone.
 #include "core/viewer/Geometry.h"
 #include "core/viewer/RgbImage.h"
 
@@ -30,29 +30,24 @@ public:
   TThreadedImage(const TThreadedImage&) = delete;
   TThreadedImage& operator=(const TThreadedImage&) = delete;
 
-  // Fired on the owner's thread after a background load produced a picture.
-  Handler OnLoaded;
   // The loading step; without it the JPEG file named by URL is decoded at full size.
   Handler OnLoadURL;
 
   const std::string& URL() const { return URL_; }
   // The last five characters of URL (all of it when shorter).
   const std::string& Caption() const { return Caption_; }
-  bool MultiThreaded() const { return MultiThreaded_; }
 
   TLoadState State() const { return State_.load(); }
   void SetState(TLoadState state) { State_.store(state); }
 
-  // Starts (multithreaded) or performs a load. False when nothing was started: an empty
-  // URL, a load of this item still running, or, without reload, an item not in NotLoaded
-  // or one whose last load failed. A single-threaded load whose step raises returns the
-  // item to NotLoaded and rethrows.
+  // Performs a load. False when nothing was started: an empty URL, a load of this item
+  // still running, or, without reload, an item not in NotLoaded or one whose last load
+  // failed. A load whose step raises returns the item to NotLoaded and rethrows.
   bool Load(bool reload);
   // The last loading step raised (a damaged preview): the item shows no picture and is
   // not decoded again on every paint.
   bool Failed() const { return Failed_; }
-  // Back to NotLoaded, dropping the picture. An item whose load is running keeps its
-  // state, so it is not loaded twice at once; its result arrives as usual.
+  // Back to NotLoaded, dropping the picture.
   void FreeImage();
 
   // The cell, written by the grid's layout.
@@ -72,14 +67,14 @@ public:
 private:
   friend class TImageLoaderManager;
 
-  // Load() in two halves, for a manager that runs the steps of several single-threaded
-  // loads at once: the checks and the start, on the owner's thread (false when Load would
-  // start nothing), and the end, on the owner's thread, with what the step raised.
+  // Load() in two halves, for a manager that runs the steps of several loads at once: the checks and the start, on the
+  // owner's thread (false when Load would start nothing), and the end, on the owner's thread, with what the step
+  // raised.
   bool BeginLoad(bool reload);
   void EndSynchronousLoad(const std::exception_ptr& error);
   // The loading step proper; any thread.
   void RunLoadStep();
-  // Drops what a failed step may have left; any thread.
+  // Drops what a failed step may have left.
   void DiscardDecoded();
   // The end of every load, on the owner's thread.
   void LoadDone();
@@ -87,7 +82,6 @@ private:
   std::string URL_;
   std::string Caption_;
   std::atomic<TLoadState> State_{TLoadState::NotLoaded};
-  bool MultiThreaded_ = false;
   bool Running_ = false;
   bool Failed_ = false;
 
@@ -98,10 +92,6 @@ private:
   std::shared_ptr<const TRgbImage> Bitmap_;
   TRect Placement_;
   int32_t CellLeft_ = 0, CellTop_ = 0, CellWidth_ = 0, CellHeight_ = 0;
-
-  // Set by the manager: hand the load to a worker, and account for a finished load.
-  Handler Start_;
-  Handler Finished_;
 };
 
 } // namespace quorvi::viewer

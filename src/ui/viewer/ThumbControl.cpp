@@ -71,17 +71,13 @@ viewer::TRect ToRect(const QRect& r) {
 
 } // namespace
 
-TThumbControl::TThumbControl(QWidget* parent)
-    : TScrollingControl(parent), Manager_([this](std::function<void()> job) {
-        QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
-      }) {
+TThumbControl::TThumbControl(QWidget* parent) : TScrollingControl(parent) {
   resize(260, 140);
   QFont caption = FindFont("Trebuchet MS,Schumacher Clean", 10);
   caption.setPointSize(7);
   setFont(caption);
   setFocusPolicy(Qt::StrongFocus);
   Manager_.OnLoadURL = [this](TThreadedImage& item) { LoadItem(item); };
-  Manager_.OnLoaded = [this](TThreadedImage& item) { RepaintItem(item); };
   Manager_.SetSynchronousThreadCount(viewer::UsableCores());
   ResetSteps();
   Directory_ = QDir::homePath();
@@ -93,8 +89,6 @@ TThumbControl::~TThumbControl() {
 }
 
 void TThumbControl::SetDirectory(const QString& value) {
-  if (MultiThreaded())
-    WaitUntilIdle();
   Directory_ = value.isEmpty() ? QStringLiteral("none") : value;
   if (Directory_ != "none") {
     if (std::filesystem::is_regular_file(Directory_.toStdString())) {
@@ -104,11 +98,6 @@ void TThumbControl::SetDirectory(const QString& value) {
   } else {
     Preview_.reset();
   }
-}
-
-void TThumbControl::WaitUntilIdle() {
-  while (!Manager_.AllIdle())
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 void TThumbControl::Rescan() {
@@ -265,12 +254,6 @@ void TThumbControl::LoadItem(TThreadedImage& item) {
   viewer::TThumbnail thumbnail = viewer::MakeThumbnail(decoded, width, height);
   item.SetDecoded(std::move(thumbnail.Image), thumbnail.Placement);
   item.SetState(TLoadState::Loading);
-}
-
-void TThumbControl::RepaintItem(TThreadedImage& item) {
-  const viewer::TRect cell = item.CellRect();
-  viewport()->update(
-      QRect(cell.Left - HorzPosition(), cell.Top - VertPosition(), cell.Width(), cell.Height()).adjusted(-2, -2, 2, 2));
 }
 
 void TThumbControl::paintEvent(QPaintEvent* event) {

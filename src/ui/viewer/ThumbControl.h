@@ -47,8 +47,6 @@ public:
   void SetThumbDistance(int value);
   TLayoutStyle Layout() const { return Layout_; }
   void SetLayout(TLayoutStyle value);
-  bool MultiThreaded() const { return Manager_.MultiThreaded(); }
-  void SetMultiThreaded(bool value) { Manager_.SetMultiThreaded(value); }
   bool FreeInvisibleImages() const { return Manager_.FreeInvisibleImages; }
   void SetFreeInvisibleImages(bool value) { Manager_.FreeInvisibleImages = value; }
   // Number of preview keys of the open package, 0 without one.
@@ -82,11 +80,9 @@ protected:
 private:
   void ArrangeFor(const QSize& client);
   void LoadItem(viewer::TThreadedImage& item);
-  void RepaintItem(viewer::TThreadedImage& item);
   void DrawFrames();
   void UpdateScrollBars();
   void ResetSteps();
-  void WaitUntilIdle();
   void PaintItem(QPainter& painter, viewer::TThreadedImage& item, bool active);
 
   QString Directory_;

@@ -177,6 +177,31 @@ TEST_P(ProftpdSessions, OneShotDownloadsInARowShareOneLoginPerAccount) {
   EXPECT_EQ(Count(log, "login successful"), 2u) << log;
 }
 
+// The proof fetch knows the size already: it asks once, and a file that arrives with
+// another length is not taken.
+TEST_P(ProftpdSessions, ARetrieveOfAKnownSizeAsksNoSizeAndRefusesAnotherLength) {
+  const auto server = StartDaemon(GetParam(), Dir / "run", Tree, {IdentityAccount}, FtpTls::Required);
+  ASSERT_TRUE(server->Running()) << server->LogText();
+  net::TServizioFTP client(Options(*server, true));
+  client.SetEndpoint(Endpoint(*server, true, IdentityAccount));
+  ASSERT_TRUE(client.Login()) << client.LastError();
+  const std::string name = "scuole/rodari/SRV00001/00001.JPG";
+  const fs::path commands = Dir / "run" / "commands.log";
+  const size_t asked = Count(test::daemons::ReadText(commands), "SIZE ");
+  const auto proof = client.Retrieve(name, 120000);
+  ASSERT_TRUE(proof) << client.LastError();
+  EXPECT_EQ(std::string(proof->begin(), proof->end()), test::daemons::ReadText(Service / "00001.JPG"));
+  EXPECT_TRUE(client.RetrieveFile(name, Dir / "proof.jpg", 120000)) << client.LastError();
+  EXPECT_EQ(Count(test::daemons::ReadText(commands), "SIZE "), asked) << test::daemons::ReadText(commands);
+
+  EXPECT_FALSE(client.Retrieve(name, 120001));
+  EXPECT_NE(client.LastError().find("120000 of 120001 bytes arrived"), std::string::npos) << client.LastError();
+  EXPECT_FALSE(client.RetrieveFile(name, Dir / "cut.jpg", 120001));
+  EXPECT_FALSE(fs::exists(Dir / "cut.jpg"));
+  EXPECT_TRUE(client.Retrieve(name)) << "without a known size libcurl asks SIZE itself";
+  EXPECT_EQ(Count(test::daemons::ReadText(commands), "SIZE "), asked + 1);
+}
+
 // A kept login the server has ended in the meantime costs the next download nothing.
 TEST_P(RealFtpServers, AOneShotDownloadAfterTheServerRestartedLogsInAfresh) {
   const FtpTls tls = FtpTls::Required;

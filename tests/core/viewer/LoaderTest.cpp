@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -23,52 +22,6 @@ using namespace quorvi::viewer;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Stands in for the GUI thread's event queue: workers post, the test thread runs.
-class OwnerQueue {
-public:
-  TImageLoaderManager::PostFunction Poster() {
-    return [this](std::function<void()> job) {
-      const std::lock_guard lock(Lock_);
-      Jobs_.push_back(std::move(job));
-      Ready_.notify_all();
-    };
-  }
-  // Runs posted jobs until done() holds; false after a generous timeout.
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!done()) {
-      std::function<void()> job;
-      {
-        std::unique_lock lock(Lock_);
-        if (!Ready_.wait_until(lock, deadline, [this] { return !Jobs_.empty(); }))
-          return false;
-        job = std::move(Jobs_.front());
-        Jobs_.pop_front();
-      }
-      job();
-    }
-    return true;
-  }
-  void RunAll() {
-    for (;;) {
-      std::function<void()> job;
-      {
-        const std::lock_guard lock(Lock_);
-        if (Jobs_.empty())
-          return;
-        job = std::move(Jobs_.front());
-        Jobs_.pop_front();
-      }
-      job();
-    }
-  }
-
-private:
-  std::mutex Lock_;
-  std::condition_variable Ready_;
-  std::deque<std::function<void()>> Jobs_;
-};
 
 // A 4x3 picture placed at (1, 2) in the cell.
 void Picture(TThreadedImage& item) {
@@ -281,138 +234,7 @@ TEST(ImageLoaderManager, ItemsActiveIndexHitTestAndSort) {
   EXPECT_EQ(m.ActiveItem(), nullptr);
 }
 
-TEST(ImageLoaderManager, MultiThreadedNeedsAPoster) {
-  TImageLoaderManager m;
-  EXPECT_THROW(m.SetMultiThreaded(true), std::logic_error);
-}
-
-TEST(ImageLoaderManager, MultiThreadedQueueAndFreeSlots) {
-  OwnerQueue owner;
-  TImageLoaderManager m(owner.Poster());
-  m.SetMultiThreaded(true);
-  std::mutex lock;
-  int running = 0, peak = 0;
-  std::atomic<int> loadedEvents = 0;
-  m.OnLoadURL = [&](TThreadedImage& i) {
-    {
-      const std::lock_guard l(lock);
-      peak = std::max(peak, ++running);
-    }
-    std::this_thread::sleep_for(2ms);
-    {
-      const std::lock_guard l(lock);
-      --running;
-    }
-    if (i.URL().back() == '7')
-      throw std::runtime_error("JPEG error: broken");
-    Picture(i);
-  };
-  m.OnLoaded = [&](TThreadedImage&) { ++loadedEvents; };
-  for (int i = 0; i < 30; ++i)
-    m.AddImage(i == 3 ? std::string() : "k" + std::to_string(100 + i));
-  Row(m);
-
-  m.LoadVisible({0, 0, 200, 10}); // 20 items: 19 with a URL, two of them fail
-  EXPECT_EQ(m.FreeThreadSlots(), 0);
-  EXPECT_EQ(m.QueueCount(), 19); // the item without URL was dropped
-  ASSERT_TRUE(owner.PumpUntil([&] { return m.AllIdle() && m.QueueCount() == 0; }));
-  EXPECT_LE(peak, TImageLoaderManager::kMaxThreadCount);
-  EXPECT_EQ(Loaded(m), 17);
-  EXPECT_EQ(loadedEvents, 17);
-  EXPECT_EQ(m.Item(7)->State(), TLoadState::NotLoaded);
-  EXPECT_EQ(m.Item(3)->State(), TLoadState::NotLoaded);
-  EXPECT_EQ(m.FreeThreadSlots(), TImageLoaderManager::kMaxThreadCount);
-
-  // The failed ones are not decoded again on every paint.
-  EXPECT_TRUE(m.Item(7)->Failed());
-  EXPECT_FALSE(m.Item(8)->Failed());
-  m.LoadVisible({0, 0, 200, 10});
-  EXPECT_EQ(m.QueueCount(), 0);
-  EXPECT_EQ(m.FreeThreadSlots(), TImageLoaderManager::kMaxThreadCount);
-}
-
-TEST(ImageLoaderManager, FewerThreadsLimitWhatRunsAtOnce) {
-  OwnerQueue owner;
-  TImageLoaderManager m(owner.Poster());
-  m.SetMultiThreaded(true);
-  m.SetMaxThreadCount(2);
-  std::atomic<int> running = 0, peak = 0;
-  m.OnLoadURL = [&](TThreadedImage& i) {
-    const int now = ++running;
-    int seen = peak.load();
-    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-    }
-    std::this_thread::sleep_for(1ms);
-    --running;
-    Picture(i);
-  };
-  for (int i = 0; i < 10; ++i)
-    m.AddImage("k" + std::to_string(i));
-  Row(m);
-  m.LoadVisible({0, 0, 100, 10});
-  EXPECT_EQ(m.FreeThreadSlots(), 0);
-  ASSERT_TRUE(owner.PumpUntil([&] { return m.AllIdle() && m.QueueCount() == 0; }));
-  EXPECT_EQ(Loaded(m), 10);
-  EXPECT_LE(peak.load(), 2);
-}
-
-TEST(ImageLoaderManager, ClearingWhileWorkersRunWaitsAndDropsTheirResults) {
-  OwnerQueue owner;
-  auto m = std::make_unique<TImageLoaderManager>(owner.Poster());
-  m->SetMultiThreaded(true);
-  std::atomic<int> started = 0, loadedEvents = 0;
-  m->OnLoadURL = [&](TThreadedImage& i) {
-    ++started;
-    std::this_thread::sleep_for(20ms);
-    Picture(i);
-  };
-  m->OnLoaded = [&](TThreadedImage&) { ++loadedEvents; };
-  for (int i = 0; i < 12; ++i)
-    m->AddImage("k" + std::to_string(i));
-  Row(*m);
-  m->LoadVisible({0, 0, 120, 10});
-  m->Clear(); // workers are mid-step
-  EXPECT_EQ(m->Count(), 0);
-  EXPECT_TRUE(m->AllIdle());
-  owner.RunAll(); // the stale results arrive and are dropped
-  EXPECT_EQ(loadedEvents, 0);
-
-  // The manager works on with new items, and may go while loads still run.
-  for (int i = 0; i < 12; ++i)
-    m->AddImage("n" + std::to_string(i));
-  Row(*m);
-  m->LoadVisible({0, 0, 120, 10});
-  ASSERT_TRUE(owner.PumpUntil([&] { return m->AllIdle() && m->QueueCount() == 0; }));
-  EXPECT_EQ(Loaded(*m), 12);
-  m->Item(0)->FreeImage();
-  m->LoadVisible({0, 0, 120, 10});
-  m.reset();
-  owner.RunAll();
-  EXPECT_EQ(loadedEvents, 12);
-}
-
-TEST(ImageLoaderManager, FreeingAnItemWhileItLoadsDoesNotLoadItTwice) {
-  OwnerQueue owner;
-  TImageLoaderManager m(owner.Poster());
-  m.SetMultiThreaded(true);
-  std::atomic<int> steps = 0;
-  m.OnLoadURL = [&](TThreadedImage& i) {
-    ++steps;
-    std::this_thread::sleep_for(10ms);
-    Picture(i);
-  };
-  m.AddImage("a");
-  Row(m);
-  m.FreeInvisibleImages = true;
-  m.LoadVisible({0, 0, 10, 10});
-  m.LoadVisible({100, 0, 110, 10}); // scrolled away: freed while loading
-  m.LoadVisible({0, 0, 10, 10});    // back in view before the first load ended
-  ASSERT_TRUE(owner.PumpUntil([&] { return m.AllIdle(); }));
-  EXPECT_EQ(steps, 1);
-  EXPECT_EQ(m.Item(0)->State(), TLoadState::Loaded);
-}
-
-TEST(ImageLoaderManager, WorkersShareOnePreviewPackage) {
+TEST(ImageLoaderManager, HelperThreadsShareOnePreviewPackage) {
   quorvi::test::TempDir dir;
   std::vector<std::string> keys;
   for (int i = 0; i < 24; ++i)
@@ -420,9 +242,8 @@ TEST(ImageLoaderManager, WorkersShareOnePreviewPackage) {
   quorvi::test::WritePreviewPackage(dir / "Preview.qrv", keys, 800, 600);
   TPreviewFile previews(dir / "Preview.qrv");
 
-  OwnerQueue owner;
-  TImageLoaderManager m(owner.Poster());
-  m.SetMultiThreaded(true);
+  TImageLoaderManager m;
+  m.SetSynchronousThreadCount(8);
   // The grid's loading step: the package read, the decoding and both resize steps.
   m.OnLoadURL = [&previews](TThreadedImage& item) {
     item.SetState(TLoadState::Converting);
@@ -435,7 +256,6 @@ TEST(ImageLoaderManager, WorkersShareOnePreviewPackage) {
     m.AddImage(previews.KeyAt(i));
   Row(m);
   m.LoadVisible({0, 0, 240, 10});
-  ASSERT_TRUE(owner.PumpUntil([&] { return m.AllIdle() && m.QueueCount() == 0; }));
   ASSERT_EQ(Loaded(m), 24);
   EXPECT_EQ(m.Item(23)->Bitmap()->Width(), 128);
   EXPECT_EQ(m.Item(23)->Bitmap()->Height(), 96);
