@@ -2,6 +2,7 @@
 // shipping cost and every preview through the bounded JPEG reader, as the order window
 // takes them.
 #include "FuzzInput.h"
+#include "core/db/ItemKind.h"
 #include "core/db/MemTable.h"
 #include "core/files/DataFile.h"
 #include "core/files/Zlib.h"
@@ -15,9 +16,9 @@ using namespace quorvi;
 
 namespace {
 
-void ReadAsList(const std::string& path, int index) {
+void ReadAsList(const std::string& path, db::ItemKind kind) {
   db::MemTable table;
-  orders::FillPriceTable(table, path, index);
+  orders::FillPriceTable(table, path, kind);
   const orders::PriceListReader prices(path);
   for (table.First(); !table.Eof(); table.Next()) {
     const std::string code = table.Get("CODFORMATO").AsString();
@@ -38,8 +39,9 @@ void ReadAsList(const std::string& path, int index) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = WriteFuzzInput("list", ".lst", data, size);
   try {
-    for (int index = 0; index <= orders::kAccessoryListIndex; ++index)
-      ReadAsList(path, index);
+    for (const db::ItemKind kind : db::kItemKinds)
+      if (db::Info(kind).PriceList != db::kNoPriceList)
+        ReadAsList(path, kind);
     orders::ReadShippingCosts(path);
   } catch (const files::InvalidFileFormat&) {
   } catch (const std::system_error&) {

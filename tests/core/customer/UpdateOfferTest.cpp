@@ -81,9 +81,9 @@ TEST_F(UpdateOfferTest, FailedDownloadsKeepTheListsAndStillRecordTheVersions) {
   files::WriteIdentity(Context.MainDataFile, identity);
   Publish("0.7.9.0", {4, 3, 3, 3, 2});
   std::vector<std::pair<size_t, int>> states;
-  const auto outcome =
-      net::ApplyUpdates(Context, net::TakeUpdateOffer(Context),
-                        {.OnRowState = [&](size_t row, int state) { states.emplace_back(row, state); }});
+  net::UpdateHooks hooks;
+  hooks.OnRowState = [&](size_t row, int state) { states.emplace_back(row, state); };
+  const auto outcome = net::ApplyUpdates(Context, net::TakeUpdateOffer(Context), hooks);
   EXPECT_EQ(outcome.Result, net::kUpdateApplied);
   EXPECT_EQ(states, (std::vector<std::pair<size_t, int>>{{0, 1}, {0, 2}, {1, 1}, {1, 2}}));
   std::ifstream in(list);
