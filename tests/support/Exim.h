@@ -5,6 +5,8 @@
 // against a table file of users and password hashes, and every recipient delivered into
 // one maildir. Spool, logs and pid file lie in the folder given, so instances never
 // meet. The destructor stops the server.
+#include "support/DaemonTools.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -68,7 +70,7 @@ public:
     OwnBy(KeyFile_, *user);
     // A port found free can be taken before Exim binds it: then another.
     for (int attempt = 0; attempt < 3 && Pid_ <= 0; ++attempt) {
-      Port_ = FreePort();
+      Port_ = daemons::FreePort();
       WriteConfiguration(options);
       Start();
     }
@@ -118,54 +120,24 @@ public:
     std::string out;
     for (const char* name : {"log/mainlog", "log/rejectlog", "log/paniclog", "exim.err"})
       if (std::filesystem::exists(Folder_ / name))
-        out += std::string("== ") + name + "\n" + ReadText(Folder_ / name);
+        out += std::string("== ") + name + "\n" + daemons::ReadText(Folder_ / name);
     return out;
   }
 
 private:
-  static std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  static std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-      char buffer[512];
-      while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-      ::pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-      out.pop_back();
-    return out;
-  }
-
   static void OwnBy(const std::filesystem::path& path, const passwd& user) {
     if (::chown(path.c_str(), user.pw_uid, user.pw_gid) != 0)
       std::perror(path.c_str());
-  }
-
-  static int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
   }
 
   bool MakeCertificates(const std::vector<std::string>& names) {
     std::string list;
     for (const std::string& name : names)
       list += (list.empty() ? "\"" : ", \"") + name + "\"";
-    std::istringstream files(Output("/usr/bin/python3 -c 'import sys; sys.path.insert(0, \"" QUORVI_SOURCE_DIR
-                                    "/tests/servers\"); import certificates; print(\" \".join("
-                                    "certificates.make_certificates(\"" +
-                                    Folder_.string() + "\", [" + list + "])))'"));
+    std::istringstream files(daemons::Output("/usr/bin/python3 -c 'import sys; sys.path.insert(0, \"" QUORVI_SOURCE_DIR
+                                             "/tests/servers\"); import certificates; print(\" \".join("
+                                             "certificates.make_certificates(\"" +
+                                             Folder_.string() + "\", [" + list + "])))'"));
     files >> CaFile_ >> CertFile_ >> KeyFile_;
     if (KeyFile_.empty())
       Problem_ = "tests/servers/certificates.py made no certificate";
@@ -178,7 +150,7 @@ private:
     std::ofstream table(Folder_ / "passwd");
     for (const MtaAccount& account : accounts) {
       std::ofstream(plain, std::ios::binary | std::ios::trunc) << account.Password << "\n";
-      const std::string hash = Output("openssl passwd -6 -in '" + plain.string() + "'");
+      const std::string hash = daemons::Output("openssl passwd -6 -in '" + plain.string() + "'");
       if (hash.rfind("$6$", 0) != 0) {
         Problem_ = "openssl passwd made no hash";
         return false;
@@ -253,7 +225,7 @@ private:
         Problem_ = "exim stopped at start";
         return;
       }
-      if (ReadText(Folder_ / "log" / "mainlog").find("daemon started") != std::string::npos) {
+      if (daemons::ReadText(Folder_ / "log" / "mainlog").find("daemon started") != std::string::npos) {
         Pid_ = pid;
         return;
       }
