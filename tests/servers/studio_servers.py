@@ -71,10 +71,11 @@ def client_ini(root, ftp_port, smtp_port, ca_file, ftp_tls):
     values = studio_tree.read_studio_ini(root)
     # One Python process serves every test running at once: on a loaded machine a login
     # can wait its turn far longer than a studio's server makes a customer wait, so the
-    # clients' time-outs are generous here. Tests of time-outs set their own.
+    # clients' connect time-out is generous here. The others stay as they are: tests of a
+    # silent server wait for them, holding the switches' lock meanwhile.
     values.setdefault("server", {}).update(
         host="127.0.0.1", port=str(ftp_port), tls="1" if ftp_tls else "0",
-        connect_timeout="90", stall_timeout="90", metadata_timeout="180")
+        connect_timeout="60")
     values.setdefault("mail", {}).update(host="127.0.0.1", port=str(smtp_port))
     values.setdefault("security", {})["ca_bundle"] = ca_file
     lines = ["; Written by tests/servers/studio_servers.py for the servers it runs."]
