@@ -56,7 +56,7 @@ QLabel* FieldLabel(const QString& text, QWidget* parent) {
 TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& context, QWidget* parent)
     : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Context_(context),
       Registry_(std::make_unique<customer::CustomerRegistry>(module, ShowMissing)), Title_(new TTitleStrip(this)),
-      DBGrid1_(new QTableView(this)), Model_(new TCustomerListModel(Registry_->Data(), this)),
+      CustomersTable_(new QTableView(this)), Model_(new TCustomerListModel(Registry_->Data(), this)),
       btnNuovo_(new QPushButton("Nuovo", this)), btnSalva_(new QPushButton("Salva", this)),
       btnAnnulla_(new QPushButton("Annulla", this)), btnCopiaInDestinazione_(new QPushButton("Copia", this)),
       btnSalvaDatiPersonali_(new QPushButton("Seleziona", this)),
@@ -65,25 +65,25 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
   setWindowTitle(kCaption);
   Title_->SetText(kCaption);
 
-  DBGrid1_->setObjectName("DBGrid1");
-  DBGrid1_->setModel(Model_);
-  DBGrid1_->setItemDelegate(new TCustomerListDelegate(DBGrid1_));
-  DBGrid1_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid1_->setTabKeyNavigation(false);
-  DBGrid1_->setShowGrid(false);
-  DBGrid1_->verticalHeader()->hide();
-  DBGrid1_->verticalHeader()->setDefaultSectionSize(22);
-  DBGrid1_->horizontalHeader()->setStretchLastSection(true);
-  DBGrid1_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  DBGrid1_->horizontalHeader()->setSectionsClickable(false);
-  DBGrid1_->setFixedWidth(210);
-  DBGrid1_->setAccessibleName("Cognome");
-  QPalette dark = DBGrid1_->palette();
+  CustomersTable_->setObjectName("DBGrid1");
+  CustomersTable_->setModel(Model_);
+  CustomersTable_->setItemDelegate(new TCustomerListDelegate(CustomersTable_));
+  CustomersTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  CustomersTable_->setSelectionMode(QAbstractItemView::SingleSelection);
+  CustomersTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  CustomersTable_->setTabKeyNavigation(false);
+  CustomersTable_->setShowGrid(false);
+  CustomersTable_->verticalHeader()->hide();
+  CustomersTable_->verticalHeader()->setDefaultSectionSize(22);
+  CustomersTable_->horizontalHeader()->setStretchLastSection(true);
+  CustomersTable_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  CustomersTable_->horizontalHeader()->setSectionsClickable(false);
+  CustomersTable_->setFixedWidth(210);
+  CustomersTable_->setAccessibleName("Cognome");
+  QPalette dark = CustomersTable_->palette();
   dark.setColor(QPalette::Base, QColor(10, 15, 32));
-  DBGrid1_->setPalette(dark);
-  connect(DBGrid1_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+  CustomersTable_->setPalette(dark);
+  connect(CustomersTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { ListRowChanged(current.row()); });
 
   btnNuovo_->setObjectName("btnNuovo");
@@ -109,7 +109,7 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
   closeRow->addWidget(btnSalvaDatiPersonali1_);
   auto* left = new QVBoxLayout;
   left->setSpacing(8);
-  left->addWidget(DBGrid1_, 1);
+  left->addWidget(CustomersTable_, 1);
   left->addLayout(closeRow);
 
   QWidget* personal = BuildPersonal();
@@ -142,7 +142,7 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
 
   // Tab follows the reading order: list, personal data and its buttons, shipping, then
   // the buttons that close the window.
-  QWidget* previous = DBGrid1_;
+  QWidget* previous = CustomersTable_;
   auto chain = [&previous, this](QWidget* next) {
     setTabOrder(previous, next);
     previous = next;
@@ -181,7 +181,7 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
 TForm_Anagrafica::~TForm_Anagrafica() {
   Registry_->Data().RemoveListener(Listener_);
   // The list's model listens to the registry, which goes before the window's children.
-  DBGrid1_->setModel(nullptr);
+  CustomersTable_->setModel(nullptr);
   delete Model_;
 }
 
@@ -364,14 +364,14 @@ void TForm_Anagrafica::ShowRow() {
 
 void TForm_Anagrafica::SyncList() {
   const int row = Registry_->Data().CurrentIndex();
-  QItemSelectionModel* selection = DBGrid1_->selectionModel();
+  QItemSelectionModel* selection = CustomersTable_->selectionModel();
   if (row < 0 || (selection->currentIndex().row() == row && selection->isRowSelected(row)))
     return;
   const QSignalBlocker block(selection);
   const QModelIndex index = Model_->index(row, 0);
   selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  DBGrid1_->scrollTo(index);
-  DBGrid1_->viewport()->update();
+  CustomersTable_->scrollTo(index);
+  CustomersTable_->viewport()->update();
 }
 
 void TForm_Anagrafica::UpdateButtons() {

@@ -52,7 +52,7 @@ public:
   int64_t CurrentCode() const;
 
   customer::CustomerRegistry& Registry() { return *Registry_; }
-  QTableView* List() const { return DBGrid1_; }
+  QTableView* List() const { return CustomersTable_; }
   // The edit box of a text column (NOME, CAP, EMAIL, CAPDEST, ...), nullptr for the
   // columns shown in a list.
   QLineEdit* Edit(const char* column) const;
@@ -90,7 +90,7 @@ private:
   int Listener_ = 0;
   bool Loading_ = false, Writing_ = false;
   TTitleStrip* Title_;
-  QTableView* DBGrid1_;
+  QTableView* CustomersTable_;
   TCustomerListModel* Model_;
   std::vector<std::pair<const char*, QLineEdit*>> Edits_;
   std::vector<std::pair<const char*, QComboBox*>> Combos_;

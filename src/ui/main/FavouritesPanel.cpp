@@ -44,7 +44,8 @@ TFavouritesPanel::TFavouritesPanel(db::DataSet& favourites, QWidget* parent)
       btnDelTuttoPreferite_(PanelButton(QStringLiteral("Svuota"), this)),
       btnOrdine_(PanelButton(QStringLiteral("Crea Nuovo Ordine"), this)),
       btnCheckUnCheck_(PanelButton(QStringLiteral("Esporta"), this)), OrderHint_(new QLabel(this)),
-      DBGrid1_(new TFavouritesGrid(FavouritesColumns::Panel, this)) {
+      FavouritesGrid_(new TFavouritesGrid(FavouritesColumns::Panel, this)) {
+  FavouritesGrid_->setObjectName("DBGrid1");
   setAutoFillBackground(true);
   QPalette colours = palette();
   colours.setColor(QPalette::Window, QColor(26, 30, 44));
@@ -59,8 +60,8 @@ TFavouritesPanel::TFavouritesPanel(db::DataSet& favourites, QWidget* parent)
   Image1_->setStyleSheet(QStringLiteral("background: black; border: 1px solid rgb(75, 75, 75);"));
   Image1_->setCursor(Qt::PointingHandCursor);
   Image1_->installEventFilter(this);
-  DBGrid1_->installEventFilter(this);
-  DBGrid1_->viewport()->installEventFilter(this);
+  FavouritesGrid_->installEventFilter(this);
+  FavouritesGrid_->viewport()->installEventFilter(this);
   StatusPreferite_->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192); padding: 2px 4px;"));
   btnOrdine_->setIconSize({20, 20});
   OrderHint_->setWordWrap(true);
@@ -84,17 +85,17 @@ TFavouritesPanel::TFavouritesPanel(db::DataSet& favourites, QWidget* parent)
   column->addWidget(Image1_);
   column->addLayout(buttons);
   column->addWidget(OrderHint_);
-  column->addWidget(DBGrid1_, 1);
+  column->addWidget(FavouritesGrid_, 1);
   column->addWidget(StatusPreferite_);
   ShowOrderState(false);
 }
 
 void TFavouritesPanel::Reattach() {
-  DBGrid1_->SetDataSet(&Favourites_);
+  FavouritesGrid_->SetDataSet(&Favourites_);
 }
 
 void TFavouritesPanel::Detach() {
-  DBGrid1_->SetDataSet(nullptr);
+  FavouritesGrid_->SetDataSet(nullptr);
 }
 
 void TFavouritesPanel::SetPicture(const QImage& picture) {
@@ -135,9 +136,9 @@ void TFavouritesPanel::ShowOrderState(bool orderOpen) {
 }
 
 bool TFavouritesPanel::eventFilter(QObject* watched, QEvent* event) {
-  const bool onRow = watched == DBGrid1_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
-                     DBGrid1_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid();
-  const bool space = watched == DBGrid1_ && event->type() == QEvent::KeyPress &&
+  const bool onRow = watched == FavouritesGrid_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+                     FavouritesGrid_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid();
+  const bool space = watched == FavouritesGrid_ && event->type() == QEvent::KeyPress &&
                      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
   if (onRow || space) {
     emit TickToggled();

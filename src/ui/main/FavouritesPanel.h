@@ -36,7 +36,7 @@ public:
   QPushButton* ExportButton() const { return btnCheckUnCheck_; }
   // Under the order button: why it cannot be used, empty while it can.
   QLabel* OrderHint() const { return OrderHint_; }
-  TFavouritesGrid* Grid() const { return DBGrid1_; }
+  TFavouritesGrid* Grid() const { return FavouritesGrid_; }
 
   // The grid follows the favourites query again, or lets go of it while the database
   // is closed or another window shows the query.
@@ -75,7 +75,7 @@ private:
   QPushButton* btnOrdine_;
   QPushButton* btnCheckUnCheck_;
   QLabel* OrderHint_;
-  TFavouritesGrid* DBGrid1_;
+  TFavouritesGrid* FavouritesGrid_;
   QImage Picture_;
   QString Note_;
 };

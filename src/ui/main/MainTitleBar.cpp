@@ -37,13 +37,14 @@ QToolButton* TitleButton(QWidget* parent, int icon, const QString& text, const Q
 } // namespace
 
 TMainTitleBar::TMainTitleBar(QWidget* parent)
-    : TTitleStrip(parent), btnViewImage1_(TitleButton(this, tiExit, {}, QStringLiteral("Esci da Quorvi"))),
+    : TTitleStrip(parent), ExitButton_(TitleButton(this, tiExit, {}, QStringLiteral("Esci da Quorvi"))),
       Title_(new QLabel(this)), Scrollb_(new TNKScrollLabel(this)),
       btnAiuto_(TitleButton(this, tiHelp, QStringLiteral("Aiuto"), QStringLiteral("Aiuto"))),
       btnInfo_(TitleButton(this, tiInfo, {}, QStringLiteral("Informazioni su Quorvi"))) {
   setFixedHeight(kHeight);
   setAutoFillBackground(false);
-  btnViewImage1_->move(4, 2);
+  ExitButton_->setObjectName("btnViewImage1");
+  ExitButton_->move(4, 2);
   QFont font = Title_->font();
   font.setBold(true);
   font.setPixelSize(14);

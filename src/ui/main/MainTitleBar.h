@@ -21,7 +21,7 @@ public:
 
   explicit TMainTitleBar(QWidget* parent = nullptr);
 
-  QToolButton* ExitButton() const { return btnViewImage1_; }
+  QToolButton* ExitButton() const { return ExitButton_; }
   QLabel* TitleLabel() const { return Title_; }
   TNKScrollLabel* Ticker() const { return Scrollb_; }
   QToolButton* HelpButton() const { return btnAiuto_; }
@@ -36,7 +36,7 @@ protected:
 private:
   void PlaceTicker();
 
-  QToolButton* btnViewImage1_;
+  QToolButton* ExitButton_;
   QLabel* Title_;
   TNKScrollLabel* Scrollb_;
   QToolButton* btnAiuto_;

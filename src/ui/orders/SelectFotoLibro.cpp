@@ -40,7 +40,7 @@ QLabel* BoldLabel(const QString& text, QWidget* parent) {
 
 TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection, QWidget* parent)
     : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Selection_(selection),
-      Title_(new TTitleStrip(this)), DBGrid1_(new QTableWidget(this)), Image1_(new TPictureBox(this)),
+      Title_(new TTitleStrip(this)), ModelsTable_(new QTableWidget(this)), Image1_(new TPictureBox(this)),
       lblFormato_(new QLabel(this)), lblCodice_(new QLabel(this)), lblPrezzo_(new QLabel(this)),
       lblDescrizione_(new QLabel(this)), lblPagine_(new QLabel(this)), lblFoto_(new QLabel(this)),
       btnSeleziona_(new QPushButton("Seleziona", this)), btnAnnulla_(new QPushButton("Annulla", this)) {
@@ -50,22 +50,23 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
   Title_->SetText(title);
   auto* header = new TWizardHeader(title, QString::fromStdString(Selection_.Subtitle()), this);
 
-  DBGrid1_->setObjectName("DBGrid1");
-  DBGrid1_->setColumnCount(1);
-  DBGrid1_->setHorizontalHeaderLabels({"Modelli"});
-  DBGrid1_->horizontalHeader()->setStretchLastSection(true);
-  DBGrid1_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  DBGrid1_->horizontalHeader()->setSectionsClickable(false);
-  DBGrid1_->verticalHeader()->hide();
-  DBGrid1_->verticalHeader()->setDefaultSectionSize(22);
-  DBGrid1_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  DBGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
-  DBGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DBGrid1_->setTabKeyNavigation(false);
-  DBGrid1_->setFixedWidth(230);
-  DBGrid1_->setAccessibleName("Modelli");
-  connect(DBGrid1_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { ListRowChanged(row); });
-  connect(DBGrid1_, &QTableWidget::cellDoubleClicked, this, [this] { btnSelezionaClick(); });
+  ModelsTable_->setObjectName("DBGrid1");
+  ModelsTable_->setColumnCount(1);
+  ModelsTable_->setHorizontalHeaderLabels({"Modelli"});
+  ModelsTable_->horizontalHeader()->setStretchLastSection(true);
+  ModelsTable_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  ModelsTable_->horizontalHeader()->setSectionsClickable(false);
+  ModelsTable_->verticalHeader()->hide();
+  ModelsTable_->verticalHeader()->setDefaultSectionSize(22);
+  ModelsTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ModelsTable_->setSelectionMode(QAbstractItemView::SingleSelection);
+  ModelsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ModelsTable_->setTabKeyNavigation(false);
+  ModelsTable_->setFixedWidth(230);
+  ModelsTable_->setAccessibleName("Modelli");
+  connect(ModelsTable_, &QTableWidget::currentCellChanged, this,
+          [this](int row, int, int, int) { ListRowChanged(row); });
+  connect(ModelsTable_, &QTableWidget::cellDoubleClicked, this, [this] { btnSelezionaClick(); });
 
   lblFormato_->setObjectName("lblFormato");
   lblFormato_->setAutoFillBackground(true);
@@ -106,7 +107,7 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
 
   auto* lists = new QHBoxLayout;
   lists->setSpacing(12);
-  lists->addWidget(DBGrid1_);
+  lists->addWidget(ModelsTable_);
   lists->addLayout(panel, 1);
 
   btnSeleziona_->setObjectName("btnSeleziona");
@@ -137,25 +138,25 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
   column->addLayout(body, 1);
   resize(640, 500);
 
-  setTabOrder(DBGrid1_, Image1_);
+  setTabOrder(ModelsTable_, Image1_);
   setTabOrder(Image1_, btnSeleziona_);
   setTabOrder(btnSeleziona_, btnAnnulla_);
   FillList();
-  DBGrid1_->setFocus();
+  ModelsTable_->setFocus();
 }
 
 void TForm_SelectFotoLibro::FillList() {
   db::MemTable& table = Selection_.Table();
   const int start = table.CurrentIndex();
   const int name = table.FieldIndex("FORMATO");
-  DBGrid1_->setRowCount(table.RecordCount());
+  ModelsTable_->setRowCount(table.RecordCount());
   for (int row = 0; row < table.RecordCount(); ++row) {
     auto* item = new QTableWidgetItem(Text(table.At(row, name)));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    DBGrid1_->setItem(row, 0, item);
+    ModelsTable_->setItem(row, 0, item);
   }
   if (start >= 0)
-    DBGrid1_->setCurrentCell(start, 0);
+    ModelsTable_->setCurrentCell(start, 0);
   ShowCurrent();
 }
 

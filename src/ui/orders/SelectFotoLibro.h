@@ -28,7 +28,7 @@ class TForm_SelectFotoLibro : public TLocalizedForm {
 public:
   TForm_SelectFotoLibro(orders::FormatSelection& selection, QWidget* parent = nullptr);
 
-  QTableWidget* List() const { return DBGrid1_; }
+  QTableWidget* List() const { return ModelsTable_; }
   QPushButton* SelezionaButton() const { return btnSeleziona_; }
   QPushButton* AnnullaButton() const { return btnAnnulla_; }
   TPictureBox* Preview() const { return Image1_; }
@@ -50,7 +50,7 @@ private:
 
   orders::FormatSelection& Selection_;
   TTitleStrip* Title_;
-  QTableWidget* DBGrid1_;
+  QTableWidget* ModelsTable_;
   TPictureBox* Image1_;
   QLabel* lblFormato_;
   QLabel* lblCodice_;

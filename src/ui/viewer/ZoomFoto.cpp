@@ -15,14 +15,14 @@ constexpr int kMargin = 4;
 }
 
 TForm_ZoomFoto::TForm_ZoomFoto(QWidget* parent)
-    : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), btnViewImage1_(new QToolButton(this)) {
+    : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), CloseButton_(new QToolButton(this)) {
   setObjectName("TForm_ZoomFoto");
   setFixedSize(600, 600);
-  btnViewImage1_->setObjectName("btnViewImage1");
-  btnViewImage1_->setText(QString::fromUtf8("✕"));
-  btnViewImage1_->setToolTip("Chiudi");
-  btnViewImage1_->setGeometry(width() - 30, 6, 24, 24);
-  connect(btnViewImage1_, &QToolButton::clicked, this, &QDialog::accept);
+  CloseButton_->setObjectName("btnViewImage1");
+  CloseButton_->setText(QString::fromUtf8("✕"));
+  CloseButton_->setToolTip("Chiudi");
+  CloseButton_->setGeometry(width() - 30, 6, 24, 24);
+  connect(CloseButton_, &QToolButton::clicked, this, &QDialog::accept);
 }
 
 void TForm_ZoomFoto::SetPicture(const QImage& picture, const QString& note) {

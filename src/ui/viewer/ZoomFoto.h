@@ -21,7 +21,7 @@ public:
   const QString& Note() const { return Note_; }
   // Where the picture is drawn in the window.
   QRect PictureRect() const;
-  QToolButton* CloseButton() const { return btnViewImage1_; }
+  QToolButton* CloseButton() const { return CloseButton_; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -30,7 +30,7 @@ protected:
 private:
   QImage Picture_;
   QString Note_;
-  QToolButton* btnViewImage1_;
+  QToolButton* CloseButton_;
 };
 
 int ShowZoomFoto(const QImage& picture, QWidget* parent = nullptr, const QString& note = {});

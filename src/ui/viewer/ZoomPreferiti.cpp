@@ -57,7 +57,7 @@ TForm_ZoomPreferiti::TForm_ZoomPreferiti(QWidget* parent, db::Tdm_Main* dm, std:
       CheckAllImage_(dm ? dm->CheckAllState() : db::kAllChecked), Header_(new TTitleStrip(this)),
       Label1_(new QLabel(Header_)),
       btnOpenOrdine_(HeaderButton("btnOpenOrdine", QStringLiteral("Crea Nuovo Ordine"), tiOrderNew, Header_)),
-      btnViewImage1_(HeaderButton("btnViewImage1", QStringLiteral("Chiudi"), tiExit, Header_)),
+      CloseButton_(HeaderButton("btnViewImage1", QStringLiteral("Chiudi"), tiExit, Header_)),
       Image1_(new TPictureBox(this)), PhxPanel10_(BuildSidePanel()) {
   setObjectName("TForm_ZoomPreferiti");
   Header_->setFixedHeight(kHeaderHeight);
@@ -75,7 +75,7 @@ TForm_ZoomPreferiti::TForm_ZoomPreferiti(QWidget* parent, db::Tdm_Main* dm, std:
   buttons->setSpacing(4);
   buttons->addStretch();
   buttons->addWidget(btnOpenOrdine_);
-  buttons->addWidget(btnViewImage1_);
+  buttons->addWidget(CloseButton_);
 
   auto* body = new QHBoxLayout;
   body->setContentsMargins(0, 0, 0, 0);
@@ -89,12 +89,12 @@ TForm_ZoomPreferiti::TForm_ZoomPreferiti(QWidget* parent, db::Tdm_Main* dm, std:
   column->addWidget(Header_);
   column->addLayout(body, 1);
 
-  connect(btnViewImage1_, &QToolButton::clicked, this, &TForm_ZoomPreferiti::reject);
+  connect(CloseButton_, &QToolButton::clicked, this, &TForm_ZoomPreferiti::reject);
   connect(btnOpenOrdine_, &QToolButton::clicked, this, [this] { done(mrYes); });
   connect(btnCheckUnCheck_, &QPushButton::clicked, this, &TForm_ZoomPreferiti::btnCheckUnCheckClick);
   connect(btnCheckUnCheckAll_, &QPushButton::clicked, this, &TForm_ZoomPreferiti::btnCheckUnCheckAllClick);
-  connect(DBGrid1_, &QAbstractItemView::doubleClicked, this, &TForm_ZoomPreferiti::btnCheckUnCheckClick);
-  connect(DBGrid1_, &TFavouritesGrid::RecordChanged, this, &TForm_ZoomPreferiti::dsPreferiteVDataChange);
+  connect(FavouritesGrid_, &QAbstractItemView::doubleClicked, this, &TForm_ZoomPreferiti::btnCheckUnCheckClick);
+  connect(FavouritesGrid_, &TFavouritesGrid::RecordChanged, this, &TForm_ZoomPreferiti::dsPreferiteVDataChange);
   SetCheckAllImage(CheckAllImage_);
   resize(kPhotoZoomSize);
 }
@@ -108,10 +108,11 @@ QWidget* TForm_ZoomPreferiti::BuildSidePanel() {
   colours.setColor(QPalette::WindowText, Qt::white);
   panel->setPalette(colours);
 
-  DBGrid1_ = new TFavouritesGrid(FavouritesColumns::Zoom, panel);
-  const int gridWidth = DBGrid1_->horizontalHeader()->length() + DBGrid1_->verticalScrollBar()->sizeHint().width() +
-                        2 * DBGrid1_->frameWidth();
-  DBGrid1_->setFixedWidth(gridWidth);
+  FavouritesGrid_ = new TFavouritesGrid(FavouritesColumns::Zoom, panel);
+  FavouritesGrid_->setObjectName("DBGrid1");
+  const int gridWidth = FavouritesGrid_->horizontalHeader()->length() +
+                        FavouritesGrid_->verticalScrollBar()->sizeHint().width() + 2 * FavouritesGrid_->frameWidth();
+  FavouritesGrid_->setFixedWidth(gridWidth);
 
   auto* caption = new QLabel(QStringLiteral("Seleziona"), panel);
   caption->setFont(FindFont("Tahoma,Arial,Liberation Sans", 12, true));
@@ -134,7 +135,7 @@ QWidget* TForm_ZoomPreferiti::BuildSidePanel() {
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(6, 6, 6, 6);
   column->setSpacing(6);
-  column->addWidget(DBGrid1_, 1);
+  column->addWidget(FavouritesGrid_, 1);
   column->addWidget(caption);
   column->addLayout(toggles);
   panel->hide();
@@ -149,7 +150,7 @@ void TForm_ZoomPreferiti::SetupFavourites(int width, int height, bool hasOpenOrd
   LabelPattern_ = QStringLiteral("(Foto %1 di %2) - Servizio: %3   -   Foto: %4");
   if (Dm_) {
     db::DataSet& favourites = Dm_->SQLPreferite();
-    DBGrid1_->SetDataSet(&favourites);
+    FavouritesGrid_->SetDataSet(&favourites);
     if (favourites.Active())
       favourites.First();
   }
@@ -172,7 +173,7 @@ void TForm_ZoomPreferiti::SetupPhotoZoom(const QString& service, const QString& 
 }
 
 void TForm_ZoomPreferiti::dsPreferiteVDataChange() {
-  const db::DataSet* data = DBGrid1_->DataSet();
+  const db::DataSet* data = FavouritesGrid_->DataSet();
   if (!data || !data->Active() || data->IsEmpty()) {
     SetLabel({});
     Image1_->Clear();
@@ -212,14 +213,14 @@ template <typename Change> void TForm_ZoomPreferiti::ChangeMarks(Change change) 
 }
 
 void TForm_ZoomPreferiti::btnCheckUnCheckClick() {
-  db::DataSet* data = DBGrid1_->DataSet();
+  db::DataSet* data = FavouritesGrid_->DataSet();
   if (!Dm_ || !data || !data->Active() || data->IsEmpty())
     return;
   ChangeMarks([&] {
     const bool wasChecked = data->Get("CHECKED").AsBoolean();
     Dm_->SetFavouriteChecked(data->Get("CODICE").AsInteger(), wasChecked ? 0 : 1);
     Dm_->CommitRetaining();
-    DBGrid1_->RefreshKeepPosition();
+    FavouritesGrid_->RefreshKeepPosition();
     if (wasChecked && CheckAllImage_ == db::kAllChecked)
       SetCheckAllImage(db::kSomeUnchecked);
   });
@@ -232,7 +233,7 @@ void TForm_ZoomPreferiti::btnCheckUnCheckAllClick() {
     const bool markAll = CheckAllImage_ == db::kSomeUnchecked;
     Dm_->SetAllChecked(markAll ? 1 : 0);
     Dm_->CommitRetaining();
-    DBGrid1_->RefreshKeepPosition();
+    FavouritesGrid_->RefreshKeepPosition();
     SetCheckAllImage(markAll ? db::kAllChecked : db::kSomeUnchecked);
   });
 }
@@ -262,7 +263,7 @@ void TForm_ZoomPreferiti::showEvent(QShowEvent* event) {
   TLocalizedForm::showEvent(event);
   CentreLabel();
   if (FavouritesMode_)
-    DBGrid1_->setFocus();
+    FavouritesGrid_->setFocus();
 }
 
 void TForm_ZoomPreferiti::reject() {

@@ -50,11 +50,11 @@ public:
   QLabel* Label() const { return Label1_; }
   TPictureBox* Image() const { return Image1_; }
   QWidget* SidePanel() const { return PhxPanel10_; }
-  TFavouritesGrid* Grid() const { return DBGrid1_; }
+  TFavouritesGrid* Grid() const { return FavouritesGrid_; }
   QPushButton* CheckButton() const { return btnCheckUnCheck_; }
   QPushButton* CheckAllButton() const { return btnCheckUnCheckAll_; }
   QToolButton* OrderButton() const { return btnOpenOrdine_; }
-  QToolButton* CloseButton() const { return btnViewImage1_; }
+  QToolButton* CloseButton() const { return CloseButton_; }
 
 public slots:
   void reject() override; // Escape and "Chiudi": Annulla (2)
@@ -86,10 +86,10 @@ private:
   TTitleStrip* Header_;
   QLabel* Label1_;
   QToolButton* btnOpenOrdine_;
-  QToolButton* btnViewImage1_;
+  QToolButton* CloseButton_;
   TPictureBox* Image1_;
   QWidget* PhxPanel10_;
-  TFavouritesGrid* DBGrid1_;
+  TFavouritesGrid* FavouritesGrid_;
   QPushButton* btnCheckUnCheck_;
   QPushButton* btnCheckUnCheckAll_;
 };
