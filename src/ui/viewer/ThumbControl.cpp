@@ -198,8 +198,8 @@ void TThumbControl::ArrangeFor(const QSize& client) {
   }
   DrawFrames();
   // Freeing what left the view keeps one more row or column on either side.
-  Manager_.KeepMargin = std::max(Arrangement_.CellWidth, Arrangement_.CellHeight) + 2 * Metrics_.Frame +
-                        Metrics_.Distance + kCaptionBand + Metrics_.CaptionExtra;
+  Manager_.KeepMargin =
+      std::max(Arrangement_.CellWidth, Arrangement_.CellHeight) + 2 * Metrics_.Frame + Metrics_.Distance + kCaptionBand;
   for (int i = 0; i < Manager_.Count(); ++i) {
     const TCellPos& cell = Arrangement_.Cells[static_cast<size_t>(i)];
     Manager_.Item(i)->SetCell(cell.Left, cell.Top, Arrangement_.CellWidth, Arrangement_.CellHeight);
@@ -275,7 +275,7 @@ void TThumbControl::paintEvent(QPaintEvent* event) {
     const viewer::TRect cell = item.CellRect();
     // The frame and caption band lie around and below the cell.
     const viewer::TRect drawn{cell.Left - Metrics_.Frame, cell.Top - Metrics_.Frame, cell.Right + Metrics_.Frame,
-                              cell.Bottom + Metrics_.Frame + kCaptionBand + Metrics_.CaptionExtra};
+                              cell.Bottom + Metrics_.Frame + kCaptionBand};
     if (drawn.Intersects(view))
       PaintItem(painter, item, &item == active);
   }

@@ -8,7 +8,7 @@ namespace quorvi::ui {
 TArrangement ArrangeThumbs(const TThumbMetrics& m, TLayoutStyle style, TOrientation previous, int clientWidth,
                            int clientHeight, int count) {
   TArrangement a;
-  const int f = m.Frame, d = m.Distance, c = m.CaptionExtra;
+  const int f = m.Frame, d = m.Distance;
   a.Orientation = previous;
   switch (style) {
   case TLayoutStyle::LsHorizFixed: a.Orientation = TOrientation::Row; break;
@@ -32,7 +32,7 @@ TArrangement ArrangeThumbs(const TThumbMetrics& m, TLayoutStyle style, TOrientat
                      (style == TLayoutStyle::LsAutoSize && a.Orientation == TOrientation::Row);
     // A control too small for any picture still gets one-pixel cells.
     if (row) {
-      a.CellHeight = std::max(1, clientHeight - 2 * f - c - 2 * m.Top - 20);
+      a.CellHeight = std::max(1, clientHeight - 2 * f - 2 * m.Top - 20);
       a.CellWidth = std::max(
           1, static_cast<int>(std::nearbyint(static_cast<double>(a.CellHeight) / m.ThumbHeight * m.ThumbWidth)));
       a.Orientation = TOrientation::Row;
@@ -55,8 +55,8 @@ TArrangement ArrangeThumbs(const TThumbMetrics& m, TLayoutStyle style, TOrientat
     break;
   case TOrientation::Column:
     for (int i = 0; i < count; ++i)
-      a.Cells[i] = {m.Left + f, i * (h + d + c + 2 * f) + m.Top + f};
-    a.ContentHeight = count * (h + c + d + 2 * f) + m.Top;
+      a.Cells[i] = {m.Left + f, i * (h + d + 2 * f) + m.Top + f};
+    a.ContentHeight = count * (h + d + 2 * f) + m.Top;
     a.ContentWidth = 2 * f + w + m.Left;
     break;
   case TOrientation::Grid: {
@@ -68,7 +68,7 @@ TArrangement ArrangeThumbs(const TThumbMetrics& m, TLayoutStyle style, TOrientat
         if (i % a.Columns != 0)
           ++k;
         else {
-          y += h + d + c + 2 * f + 20;
+          y += h + d + 2 * f + 20;
           k = 0;
         }
       }

@@ -18,8 +18,7 @@ struct TThumbMetrics {
   int ThumbWidth = 256;
   int ThumbHeight = 256;
   int Distance = 10;
-  int Frame = 6;        // the picture frame around each thumbnail
-  int CaptionExtra = 0; // room below the caption beyond the frame's
+  int Frame = 6; // the picture frame around each thumbnail
   int Left = 10;
   int Top = 10;
 };
