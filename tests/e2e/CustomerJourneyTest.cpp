@@ -1,7 +1,7 @@
 // A new customer from the first start to favourites and a second identity, through the
 // real windows and the local studio servers.
 #include "core/app/AppContext.h"
-#include "core/db/Tdm_Main.h"
+#include "core/customer/IdentitySession.h"
 #include "core/files/DataFile.h"
 #include "core/files/Settings.h"
 #include "core/viewer/InfoProvino.h"
@@ -111,8 +111,8 @@ protected:
   // The main window with its compulsory first service choice: the service activated by
   // code, then selected and downloaded.
   void OpenMainWindow(const QString& serviceCode) {
-    Dm = std::make_unique<db::Tdm_Main>(Context);
-    Window = std::make_unique<ui::TForm_Main>(Context, *Dm);
+    Session = std::make_unique<customer::TIdentitySession>(Context);
+    Window = std::make_unique<ui::TForm_Main>(*Session);
     Window->Restart = [] {};
     test::WhenShown<ui::TForm_SelectServizio>(Watcher, [serviceCode](ui::TForm_SelectServizio& w) {
       EXPECT_FALSE(w.AnnullaButton()->isVisible());
@@ -131,7 +131,7 @@ protected:
   test::StudioServers* Servers = nullptr;
   test::TempDir Data;
   app::AppContext Context;
-  std::unique_ptr<db::Tdm_Main> Dm;
+  std::unique_ptr<customer::TIdentitySession> Session;
   std::unique_ptr<ui::TForm_Main> Window;
   test::WindowWatcher Watcher;
 };
@@ -170,15 +170,15 @@ TEST_F(CustomerJourney, FromTheFirstStartToFavouritesAndASecondIdentity) {
 
   // Favourites: added, refused the second time, exported.
   Click(Window->ProofPage()->AddToFavourites());
-  EXPECT_EQ(Dm->SQLPreferite().RecordCount(), 1);
+  EXPECT_EQ(Session->Database().SQLPreferite().RecordCount(), 1);
   Watcher.AnswerMessages({ui::mrOk});
   Click(Window->ProofPage()->AddToFavourites());
   ASSERT_EQ(Watcher.Messages.size(), 1u);
   EXPECT_TRUE(Watcher.Messages[0].contains(QStringLiteral("La foto è già presente tra le preferite!")));
-  EXPECT_EQ(Dm->SQLPreferite().RecordCount(), 1);
+  EXPECT_EQ(Session->Database().SQLPreferite().RecordCount(), 1);
   Click(Window->ProofPage()->NextButton());
   Click(Window->ProofPage()->AddToFavourites());
-  EXPECT_EQ(Dm->SQLPreferite().RecordCount(), 2);
+  EXPECT_EQ(Session->Database().SQLPreferite().RecordCount(), 2);
   EXPECT_EQ(Window->Favourites()->Status()->text(), QStringLiteral("Foto: 2 di 2"));
   EXPECT_FALSE(Window->Favourites()->Picture().isNull());
   QTest::qWait(100);
@@ -220,7 +220,7 @@ TEST_F(CustomerJourney, FromTheFirstStartToFavouritesAndASecondIdentity) {
   EXPECT_EQ(Context.ActiveIdentityCode, "STUDIOLUMEN");
   EXPECT_EQ(Window->TitleBar()->TitleLabel()->text().toStdString(), Context.ActiveIdentity.Title);
   EXPECT_EQ(Window->Grid()->Loader().Count(), 0);
-  EXPECT_EQ(Dm->SQLPreferite().RecordCount(), 0);
+  EXPECT_EQ(Session->Database().SQLPreferite().RecordCount(), 0);
 
   const fs::path oldPackage = Context.ProofsFolder / service.PhotoPackage;
   EXPECT_TRUE(fs::exists(oldPackage));
@@ -243,11 +243,11 @@ TEST_F(CustomerJourney, ADeadServerLeavesTheProgramUsableWithWhatItHas) {
   OpenMainWindow("CERIMO26");
   ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Grid()->Loader().Count() == kCerimoniaProofs; }, 60000));
   Window.reset();
-  Dm.reset();
+  Session.reset();
 
   Servers->SetSwitches({{"refuse_logins", {"clienti", "quorvi"}}});
-  Dm = std::make_unique<db::Tdm_Main>(Context);
-  Window = std::make_unique<ui::TForm_Main>(Context, *Dm);
+  Session = std::make_unique<customer::TIdentitySession>(Context);
+  Window = std::make_unique<ui::TForm_Main>(*Session);
   test::WhenShown<ui::TForm_SelectServizio>(Watcher, [](ui::TForm_SelectServizio& w) {
     w.StringGrid()->selectRow(0);
     QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
@@ -259,7 +259,7 @@ TEST_F(CustomerJourney, ADeadServerLeavesTheProgramUsableWithWhatItHas) {
   ASSERT_NE(view->Manager().Current(), nullptr);
   EXPECT_FALSE(view->Manager().Current()->ImageOn());
   Click(Window->ProofPage()->AddToFavourites());
-  EXPECT_EQ(Dm->SQLPreferite().RecordCount(), 1);
+  EXPECT_EQ(Session->Database().SQLPreferite().RecordCount(), 1);
   Click(Window->Toolbar()->ViewToggle());
   EXPECT_EQ(Window->Pages()->currentIndex(), 0);
 }

@@ -3,7 +3,7 @@
 // offscreen. The studio server is not reachable, as when the proofs are on disk.
 #include "DemoPackages.h"
 #include "core/app/AppContext.h"
-#include "core/db/Tdm_Main.h"
+#include "core/customer/IdentitySession.h"
 #include "core/files/Settings.h"
 #include "support/TempDir.h"
 #include "ui/WindowWatcher.h"
@@ -72,8 +72,8 @@ TEST(MainWindowThumbs, ScrollingEndToEndHoldsWhatIsOnScreen) {
   MakeDataFolder(dir.Path());
   app::AppContext context;
   app::InitContext(context, dir.Path(), {});
-  db::Tdm_Main dm(context);
-  ui::TForm_Main window(context, dm);
+  customer::TIdentitySession session(context);
+  ui::TForm_Main window(session);
   window.resize(1280, 800);
   test::WindowWatcher watcher;
   test::WhenShown<ui::TForm_SelectServizio>(watcher, [](ui::TForm_SelectServizio& services) {

@@ -4,6 +4,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/customer/FavouritesExport.h"
+#include "core/customer/IdentitySession.h"
 #include "core/db/Tdm_Main.h"
 #include "core/files/ProofKey.h"
 #include "core/net/Startup.h"
@@ -12,6 +13,7 @@
 #include "core/viewer/InfoProvino.h"
 #include "ui/app/FileDialog.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/TransferRun.h"
 #include "ui/main/FavouritesPanel.h"
 #include "ui/main/MainTitleBar.h"
 #include "ui/main/MainToolbar.h"
@@ -60,12 +62,8 @@ void TForm_Main::ConnectFavourites() {
   connect(panel->OrderButton(), &QPushButton::clicked, this, [this] { btnOrdineClick(); });
   // As "Attiva" of the favourites window.
   connect(panel, &TFavouritesPanel::TickToggled, this, [this] {
-    db::DataSet& data = Dm_.SQLPreferite();
-    if (!data.Active() || data.IsEmpty())
-      return;
-    Dm_.SetFavouriteChecked(data.Get("CODICE").AsInteger(), data.Get("CHECKED").AsBoolean() ? 0 : 1);
-    Dm_.CommitRetaining();
-    Favourites_->Grid()->RefreshKeepPosition();
+    if (Session_.ToggleCurrentFavourite())
+      Favourites_->Grid()->RefreshKeepPosition();
   });
 }
 
@@ -105,7 +103,7 @@ void TForm_Main::Image1Click() {
 }
 
 void TForm_Main::btnAddToPreferiteClick() {
-  const files::ServiceRecord* service = CurrentService();
+  const files::ServiceRecord* service = Session_.CurrentService();
   const viewer::TInfoProvino* proof = ProofPage_->ViewProvino()->Manager().Current();
   if (!service || !proof)
     return;
@@ -173,8 +171,14 @@ void TForm_Main::RunOrderWindow(int64_t order) {
 }
 
 void TForm_Main::RunUpdateCheck() {
-  QCoreApplication::processEvents();
-  if (!net::CheckForUpdates(Context_)) {
+  bool offered = false;
+  {
+    // The order window's place is painted again before the check blocks.
+    TTransferRun run(this);
+    run.KeepResponsive();
+    offered = net::CheckForUpdates(Context_);
+  }
+  if (!offered) {
     MsgBox({.Caption = QStringLiteral("Aggiornamenti Quorvi"),
             .Text = QStringLiteral("Nessun aggiornamento disponibile"),
             .DefaultResult = mrOk,
@@ -188,8 +192,7 @@ void TForm_Main::RunUpdateCheck() {
 void TForm_Main::btnDelPreferitaClick() {
   if (!AskYesNo(QStringLiteral("Rimuovere la foto selezionata da preferite?")))
     return;
-  Dm_.SQLPreferite().Delete();
-  Dm_.CommitRetaining();
+  Session_.DeleteCurrentFavourite();
 }
 
 void TForm_Main::btnDelTuttoPreferiteClick() {

@@ -3,17 +3,18 @@
 #include "ui/main/MainWindow.h"
 
 #include "core/app/AppContext.h"
+#include "core/customer/IdentitySession.h"
 #include "core/customer/ProofOnDemand.h"
 #include "core/net/FtpClient.h"
 #include "core/viewer/InfoProvino.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/SearchProvino.h"
+#include "ui/app/TransferRun.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/main/FavouritesPanel.h"
 #include "ui/main/MainTitleBar.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/main/ProofPage.h"
-#include "ui/main/TransferLock.h"
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ThumbControl.h"
 
@@ -26,10 +27,8 @@
 namespace quorvi::ui {
 
 // The single view itself keeps the keyboard: Escape gives up a fetch.
-TTransferLock TForm_Main::LockForTransfer() {
-  return TTransferLock(TransfersRunning_,
-                       {TitleBar_, Toolbar_, Favourites_, ProofPage_->NextButton(), ProofPage_->PriorButton(),
-                        ProofPage_->SearchButton(), ProofPage_->AddToFavourites()});
+bool TForm_Main::TransferRunning() const {
+  return TTransferRun::Running(this);
 }
 
 void TForm_Main::btnViewImageClick() {
@@ -51,7 +50,8 @@ void TForm_Main::ViewProvinoSelectItem(viewer::TInfoProvino* proof) {
     return;
   auto& manager = ProofPage_->ViewProvino()->Manager();
   if (!manager.CurrentImageStored()) {
-    const TTransferLock lock = LockForTransfer();
+    // Escape in the single view gives up the fetch; asked also while the server is silent.
+    TTransferRun run(this, ProofPage_->ViewProvino());
     QProgressBar* bar = Toolbar_->Progress();
     // Without a size the bar only shows that bytes arrive.
     bar->setRange(0, proof->Size() > 0 ? static_cast<int>(std::min<int64_t>(proof->Size(), INT32_MAX)) : 0);
@@ -59,24 +59,19 @@ void TForm_Main::ViewProvinoSelectItem(viewer::TInfoProvino* proof) {
     bar->setFormat(ProofProgressText(0, bar->maximum()));
     bar->show();
     ProofPage_->ShowFetching(QString::fromStdString(proof->Numero()), bar->format());
-    ReceivedBytes_ = 0;
-    // Escape in the single view gives up the fetch; asked also while the server is silent.
-    bool cancelled = false;
     const auto escape =
-        connect(ProofPage_->ViewProvino(), &TProvinoControl::CancelRequested, this, [&cancelled] { cancelled = true; });
-    FtpClient_->SetCancelCheck([&cancelled] {
-      QApplication::processEvents();
-      return cancelled;
-    });
-    const customer::Outcome fetched = customer::FetchCurrentProof(
-        *FtpClient_, Context_, manager, [this](net::FtpStatus reason, const std::string& value) {
-          // The server's SIZE when the transfer starts: a listed link gave its own length.
-          if (reason == net::FtpStatus::Connected && !value.empty())
-            Toolbar_->Progress()->setMaximum(static_cast<int>(std::clamp<int64_t>(std::stoll(value), 1, INT32_MAX)));
-          if (reason == net::FtpStatus::ReadCount)
-            OnProofBytes(std::stod(value));
-        });
-    FtpClient_->SetCancelCheck({});
+        connect(ProofPage_->ViewProvino(), &TProvinoControl::CancelRequested, this, [&run] { run.Cancel(); });
+    run.OnSize = [bar](int64_t bytes) {
+      if (bytes > 0)
+        bar->setMaximum(static_cast<int>(std::min<int64_t>(bytes, INT32_MAX)));
+    };
+    run.OnBytes = [this](int64_t done) { ShowProofBytes(done); };
+    net::FtpProgressHooks hooks(run);
+    customer::Outcome fetched;
+    {
+      const net::FtpCancelScope cancel(Session_.Ftp(), hooks);
+      fetched = customer::FetchCurrentProof(Session_.Ftp(), Context_, manager, hooks.StatusHook());
+    }
     disconnect(escape);
     bar->hide();
     ProofPage_->ShowFetching({});
@@ -90,14 +85,12 @@ void TForm_Main::ViewProvinoSelectItem(viewer::TInfoProvino* proof) {
   ShowProofCounter();
 }
 
-void TForm_Main::OnProofBytes(double bytes) {
-  ReceivedBytes_ += bytes;
+void TForm_Main::ShowProofBytes(int64_t done) {
   QProgressBar* bar = Toolbar_->Progress();
-  bar->setValue(static_cast<int>(std::min<double>(ReceivedBytes_, bar->maximum())));
-  bar->setFormat(ProofProgressText(static_cast<int64_t>(ReceivedBytes_), bar->maximum()));
+  bar->setValue(static_cast<int>(std::min<int64_t>(done, bar->maximum())));
+  bar->setFormat(ProofProgressText(done, bar->maximum()));
   if (const auto* proof = ProofPage_->ViewProvino()->Manager().Current())
     ProofPage_->ShowFetching(QString::fromStdString(proof->Numero()), bar->format());
-  QApplication::processEvents();
 }
 
 void TForm_Main::ShowProofCounter() {
@@ -135,15 +128,18 @@ void TForm_Main::BulkDownload() {
   if (answer != mrOk)
     return;
   TWaitCursor wait;
-  const TTransferLock lock = LockForTransfer();
+  // Escape in the single view stops after the proof being fetched.
+  TTransferRun run(this, ProofPage_->ViewProvino());
+  const auto escape =
+      connect(ProofPage_->ViewProvino(), &TProvinoControl::CancelRequested, this, [&run] { run.Cancel(); });
   auto& items = TC_->Loader();
   const int active = items.ActiveIndex();
-  for (int i = 0; i < items.Count(); ++i) {
+  for (int i = 0; i < items.Count() && !run.CancelAsked(); ++i) {
     items.SetActiveIndex(i);
     TC_->update();
-    QApplication::processEvents();
     ProofPage_->ViewProvino()->GotoNumero(QString::fromStdString(items.Item(i)->Caption()));
   }
+  disconnect(escape);
   // The customer comes back to the proof that was active, now stored.
   items.SetActiveIndex(active);
   TC_->ScrollToActive();

@@ -4,13 +4,8 @@
 
 #include "core/app/AppContext.h"
 #include "core/customer/CodeRequest.h"
-#include "core/customer/IdentityActivation.h"
-#include "core/customer/LocalNames.h"
+#include "core/customer/IdentitySession.h"
 #include "core/customer/ServiceDownload.h"
-#include "core/db/Refresh.h"
-#include "core/db/Tdm_Main.h"
-#include "core/files/Settings.h"
-#include "core/net/FtpClient.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/customer/RichiestaCodeIS.h"
@@ -43,9 +38,7 @@ QString PathText(const std::filesystem::path& path) {
 
 void TForm_Main::btnSelectServizioClick() {
   const auto deleteFavourites = [this](const std::string& serviceNumber) {
-    Dm_.DeleteServiceFavourites(serviceNumber);
-    Dm_.CommitRetaining();
-    db::RefreshKeepPosition(Dm_.SQLPreferite());
+    Session_.DeleteServiceFavourites(serviceNumber);
   };
   const auto openCodeRequest = [this] { ShowRichiestaCodeIS(this, Context_, customer::CodeRequestKind::Service); };
   const int result = SelectServizio(this, Context_, Context_.CurrentServiceIndex, !FirstActivation_, deleteFavourites,
@@ -57,22 +50,19 @@ void TForm_Main::btnSelectServizioClick() {
 }
 
 void TForm_Main::OpenChosenService() {
-  const files::ServiceRecord* service = CurrentService();
-  if (!service)
+  if (!Session_.CurrentService())
     return;
-  for (const auto* name : {&service->ThumbPackage, &service->PhotoPackage})
-    if (const auto problem = customer::PackageNameError(*name)) {
-      ClearProofViews();
-      Context_.CurrentServiceIndex = -1;
-      MsgBox({.Caption = QStringLiteral("Quorvi"),
-              .Text = QString::fromStdString(*problem),
-              .Icon = MsgIcon::Error,
-              .DefaultResult = mrOk,
-              .Width = 300});
-      return;
-    }
+  if (const auto problem = Session_.OpenService()) {
+    ClearProofViews();
+    MsgBox({.Caption = QStringLiteral("Quorvi"),
+            .Text = QString::fromStdString(*problem),
+            .Icon = MsgIcon::Error,
+            .DefaultResult = mrOk,
+            .Width = 300});
+    return;
+  }
+  const files::ServiceRecord* service = Session_.CurrentService();
   TWaitCursor wait;
-  Context_.TakeServiceOptions(*service);
   // The proof list is read while the grid lists its previews: both mostly wait on the system.
   ProofPage_->ViewProvino()->PrefetchProviniFile(PathText(Context_.ProofsFolder / service->PhotoPackage));
   TC_->SetDirectory(PathText(Context_.ProofsFolder / service->ThumbPackage));
@@ -93,7 +83,6 @@ void TForm_Main::OpenChosenService() {
                                   QString::number(TC_->Loader().Count()));
   TitleBar_->Ticker()->SetText(QString::fromStdString(service->TickerText));
   TitleBar_->Ticker()->SetActive(true);
-  db::RefreshKeepPosition(Dm_.SQLPreferite());
   Favourites_->Reattach();
   SetServiceControls(true);
 }
@@ -101,7 +90,7 @@ void TForm_Main::OpenChosenService() {
 void TForm_Main::FinishReplacedService() {
   TC_->SetDirectory(QStringLiteral("none"));
   ProofPage_->ViewProvino()->SetProviniFile(QStringLiteral("none"));
-  customer::FinishReplacedService(Context_);
+  Session_.FinishReplacedService();
   Restart();
 }
 
@@ -130,53 +119,34 @@ void TForm_Main::ClearProofViews() {
 void TForm_Main::btnSelectIdentitaClick() {
   const std::string previous = Context_.ActiveIdentityCode;
   std::string code = previous;
-  const auto closeActive = [this] {
-    Favourites_->Detach();
-    Dm_.CloseDatabase();
-    ClearProofViews();
-  };
-  const int result = SelectIdentita(this, Context_, code, closeActive);
+  const int result = SelectIdentita(this, Context_, code, [this] { Session_.CloseDatabase(); });
   if (result == kIdentitaNoneLeft) {
     close();
     return;
   }
   if (result != mrOk || code == previous) {
-    if (!Dm_.SQLite3Con().IsOpen())
-      OpenDatabase();
+    if (const auto reopened = Session_.ReopenDatabase())
+      ShowDatabaseOpening(*reopened);
     return;
   }
-  Context_.ActiveIdentityCode = code;
   // An erased identity cannot be gone back to: then the switch goes on without the server.
   const auto& left = Context_.Identities.value_or(std::vector<std::string>{});
   const bool previousErased = std::find(left.begin(), left.end(), previous) == left.end();
-  if (!SwitchIdentity(previousErased)) {
-    Context_.ActiveIdentityCode = previous;
-    if (!Dm_.SQLite3Con().IsOpen())
-      OpenDatabase();
-    return;
-  }
-  if (!customer::RememberActiveIdentity(Context_))
-    qWarning("L'identità attiva non è stata memorizzata per il prossimo avvio.");
+  SwitchIdentity(code, previousErased);
 }
 
-bool TForm_Main::SwitchIdentity(bool evenWithoutServer) {
-  if (!(FtpClient_->IsLoggedIn() && FtpClient_->NoOp()) && !ConnectServer() && !evenWithoutServer)
-    return false;
-  LoadIdentity();
-  // Folders are entered relative to the current one, which is the previous identity's:
-  // a fresh login starts again from the account's home.
-  ConnectServer();
-  ClearProofViews();
-  Favourites_->Detach();
-  Dm_.CloseDatabase();
-  Context_.DatabaseFile = Context_.IdentityFolder / (Context_.ActiveIdentityCode + ".db");
-  OpenDatabase();
+void TForm_Main::SwitchIdentity(const std::string& code, bool evenWithoutServer) {
+  const customer::IdentitySwitch change = Session_.SwitchIdentity(code, evenWithoutServer);
+  ShowDatabaseOpening(change.Database);
+  if (!change.Switched)
+    return;
+  ShowIdentity();
+  if (change.Server.LoggedIn)
+    Toolbar_->FtpStatus()->setText(QString::fromStdString(change.Server.StatusText));
   UpdateOrderState();
-  Context_.ServicesFile = Context_.IdentityFolder / (Context_.ActiveIdentityCode + ".dbs");
-  Context_.Services = files::LoadServices(Context_.ServicesFile);
-  Context_.CurrentServiceIndex = -1;
   btnSelectServizioClick();
-  return true;
+  if (!change.Remembered)
+    qWarning("L'identità attiva non è stata memorizzata per il prossimo avvio.");
 }
 
 } // namespace quorvi::ui

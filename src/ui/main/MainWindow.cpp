@@ -1,11 +1,8 @@
 #include "ui/main/MainWindow.h"
 
 #include "core/app/AppContext.h"
-#include "core/customer/ProofOnDemand.h"
+#include "core/customer/IdentitySession.h"
 #include "core/db/Tdm_Main.h"
-#include "core/files/IdentityCode.h"
-#include "core/files/Settings.h"
-#include "core/net/FtpClient.h"
 #include "core/orders/ConfirmOrder.h"
 #include "core/orders/OrderTexts.h"
 #include "core/orders/PriceList.h"
@@ -21,8 +18,6 @@
 #include "ui/viewer/ProvinoControl.h"
 #include "ui/viewer/ThumbControl.h"
 
-#include <SQLiteCpp/Exception.h>
-
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -36,8 +31,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cstdio>
-
 namespace quorvi::ui {
 
 namespace {
@@ -50,9 +43,9 @@ QString Text(const std::string& text) {
 
 } // namespace
 
-TForm_Main::TForm_Main(app::AppContext& context, db::Tdm_Main& dm, QWidget* parent)
-    : TLocalizedForm(parent, Qt::Window | Qt::FramelessWindowHint), Context_(context), Dm_(dm),
-      FtpClient_(std::make_unique<net::TServizioFTP>(net::FtpOptionsFrom(context.Settings))) {
+TForm_Main::TForm_Main(customer::TIdentitySession& session, QWidget* parent)
+    : TLocalizedForm(parent, Qt::Window | Qt::FramelessWindowHint), Session_(session), Context_(session.Context()),
+      Dm_(session.Database()) {
   setWindowTitle(QStringLiteral("Quorvi"));
   Restart = [this] {
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--restarted")},
@@ -64,17 +57,12 @@ TForm_Main::TForm_Main(app::AppContext& context, db::Tdm_Main& dm, QWidget* pare
   ConnectSignals();
   move(0, 0);
 
-  const auto& file = Context_.MainDataFile;
-  const bool readOnly = Context_.MainDataReadOnly;
-  Context_.ServerConfig = files::ReadConfig(file, readOnly).value_or(files::Config{});
-  Context_.Identities = files::ListIdentityCodes(file, readOnly);
-  LoadIdentity();
-  Context_.PriceListsOk = files::ReadPriceListsOk(file, readOnly);
-  OpenDatabase();
-
-  Context_.ServicesFile = Context_.IdentityFolder / (Context_.ActiveIdentityCode + ".dbs");
-  Context_.Services = files::LoadServices(Context_.ServicesFile);
-  Context_.CurrentServiceIndex = -1;
+  Session_.OnDatabase = [this](customer::TIdentitySession::DatabaseNotice notice) {
+    OnDatabase(notice == customer::TIdentitySession::DatabaseNotice::Opened);
+  };
+  const customer::DatabaseOpening opening = Session_.Start();
+  ShowIdentity();
+  ShowDatabaseOpening(opening);
   SetServiceControls(false);
   UpdateOrderState();
   ConnectServer();
@@ -82,6 +70,7 @@ TForm_Main::TForm_Main(app::AppContext& context, db::Tdm_Main& dm, QWidget* pare
 }
 
 TForm_Main::~TForm_Main() {
+  Session_.OnDatabase = nullptr;
   // The grid lets go of the query while the window is half destroyed.
   disconnect(Favourites_->Grid(), nullptr, this, nullptr);
   Favourites_->Detach();
@@ -170,37 +159,33 @@ void TForm_Main::ConnectSignals() {
   ConnectFavourites();
 }
 
-void TForm_Main::LoadIdentity() {
-  Context_.ActiveIdentity =
-      files::ReadIdentity(Context_.ActiveIdentityCode, Context_.MainDataFile, Context_.MainDataReadOnly)
-          .value_or(files::IdentityRecord{});
-  Context_.TakeIdentityOptions();
+void TForm_Main::ShowIdentity() {
   TitleBar_->TitleLabel()->setText(Text(Context_.ActiveIdentity.Title));
 }
 
-void TForm_Main::OpenDatabase() {
-  if (Context_.DatabaseFile.empty())
-    Context_.DatabaseFile = Context_.IdentityFolder / (Context_.ActiveIdentityCode + ".db");
-  if (const auto problem = Dm_.OpenDatabase())
-    MsgBox(
-        {.Caption = QStringLiteral("Quorvi"), .Text = Text(*problem), .Icon = MsgIcon::Error, .DefaultResult = mrOk});
-  // An order the studio accepted before the program ended is closed now, and its
-  // favourites lose their order flags. A disk still full leaves it for the next start.
-  std::vector<std::string> finished;
-  try {
-    finished = orders::FinishAcceptedOrders(Dm_, Context_);
-  } catch (const SQLite::Exception& error) {
-    std::fprintf(stderr, "quorvi: closing accepted orders: %s\n", error.what());
+// The favourites query lets go of the connection before it closes; the views of the
+// identity's service go with it.
+void TForm_Main::OnDatabase(bool opened) {
+  if (opened) {
+    Favourites_->Reattach();
+    return;
   }
-  if (!finished.empty())
-    Dm_.SQLPreferite().Refresh();
-  for (const std::string& number : finished)
+  Favourites_->Detach();
+  ClearProofViews();
+}
+
+void TForm_Main::ShowDatabaseOpening(const customer::DatabaseOpening& opening) {
+  if (opening.Problem)
+    MsgBox({.Caption = QStringLiteral("Quorvi"),
+            .Text = Text(*opening.Problem),
+            .Icon = MsgIcon::Error,
+            .DefaultResult = mrOk});
+  for (const std::string& number : opening.FinishedOrders)
     MsgBox({.Caption = QStringLiteral("Quorvi"),
             .Text = Text(orders::texts::FormatText(orders::texts::kFinishedAtStart, {number})),
             .Icon = MsgIcon::Attention,
             .DefaultResult = mrOk,
             .Width = 300});
-  Favourites_->Reattach();
 }
 
 void TForm_Main::UpdateOrderState() {
@@ -210,7 +195,7 @@ void TForm_Main::UpdateOrderState() {
 }
 
 bool TForm_Main::ConnectServer() {
-  const auto connection = customer::ConnectServer(*FtpClient_, Context_);
+  const auto connection = Session_.ConnectServer();
   if (connection.LoggedIn)
     Toolbar_->FtpStatus()->setText(Text(connection.StatusText));
   return connection.LoggedIn;
@@ -248,12 +233,7 @@ void TForm_Main::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm_Main::closeEvent(QCloseEvent* event) {
-  // The running transfer's client and views must outlive it.
-  if (TransferRunning()) {
-    event->ignore();
-    return;
-  }
-  FtpClient_->Logout();
+  Session_.Logout();
   TLocalizedForm::closeEvent(event);
 }
 
@@ -263,17 +243,10 @@ bool TForm_Main::event(QEvent* event) {
     return true;
   }
   if (event->type() == MsgFtpDisconnect) {
-    FtpClient_->Logout();
+    Session_.Logout();
     return true;
   }
   return TLocalizedForm::event(event);
-}
-
-const files::ServiceRecord* TForm_Main::CurrentService() const {
-  const int index = Context_.CurrentServiceIndex;
-  if (!Context_.Services || index < 0 || index >= static_cast<int>(Context_.Services->size()))
-    return nullptr;
-  return &(*Context_.Services)[index].second;
 }
 
 void TForm_Main::SetThumbSize(int tag) {

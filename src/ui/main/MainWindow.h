@@ -1,14 +1,13 @@
 #pragma once
 // The program's main window: the proofs of the open service as a grid or one at a
 // time, the favourites beside them, and the hub to the service, identity, order and
-// follow-up windows. It owns the connection on the identity's own account that fetches
-// full proofs the first time they are shown.
+// follow-up windows. The identity's session (its context, database and server account)
+// lives behind it; the window shows what the session reports.
 //
-// Threading: GUI thread only. Downloads block; their progress lets pending events run.
+// Threading: GUI thread only. Downloads block in a transfer run (ui/app/TransferRun.h).
 #include "ui/app/LocalizedForms.h"
 
 #include <functional>
-#include <memory>
 
 class QLabel;
 class QStackedWidget;
@@ -16,14 +15,12 @@ class QStackedWidget;
 namespace quorvi::app {
 struct AppContext;
 }
+namespace quorvi::customer {
+class TIdentitySession;
+struct DatabaseOpening;
+} // namespace quorvi::customer
 namespace quorvi::db {
 class Tdm_Main;
-}
-namespace quorvi::files {
-struct ServiceRecord;
-}
-namespace quorvi::net {
-class TServizioFTP;
 }
 namespace quorvi::viewer {
 class TInfoProvino;
@@ -36,7 +33,6 @@ class TMainTitleBar;
 class TMainToolbar;
 class TProofPage;
 class TThumbControl;
-class TTransferLock;
 
 class TForm_Main : public TLocalizedForm {
   Q_OBJECT
@@ -45,8 +41,9 @@ public:
   static constexpr int kFooterHeight = 22;
   static constexpr int kFooterCentredWidth = 1008;
 
-  // Opens the active identity's database; the database module must outlive the window.
-  TForm_Main(app::AppContext& context, db::Tdm_Main& dm, QWidget* parent = nullptr);
+  // Starts the session (the active identity's database and services); the session must
+  // outlive the window.
+  explicit TForm_Main(customer::TIdentitySession& session, QWidget* parent = nullptr);
   ~TForm_Main() override;
 
   // Starts a fresh instance of the program; by default the program's own executable in
@@ -65,7 +62,7 @@ public:
   int CurrentOrderId() const { return CurrentOrderId_; }
   // True while a proof fetch or the whole-service download runs; what could start
   // another transfer is disabled meanwhile, and the window does not close.
-  bool TransferRunning() const { return TransfersRunning_ > 0; }
+  bool TransferRunning() const;
 
   // The handlers the buttons run, for the program and its tests.
   void btnSelectServizioClick();
@@ -100,8 +97,10 @@ private:
   void dsPreferiteDataChange();
   void Image1Click();
   void FormActivate();
-  void OpenDatabase();
-  void LoadIdentity();
+  void OnDatabase(bool opened);
+  // The messages of an opening: the database could not be made, orders closed.
+  void ShowDatabaseOpening(const customer::DatabaseOpening& opening);
+  void ShowIdentity();
   void UpdateOrderState();
   // The order window on this order (-1: a new one); the favourites and the order state
   // are read again afterwards, whatever the window did to them.
@@ -110,25 +109,21 @@ private:
   void RunUpdateCheck();
   void OpenChosenService();
   void FinishReplacedService();
-  bool SwitchIdentity(bool evenWithoutServer);
+  void SwitchIdentity(const std::string& code, bool evenWithoutServer);
   void ClearProofViews();
   // The single view and what works on a proof need an open service.
   void SetServiceControls(bool serviceOpen);
   void SetThumbSize(int tag);
   void ViewProvinoSelectItem(viewer::TInfoProvino* proof);
   void ShowProofCounter();
-  void OnProofBytes(double bytes);
-  TTransferLock LockForTransfer();
-  const files::ServiceRecord* CurrentService() const;
+  void ShowProofBytes(int64_t done);
 
+  customer::TIdentitySession& Session_;
   app::AppContext& Context_;
   db::Tdm_Main& Dm_;
-  std::unique_ptr<net::TServizioFTP> FtpClient_;
   bool FirstActivation_ = true;
   bool ActivationQueued_ = false;
   int CurrentOrderId_ = -1;
-  double ReceivedBytes_ = 0;
-  int TransfersRunning_ = 0;
 
   TMainTitleBar* TitleBar_ = nullptr;
   TMainToolbar* Toolbar_ = nullptr;

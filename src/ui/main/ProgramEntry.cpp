@@ -3,7 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/app/PrivateFiles.h"
 #include "core/app/StudioSettings.h"
-#include "core/db/Tdm_Main.h"
+#include "core/customer/IdentitySession.h"
 #include "core/net/Startup.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/SingleInstance.h"
@@ -83,8 +83,8 @@ int RunProgram(const QString& dataFolder, bool restarted) {
 
   int exitCode = 0;
   try {
-    db::Tdm_Main dm(context);
-    TForm_Main window(context, dm);
+    customer::TIdentitySession session(context);
+    TForm_Main window(session);
     instance.SetWindow(&window);
     // Without a window manager, or with one that ignores frameless windows, maximising
     // alone would leave the window at its design size.

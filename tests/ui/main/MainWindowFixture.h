@@ -3,8 +3,8 @@
 // thumbnails listed, against the local studio servers. The windows it opens and its
 // message boxes are seen through the watcher.
 #include "core/customer/IdentityActivation.h"
+#include "core/customer/IdentitySession.h"
 #include "core/customer/ServiceDownload.h"
-#include "core/db/Tdm_Main.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ProofPage.h"
 #include "ui/services/SelectServizio.h"
@@ -29,8 +29,8 @@ protected:
     ActivateAndOpen("SCUOLAVERDI");
     ASSERT_TRUE(customer::ActivateService(Context, "RITRATTI").Ok);
     ASSERT_EQ(customer::SelectService(Context, 0).Result, customer::kServiceChosen);
-    Dm = std::make_unique<db::Tdm_Main>(Context);
-    Window = std::make_unique<ui::TForm_Main>(Context, *Dm);
+    Session = std::make_unique<customer::TIdentitySession>(Context);
+    Window = std::make_unique<ui::TForm_Main>(*Session);
     WhenShown<ui::TForm_SelectServizio>(Watcher, [](ui::TForm_SelectServizio& w) {
       w.StringGrid()->selectRow(0);
       QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
@@ -49,7 +49,7 @@ protected:
   QString Counter() const { return Window->ProofPage()->Counter()->text(); }
 
   WindowWatcher Watcher;
-  std::unique_ptr<db::Tdm_Main> Dm;
+  std::unique_ptr<customer::TIdentitySession> Session;
   std::unique_ptr<ui::TForm_Main> Window;
 };
 

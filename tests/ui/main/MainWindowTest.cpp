@@ -139,14 +139,14 @@ TEST_F(MainWindowTest, RemovingEmptyingAndExportingFavourites) {
 
   Watcher.AnswerMessages({ui::mrNo, ui::mrYes});
   Click(panel->RemoveButton());
-  EXPECT_EQ(Dm->SQLPreferite().RecordCount(), 2);
+  EXPECT_EQ(Session->Database().SQLPreferite().RecordCount(), 2);
   Click(panel->RemoveButton());
-  EXPECT_EQ(Dm->SQLPreferite().RecordCount(), 1);
+  EXPECT_EQ(Session->Database().SQLPreferite().RecordCount(), 1);
   EXPECT_EQ(Watcher.Messages[0], QStringLiteral("Rimuovere la foto selezionata da preferite?"));
 
   Watcher.AnswerMessages({ui::mrYes});
   Click(panel->ClearButton());
-  EXPECT_EQ(Dm->SQLPreferite().RecordCount(), 0);
+  EXPECT_EQ(Session->Database().SQLPreferite().RecordCount(), 0);
   EXPECT_EQ(panel->Status()->text(), QStringLiteral("Preferite vuoto"));
   EXPECT_TRUE(panel->Picture().isNull());
   EXPECT_FALSE(panel->ViewButton()->isEnabled());
@@ -177,7 +177,7 @@ TEST_F(MainWindowTest, TheOrderButtonSaysWhyItWaitsAndAFavouriteIsTickedFromTheP
   auto* grid = panel->Grid();
   const QRect row = grid->visualRect(grid->model()->index(0, 1));
   QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
-  EXPECT_TRUE(Dm->AnyChecked());
+  EXPECT_TRUE(Session->Database().AnyChecked());
   EXPECT_TRUE(panel->OrderButton()->isEnabled());
   EXPECT_FALSE(panel->OrderHint()->isVisible());
   QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
@@ -315,7 +315,7 @@ TEST_F(MainWindowTest, ChangingIdentityEmptiesTheViewsUntilAServiceIsOpen) {
                                   Window->ProofPage()->PriorButton(), Window->ProofPage()->SearchButton()})
     EXPECT_FALSE(button->isEnabled());
   Window->btnAddToPreferiteClick();
-  EXPECT_EQ(Dm->SQLPreferite().RecordCount(), 0);
+  EXPECT_EQ(Session->Database().SQLPreferite().RecordCount(), 0);
 
   // A double click on the empty grid asks for a service; once open, its proofs show.
   ChooseServiceWhenAsked(QStringLiteral("CERIMO26"));
@@ -325,7 +325,7 @@ TEST_F(MainWindowTest, ChangingIdentityEmptiesTheViewsUntilAServiceIsOpen) {
   EXPECT_EQ(Counter(), QStringLiteral("Foto: 00001  - (1 di 24)"));
   EXPECT_FALSE(view->Picture().isNull());
   Click(Window->ProofPage()->AddToFavourites());
-  EXPECT_EQ(Dm->SQLPreferite().Get("SERVIZIO").AsString(), "20001");
+  EXPECT_EQ(Session->Database().SQLPreferite().Get("SERVIZIO").AsString(), "20001");
 }
 
 TEST_F(MainWindowTest, AnotherServiceOpensOnItsFirstProofInView) {

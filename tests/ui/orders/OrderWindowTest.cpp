@@ -3,6 +3,7 @@
 // the price-list warning, the keyboard, and the main window's order button.
 #include "ui/orders/OrderWindow.h"
 #include "core/customer/IdentityActivation.h"
+#include "core/customer/IdentitySession.h"
 #include "core/customer/ServiceDownload.h"
 #include "core/db/Sql.h"
 #include "core/db/Tdm_Main.h"
@@ -82,22 +83,22 @@ public:
     const files::ServiceRecord& record = (*Context.Services)[0].second;
     Context.TakeServiceOptions(record);
     Dm = std::make_unique<db::Tdm_Main>(Context);
-    ASSERT_FALSE(Dm->OpenDatabase());
+    ASSERT_FALSE(Database().OpenDatabase());
     files::TDataFile package(Context.ProofsFolder / record.PhotoPackage);
     for (int i = 1; i <= favourites; ++i) {
-      Dm->AddFavourite(record, test::PhotoNumber(i));
+      Database().AddFavourite(record, test::PhotoNumber(i));
       if (i <= 3) {
         const auto packed = files::Deflate(studio::EncodeJpeg(test::DemoProof(i, 900, 600), 85));
         package.Write("IMAGE", test::PhotoNumber(i), packed.data(), packed.size());
       }
     }
-    Dm->SetAllChecked(1);
-    db::Execute(Dm->Db(),
+    Database().SetAllChecked(1);
+    db::Execute(Database().Db(),
                 "INSERT INTO ANAGRAFICA (NOME, COGNOME, INDIRIZZO, CAP, CITTA, PROVINCIA, NAZIONE, CELLULARE,"
                 " EMAIL, NOMEDEST, COGNOMEDEST, INDIRIZZODEST, CAPDEST, CITTADEST, PROVINCIADEST, NAZIONEDEST)"
                 " VALUES ('Anna', 'Bianchi', 'Via Roma 1', '43100', 'Parma', 'PR', 'Italia', '333 0000000',"
                 " 'anna@example.org', 'Luca', 'Neri', 'Via Po 2', '20100', 'Milano', 'MI', 'Italia')");
-    Dm->CommitRetaining();
+    Database().CommitRetaining();
   }
 
   ui::TForm_Ordini& Show(int64_t code = -1) {
@@ -114,8 +115,8 @@ public:
     const int64_t code = Show().OrderCode();
     EXPECT_TRUE(Window->Editor().Videos().AddHighlighted());
     Window.reset();
-    db::Execute(Dm->Db(), "UPDATE ORDINI SET CHIUSO = 1");
-    Dm->CommitRetaining();
+    db::Execute(Database().Db(), "UPDATE ORDINI SET CHIUSO = 1");
+    Database().CommitRetaining();
     ui::TForm_Ordini& window = Show(code);
     Click(window.Tab(orders::kPageSummary));
     return window;
@@ -127,7 +128,7 @@ public:
   }
 
   db::Value Scalar(const std::string& sql) {
-    db::Statement statement(Dm->Db(), sql);
+    db::Statement statement(Database().Db(), sql);
     return statement.Step() ? statement.Column(0) : db::Value();
   }
   db::Value OrderFieldOf(int64_t order, const std::string& column) {
@@ -141,7 +142,11 @@ public:
   }
 
   test::WindowWatcher Watcher;
+  // The database the windows work on: the main window's session's once it runs.
+  db::Tdm_Main& Database() { return Session ? Session->Database() : *Dm; }
+
   std::unique_ptr<db::Tdm_Main> Dm;
+  std::unique_ptr<customer::TIdentitySession> Session;
   std::unique_ptr<ui::TForm_Ordini> Window;
 };
 
@@ -204,8 +209,8 @@ TEST_F(OrderWindowTest, LeftColumnFollowsTheFavouritesAndZooms) {
   Click(column.ZoomButton());
   EXPECT_TRUE(zoomed.contains(QStringLiteral("00002"))) << zoomed.toStdString();
 
-  Dm->SetAllChecked(0);
-  Dm->CommitRetaining();
+  Database().SetAllChecked(0);
+  Database().CommitRetaining();
   column.Refresh();
   EXPECT_EQ(column.Counter()->text(), QStringLiteral("Preferite vuoto"));
   EXPECT_FALSE(column.ZoomButton()->isEnabled());
@@ -662,7 +667,10 @@ TEST_F(OrderWindowTest, SchoolCopyWithoutAPrinterOffersThePdf) {
 class MainOrderButtonTest : public OrderWindowTest {
 protected:
   void OpenMain() {
-    Main = std::make_unique<ui::TForm_Main>(Context, *Dm);
+    // The window's session opens the database again on its own connection.
+    Dm.reset();
+    Session = std::make_unique<customer::TIdentitySession>(Context);
+    Main = std::make_unique<ui::TForm_Main>(*Session);
     test::WhenShown<ui::TForm_SelectServizio>(Watcher, [](ui::TForm_SelectServizio& w) {
       w.StringGrid()->selectRow(0);
       QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
@@ -699,8 +707,8 @@ TEST_F(MainOrderButtonTest, OpensANewOrderOnceAndTheSameOrderTheSecondTime) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ORDINI").AsInteger(), 1);
 
   // Without a checked favourite there is nothing to order from.
-  Dm->SetAllChecked(0);
-  Dm->CommitRetaining();
+  Database().SetAllChecked(0);
+  Database().CommitRetaining();
   Main->Favourites()->Grid()->RefreshKeepPosition();
   EXPECT_FALSE(panel.OrderButton()->isEnabled());
 }

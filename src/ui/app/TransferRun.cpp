@@ -1,0 +1,108 @@
+#include "ui/app/TransferRun.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+#include <QEvent>
+
+#include <map>
+
+namespace quorvi::ui {
+namespace {
+
+// Often enough for a bar and the mouse to feel live, rare enough to cost nothing.
+constexpr int kPumpIntervalMs = 30;
+
+std::map<const QWidget*, int>& RunsByWindow() {
+  static std::map<const QWidget*, int> runs;
+  return runs;
+}
+
+// The window's views and clients must outlive the transfer.
+class CloseGuard final : public QObject {
+public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close)
+      return false;
+    event->ignore();
+    return true;
+  }
+};
+
+} // namespace
+
+TTransferRun::TTransferRun(QWidget* window, QWidget* keep) : Window_(window) {
+  ++RunsByWindow()[window];
+  if (QWidget* focus = QApplication::focusWidget(); focus && window->isAncestorOf(focus))
+    Focus_ = focus;
+  Lock(window, keep);
+  if (auto* button = qobject_cast<QAbstractButton*>(keep))
+    CancelClick_ = QObject::connect(button, &QAbstractButton::clicked, [this] { Cancel(); });
+  CloseGuard_ = std::make_unique<CloseGuard>();
+  window->installEventFilter(CloseGuard_.get());
+}
+
+TTransferRun::~TTransferRun() {
+  QObject::disconnect(CancelClick_);
+  for (const QPointer<QWidget>& widget : Locked_)
+    if (widget)
+      widget->setEnabled(true);
+  if (Focus_ && Focus_->isEnabled() && Focus_->isVisible())
+    Focus_->setFocus();
+  auto& runs = RunsByWindow();
+  if (const auto found = runs.find(Window_.data()); found != runs.end() && --found->second == 0)
+    runs.erase(found);
+}
+
+bool TTransferRun::Running(const QWidget* window) {
+  return RunsByWindow().contains(window);
+}
+
+// Everything but `keep` and the widgets that hold it is disabled. Only a widget's own
+// setting counts: what was disabled before stays so afterwards.
+void TTransferRun::Lock(QWidget* parent, QWidget* keep) {
+  for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow() || child == keep)
+      continue;
+    if (keep && child->isAncestorOf(keep)) {
+      Lock(child, keep);
+      continue;
+    }
+    if (!child->testAttribute(Qt::WA_ForceDisabled)) {
+      child->setEnabled(false);
+      Locked_.emplace_back(child);
+    }
+  }
+}
+
+void TTransferRun::KeepResponsive() {
+  // The first call paints the locked window at once.
+  if (SincePump_.isValid() && SincePump_.elapsed() < kPumpIntervalMs)
+    return;
+  QCoreApplication::processEvents();
+  SincePump_.start();
+}
+
+void TTransferRun::Size(int64_t bytes) {
+  if (OnSize)
+    OnSize(bytes);
+}
+
+void TTransferRun::Bytes(int64_t done) {
+  if (OnBytes)
+    OnBytes(done);
+  KeepResponsive();
+}
+
+void TTransferRun::Status(const std::string& text) {
+  if (OnStatus)
+    OnStatus(text);
+  KeepResponsive();
+}
+
+bool TTransferRun::CancelAsked() {
+  KeepResponsive();
+  return Cancelled_;
+}
+
+} // namespace quorvi::ui

@@ -1,0 +1,105 @@
+// A window while a transfer runs in it: only "Annulla" takes clicks, what was disabled
+// before stays so, nested runs undo only their own locks, the focus comes back, and the
+// window is painted and stays open while the transfer blocks.
+#include "ui/app/TransferRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace quorvi;
+
+namespace {
+
+class Window : public QWidget {
+public:
+  Window() {
+    auto* column = new QVBoxLayout(this);
+    auto* row = new QWidget(this);
+    auto* rowLayout = new QVBoxLayout(row);
+    column->addWidget(Edit = new QLineEdit(this));
+    column->addWidget(Option = new QCheckBox(QStringLiteral("Opzione"), this));
+    column->addWidget(Off = new QPushButton(QStringLiteral("Spento"), this));
+    column->addWidget(row);
+    rowLayout->addWidget(Start = new QPushButton(QStringLiteral("Avvia"), row));
+    rowLayout->addWidget(Annulla = new QPushButton(QStringLiteral("Annulla"), row));
+    Off->setEnabled(false);
+  }
+  void paintEvent(QPaintEvent*) override { ++Paints; }
+
+  QLineEdit* Edit;
+  QCheckBox* Option;
+  QPushButton* Off;
+  QPushButton* Start;
+  QPushButton* Annulla;
+  int Paints = 0;
+};
+
+// A transfer of some seconds that reports progress until it is cancelled.
+int RunUntilCancelled(ui::TTransferRun& run) {
+  QElapsedTimer clock;
+  clock.start();
+  int blocks = 0;
+  while (!run.CancelAsked() && clock.elapsed() < 10000) {
+    run.Bytes(++blocks * 1024);
+    QTest::qSleep(5);
+  }
+  return blocks;
+}
+
+TEST(TransferRun, OnlyAnnullaTakesClicksAndEverythingComesBackAsItWas) {
+  Window window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.Edit->setFocus();
+  int startsWhileRunning = 0;
+  QObject::connect(window.Start, &QPushButton::clicked, [&] { ++startsWhileRunning; });
+  {
+    ui::TTransferRun run(&window, window.Annulla);
+    EXPECT_TRUE(ui::TTransferRun::Running(&window));
+    for (QWidget* locked : std::initializer_list<QWidget*>{window.Edit, window.Option, window.Off, window.Start})
+      EXPECT_FALSE(locked->isEnabled());
+    EXPECT_TRUE(window.Annulla->isEnabled());
+    QTimer::singleShot(200, [&] {
+      QTest::mouseClick(window.Start, Qt::LeftButton);
+      QTest::keyClicks(window.Edit, QStringLiteral("x"));
+      window.close();
+      QTest::mouseClick(window.Annulla, Qt::LeftButton);
+    });
+    const int paintsBefore = window.Paints;
+    window.update();
+    EXPECT_GT(RunUntilCancelled(run), 0);
+    EXPECT_TRUE(run.Cancelled());
+    EXPECT_GT(window.Paints, paintsBefore) << "painted while the transfer blocked";
+  }
+  EXPECT_TRUE(window.isVisible()) << "not closed while running";
+  EXPECT_EQ(startsWhileRunning, 0);
+  EXPECT_TRUE(window.Edit->text().isEmpty());
+  EXPECT_FALSE(ui::TTransferRun::Running(&window));
+  EXPECT_TRUE(window.Edit->isEnabled());
+  EXPECT_TRUE(window.Start->isEnabled());
+  EXPECT_FALSE(window.Off->isEnabled()) << "disabled before the run";
+  EXPECT_EQ(QApplication::focusWidget(), window.Edit);
+}
+
+TEST(TransferRun, AnInnerRunLeavesTheOuterLocksInPlace) {
+  Window window;
+  window.show();
+  ui::TTransferRun outer(&window, window.Annulla);
+  {
+    ui::TTransferRun inner(&window);
+    EXPECT_FALSE(window.Annulla->isEnabled());
+  }
+  EXPECT_TRUE(ui::TTransferRun::Running(&window));
+  EXPECT_TRUE(window.Annulla->isEnabled());
+  EXPECT_FALSE(window.Start->isEnabled());
+}
+
+} // namespace
