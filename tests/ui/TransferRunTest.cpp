@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -100,6 +101,32 @@ TEST(TransferRun, AnInnerRunLeavesTheOuterLocksInPlace) {
   EXPECT_TRUE(ui::TTransferRun::Running(&window));
   EXPECT_TRUE(window.Annulla->isEnabled());
   EXPECT_FALSE(window.Start->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST(TransferRun, AWorkersProgressReachesTheWindowOnItsThreadAndAnnullaStopsIt) {
+  Window window;
+  window.show();
+  ui::TTransferRun run(&window, window.Annulla);
+  std::vector<int64_t> shown;
+  bool everOnGuiThread = true;
+  run.OnBytes = [&](int64_t done) {
+    everOnGuiThread = everOnGuiThread && QThread::currentThread() == window.thread();
+    shown.push_back(done);
+  };
+  QTimer::singleShot(300, [&] { QTest::mouseClick(window.Annulla, Qt::LeftButton); });
+  int blocks = 0;
+  run.RunOnWorker([&] { blocks = RunUntilCancelled(run); });
+  EXPECT_TRUE(run.Cancelled());
+  EXPECT_GT(blocks, 0);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(everOnGuiThread);
+  EXPECT_EQ(shown.back(), blocks * 1024) << "the last figure is shown before the run returns";
+
+  EXPECT_THROW(run.RunOnWorker([] { throw std::runtime_error("server gone"); }), std::runtime_error);
 }
 
 } // namespace

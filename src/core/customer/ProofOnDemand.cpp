@@ -87,12 +87,18 @@ ProofFetch FetchProofImage(net::TServizioFTP& client, const app::AppContext& c, 
 }
 
 Outcome FetchCurrentProof(net::TServizioFTP& client, const app::AppContext& c, viewer::TProviniManager& manager,
-                          const net::FtpStatusHook& progress) {
+                          const net::FtpStatusHook& progress, const FetchRunner& runner) {
   const viewer::TInfoProvino* current = manager.Current();
   if (!current)
     return {};
   try {
-    const ProofFetch fetched = FetchProofImage(client, c, current->Descriptor(), progress);
+    ProofFetch fetched;
+    const files::ProofDescriptor descriptor = current->Descriptor();
+    const auto fetch = [&] { fetched = FetchProofImage(client, c, descriptor, progress); };
+    if (runner)
+      runner(fetch);
+    else
+      fetch();
     if (!fetched.Stream)
       return {false, fetched.Error};
     if (!manager.StoreImage(*fetched.Stream))

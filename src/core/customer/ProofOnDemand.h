@@ -6,6 +6,7 @@
 #include "core/net/FtpClient.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,10 +50,16 @@ struct ProofFetch {
 ProofFetch FetchProofImage(net::TServizioFTP& client, const app::AppContext& context,
                            const files::ProofDescriptor& proof, const net::FtpStatusHook& progress = {});
 
-// The single view's fetch on demand: FetchProofImage of the manager's current proof,
-// stored in its package (ImageOn set). Never throws; Error is the message to show.
+// Runs the network half of a fetch, e.g. on a worker thread; it may throw what the
+// fetch threw. By default the fetch runs where it is called.
+using FetchRunner = std::function<void(const std::function<void()>& fetch)>;
+
+// The single view's fetch on demand: FetchProofImage of the manager's current proof
+// (through `runner`: it touches only the client and reads the context), then stored in
+// its package (ImageOn set) on the caller's thread. Never throws; Error is the message
+// to show.
 Outcome FetchCurrentProof(net::TServizioFTP& client, const app::AppContext& context, viewer::TProviniManager& manager,
-                          const net::FtpStatusHook& progress = {});
+                          const net::FtpStatusHook& progress = {}, const FetchRunner& runner = {});
 
 // "Foto: %s  - (%d di %d)" of the single view's counter.
 std::string ProofCounterText(const std::string& numero, int position, int count);

@@ -2,10 +2,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QThread>
 
 #include <QEvent>
+#include <QEventLoop>
+#include <QMetaObject>
 
+#include <exception>
 #include <map>
+#include <thread>
 
 namespace quorvi::ui {
 namespace {
@@ -83,25 +88,91 @@ void TTransferRun::KeepResponsive() {
   SincePump_.start();
 }
 
+void TTransferRun::RunOnWorker(const std::function<void()>& transfer) {
+  QEventLoop waiting;
+  Receiver_ = std::make_unique<QObject>();
+  std::exception_ptr failure;
+  Working_ = true;
+  std::thread worker([&] {
+    try {
+      transfer();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  waiting.exec();
+  worker.join();
+  Working_ = false;
+  // Figures posted last are shown before the caller goes on.
+  Deliver();
+  Receiver_.reset();
+  if (failure)
+    std::rethrow_exception(failure);
+}
+
+bool TTransferRun::OnWorker() const {
+  return Working_ && QThread::currentThread() != QCoreApplication::instance()->thread();
+}
+
+void TTransferRun::Post() {
+  if (!Posted_.exchange(true))
+    QMetaObject::invokeMethod(
+        Receiver_.get(), [this] { Deliver(); }, Qt::QueuedConnection);
+}
+
+void TTransferRun::Deliver() {
+  Posted_ = false;
+  if (const int64_t size = WorkerSize_.exchange(-1); size >= 0 && OnSize)
+    OnSize(size);
+  std::optional<std::string> status;
+  {
+    const std::lock_guard lock(StatusMutex_);
+    status.swap(WorkerStatus_);
+  }
+  if (status && OnStatus)
+    OnStatus(*status);
+  if (const int64_t done = WorkerBytes_.exchange(-1); done >= 0 && OnBytes)
+    OnBytes(done);
+}
+
 void TTransferRun::Size(int64_t bytes) {
-  if (OnSize)
+  if (OnWorker()) {
+    WorkerSize_ = bytes;
+    Post();
+  } else if (OnSize) {
     OnSize(bytes);
+  }
 }
 
 void TTransferRun::Bytes(int64_t done) {
+  if (OnWorker()) {
+    WorkerBytes_ = done;
+    Post();
+    return;
+  }
   if (OnBytes)
     OnBytes(done);
   KeepResponsive();
 }
 
 void TTransferRun::Status(const std::string& text) {
+  if (OnWorker()) {
+    {
+      const std::lock_guard lock(StatusMutex_);
+      WorkerStatus_ = text;
+    }
+    Post();
+    return;
+  }
   if (OnStatus)
     OnStatus(text);
   KeepResponsive();
 }
 
 bool TTransferRun::CancelAsked() {
-  KeepResponsive();
+  if (!OnWorker())
+    KeepResponsive();
   return Cancelled_;
 }
 

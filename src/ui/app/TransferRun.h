@@ -1,19 +1,25 @@
 #pragma once
 // One way to run a blocking transfer from a window. For its lifetime the window takes no
 // input except through `keep` (its "Annulla", or the view whose Escape gives up) and
-// cannot be closed; it stays painted and responsive, as the transfer's progress lets
-// pending events run at short intervals. The transfer sees the run as its progress.
-// Runs nest: an inner one leaves alone what an outer one locked.
+// cannot be closed, yet stays painted and responsive. The transfer sees the run as its
+// progress. Runs nest: an inner one leaves alone what an outer one locked.
 //
-// Threading: GUI thread only; the transfer runs on it and calls the progress there.
+// Threading: made and destroyed on the GUI thread. A transfer run there lets pending
+// events run from its progress calls, at short intervals. RunOnWorker runs it on a
+// thread of its own while the GUI thread waits in an event loop; its progress calls
+// reach the On* hooks on the GUI thread, the latest values first, and CancelAsked only
+// reads a flag. What such a transfer touches must not be touched by the GUI meanwhile.
 #include "core/net/TransferProgress.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +43,9 @@ public:
 
   void Cancel() { Cancelled_ = true; }
   bool Cancelled() const { return Cancelled_; }
+  // Runs `transfer` on a worker thread and waits for it with events running; what it
+  // throws is thrown here.
+  void RunOnWorker(const std::function<void()>& transfer);
   // Lets pending events run: the first time at once, then when the last time is long
   // enough ago.
   void KeepResponsive();
@@ -48,6 +57,10 @@ public:
 
 private:
   void Lock(QWidget* parent, QWidget* keep);
+  bool OnWorker() const;
+  // Hands the worker's latest figures to the hooks on the GUI thread, once per batch.
+  void Post();
+  void Deliver();
 
   QPointer<QWidget> Window_;
   // Disabling the focused widget moves the focus; it comes back afterwards.
@@ -56,7 +69,14 @@ private:
   QMetaObject::Connection CancelClick_;
   std::unique_ptr<QObject> CloseGuard_;
   QElapsedTimer SincePump_;
-  bool Cancelled_ = false;
+  std::atomic<bool> Cancelled_ = false;
+  // What the worker reported and the GUI thread has not shown yet.
+  std::unique_ptr<QObject> Receiver_;
+  std::atomic<bool> Working_ = false;
+  std::atomic<bool> Posted_ = false;
+  std::atomic<int64_t> WorkerSize_ = -1, WorkerBytes_ = -1;
+  std::mutex StatusMutex_;
+  std::optional<std::string> WorkerStatus_;
 };
 
 } // namespace quorvi::ui

@@ -70,7 +70,10 @@ void TForm_Main::ViewProvinoSelectItem(viewer::TInfoProvino* proof) {
     customer::Outcome fetched;
     {
       const net::FtpCancelScope cancel(Session_.Ftp(), hooks);
-      fetched = customer::FetchCurrentProof(Session_.Ftp(), Context_, manager, hooks.StatusHook());
+      // The fetch runs on a worker: the window paints and the escape arrives at once,
+      // however the server answers. Only the client and the context are read there.
+      fetched = customer::FetchCurrentProof(Session_.Ftp(), Context_, manager, hooks.StatusHook(),
+                                            [&run](const std::function<void()>& fetch) { run.RunOnWorker(fetch); });
     }
     disconnect(escape);
     bar->hide();

@@ -36,6 +36,7 @@ namespace quorvi::ui {
 namespace {
 
 constexpr int kThumbDistance = 10;
+constexpr int kFtpMessageRetryMs = 200;
 
 QString Text(const std::string& text) {
   return QString::fromStdString(text);
@@ -238,6 +239,13 @@ void TForm_Main::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm_Main::event(QEvent* event) {
+  const bool ftpMessage = event->type() == MsgFtpConnect || event->type() == MsgFtpDisconnect;
+  // The client is the running transfer's: the message is taken once it ends.
+  if (ftpMessage && TransferRunning()) {
+    const auto type = event->type();
+    QTimer::singleShot(kFtpMessageRetryMs, this, [this, type] { QCoreApplication::postEvent(this, new QEvent(type)); });
+    return true;
+  }
   if (event->type() == MsgFtpConnect) {
     ConnectServer();
     return true;
