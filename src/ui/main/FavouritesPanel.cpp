@@ -31,7 +31,8 @@ QLabel* Heading(const QString& text, QWidget* parent) {
 
 QPushButton* PanelButton(const QString& text, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
-  button->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab; a click leaves the focus where it was.
+  button->setFocusPolicy(Qt::TabFocus);
   return button;
 }
 

@@ -37,6 +37,7 @@ void TForm_Main::btnViewImageClick() {
   Toolbar_->ShowViewState(single);
   if (!single) {
     Notebook_->setCurrentIndex(0);
+    TC_->setFocus();
     return;
   }
   if (const auto* item = TC_->Loader().ActiveItem())

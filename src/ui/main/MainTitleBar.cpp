@@ -25,6 +25,8 @@ QToolButton* TitleButton(QWidget* parent, int icon, const QString& text, const Q
   button->setIconSize({20, 20});
   button->setText(text);
   button->setToolTip(hint);
+  button->setAccessibleName(text.isEmpty() ? hint : text);
+  button->setAccessibleDescription(hint);
   button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
   button->setFixedHeight(TMainTitleBar::kHeight - 4);
   // Captions stand on the bar's dark gradient.

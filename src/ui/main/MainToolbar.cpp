@@ -26,7 +26,10 @@ QToolButton* ToolButton(QWidget* parent, int icon, const QString& text, const QS
   button->setToolTip(hint.isEmpty() ? text : hint);
   button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
   button->setFixedHeight(kButtonRowHeight - 4);
-  button->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab; a click leaves the focus where it was.
+  button->setFocusPolicy(Qt::TabFocus);
+  button->setAccessibleName(text.isEmpty() ? hint : text);
+  button->setAccessibleDescription(hint.isEmpty() ? text : hint);
   return button;
 }
 
@@ -111,6 +114,7 @@ void TMainToolbar::ShowViewState(bool singleView) {
   btnViewImage_->setChecked(singleView);
   btnViewImage_->setIcon(ToolbarIcons().Icon(singleView ? tiGrid : tiPhoto));
   btnViewImage_->setToolTip(singleView ? QStringLiteral("Visualizza miniature") : QStringLiteral("Visualizza foto"));
+  btnViewImage_->setAccessibleName(btnViewImage_->toolTip());
   for (auto* size : SizeButtons_)
     size->setEnabled(!singleView);
 }

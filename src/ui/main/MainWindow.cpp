@@ -158,6 +158,7 @@ void TForm_Main::ConnectSignals() {
   connect(ProofPage_->SearchButton(), &QToolButton::clicked, this, [this] { btnSearchClick(); });
   connect(ProofPage_->AddToFavourites(), &QToolButton::clicked, this, [this] { btnAddToPreferiteClick(); });
   ConnectFavourites();
+  ConnectKeys();
 }
 
 void TForm_Main::ShowIdentity() {
@@ -218,6 +219,8 @@ void TForm_Main::FormActivate() {
     Dm_.RepriceOpenOrders(orders::PriceListFiles(Context_.IdentityFolder));
   btnSelectServizioClick();
   FirstActivation_ = false;
+  // A keyboard starts on the proofs.
+  TC_->setFocus();
 }
 
 void TForm_Main::resizeEvent(QResizeEvent* event) {

@@ -94,6 +94,7 @@ private:
   void BuildLayout();
   void ConnectSignals();
   void ConnectFavourites();
+  void ConnectKeys();
   void dsPreferiteDataChange();
   void Image1Click();
   void FormActivate();

@@ -26,7 +26,10 @@ QToolButton* PageButton(QWidget* parent, int icon, const QString& hint, const QS
   button->setText(text);
   button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
   button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab; a click leaves the focus on the picture.
+  button->setFocusPolicy(Qt::TabFocus);
+  button->setAccessibleName(text.isEmpty() ? hint : text);
+  button->setAccessibleDescription(hint);
   // Light captions: the page is dark.
   QPalette colours = button->palette();
   colours.setColor(QPalette::ButtonText, QColor(230, 232, 238));

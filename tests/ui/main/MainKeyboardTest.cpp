@@ -1,0 +1,129 @@
+// The main window with the keyboard alone and through assistive technology: its
+// commands have keys, Enter and Escape move between the grid and the single view, Tab
+// reaches the toolbar, and every control a screen reader can act on has a name.
+#include "ui/main/FavouritesPanel.h"
+#include "ui/main/MainTitleBar.h"
+#include "ui/main/MainToolbar.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/ProofPage.h"
+#include "ui/viewer/FavouritesGrid.h"
+#include "ui/viewer/ProvinoControl.h"
+#include "ui/viewer/ThumbControl.h"
+
+#include "MainWindowFixture.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace quorvi;
+
+namespace {
+
+class MainKeyboardTest : public test::MainWindowFixture {
+protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+  }
+
+  // As a keyboard does it: the release goes to whatever has the focus after the press
+  // (nothing, after a window the press opened has closed).
+  void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyPress(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+    if (QWidget* focus = QApplication::focusWidget())
+      QTest::keyRelease(focus, static_cast<Qt::Key>(key), modifiers);
+  }
+};
+
+// The roles a customer acts on; each needs a name to be told apart.
+bool Interactive(QAccessible::Role role) {
+  switch (role) {
+  case QAccessible::Button:
+  case QAccessible::CheckBox:
+  case QAccessible::RadioButton:
+  case QAccessible::ComboBox:
+  case QAccessible::EditableText:
+  case QAccessible::SpinBox:
+  case QAccessible::Table:
+  case QAccessible::List:
+  case QAccessible::Tree:
+  case QAccessible::PageTab:
+  case QAccessible::Slider: return true;
+  default: return false;
+  }
+}
+
+void CollectUnnamed(QAccessibleInterface* node, QStringList& unnamed, int depth = 0) {
+  if (!node || depth > 40)
+    return;
+  if (!node->state().invisible && Interactive(node->role()) && node->text(QAccessible::Name).trimmed().isEmpty()) {
+    const QObject* object = node->object();
+    unnamed << (object
+                    ? QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ') + object->objectName()
+                    : QStringLiteral("?"));
+  }
+  // Table cells are the rows' data, named by their contents.
+  if (node->role() == QAccessible::Table)
+    return;
+  for (int i = 0; i < node->childCount(); ++i)
+    CollectUnnamed(node->child(i), unnamed, depth + 1);
+}
+
+TEST_F(MainKeyboardTest, EveryControlAScreenReaderReachesIsNamedAndTheWindowIsAWindow) {
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Window.get());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  for (bool single : {false, true}) {
+    if (single)
+      Click(Window->Toolbar()->ViewToggle());
+    QStringList unnamed;
+    CollectUnnamed(window, unnamed);
+    EXPECT_TRUE(unnamed.isEmpty()) << (single ? "single view: " : "grid: ") << unnamed.join(", ").toStdString();
+  }
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Window->ProofPage()->AddToFavourites())->text(QAccessible::Name),
+            QStringLiteral("Aggiungi la foto alle preferite"));
+}
+
+TEST_F(MainKeyboardTest, AProofIsOpenedMarkedAsFavouriteAndLeftWithKeysOnly) {
+  ASSERT_EQ(QApplication::focusWidget(), Window->Grid()) << "the keyboard starts on the proofs";
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Window->Pages()->currentIndex(), 1);
+  EXPECT_EQ(Counter(), QStringLiteral("Foto: 00002  - (2 di 24)"));
+  ASSERT_EQ(QApplication::focusWidget(), Window->ProofPage()->ViewProvino());
+
+  const int before = Session->Database().SQLPreferite().RecordCount();
+  Key(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(Session->Database().SQLPreferite().RecordCount(), before + 1);
+
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(Window->Pages()->currentIndex(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), Window->Grid());
+  EXPECT_TRUE(Window->isVisible()) << "Escape does not close the main window";
+}
+
+TEST_F(MainKeyboardTest, TabReachesTheToolbarAndItsKeysOpenTheServiceWindow) {
+  QWidget* reached = nullptr;
+  for (int i = 0; i < 40 && reached != Window->Toolbar()->OpenService(); ++i) {
+    Key(Qt::Key_Tab);
+    reached = QApplication::focusWidget();
+  }
+  EXPECT_EQ(reached, Window->Toolbar()->OpenService());
+
+  bool opened = false;
+  test::WhenShown<ui::TForm_SelectServizio>(Watcher, [&opened](ui::TForm_SelectServizio& w) {
+    opened = true;
+    QTest::keyClick(&w, Qt::Key_Escape);
+    if (w.isVisible())
+      w.AnnullaButton()->click();
+  });
+  Key(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(opened);
+}
+
+} // namespace
