@@ -1,5 +1,6 @@
 #include "core/orders/ConfirmOrder.h"
 
+#include "core/files/AtomicWrite.h"
 #include "core/files/FileBytes.h"
 #include "core/files/OrderNumber.h"
 #include "core/files/ProofKey.h"
@@ -278,7 +279,7 @@ bool PrepareOrder(OrderEditor& editor, const ConfirmServices& services) {
   }
   Report(services, ConfirmStep::PdfWritten);
   const std::optional<std::string> message = ComposeOrderNotification(session, orderFile, pdf);
-  if (!message || !files::WriteFileAtOnce(StoredMessagePath(context, number), *message)) {
+  if (!message || !files::WriteFileAtomically(StoredMessagePath(context, number), *message)) {
     prompts.ShowMessage(texts::kNotificationFailed);
     return false;
   }
@@ -297,7 +298,7 @@ std::optional<std::string> StoredOrderMessage(OrderSession& session) {
   if (auto stored = files::ReadFileBytes(StoredMessagePath(context, number)); stored && !stored->empty())
     return stored;
   auto composed = ComposeOrderNotification(session, OrderFilePath(context, number), OrderPdfPath(context, number));
-  if (composed && !files::WriteFileAtOnce(StoredMessagePath(context, number), *composed))
+  if (composed && !files::WriteFileAtomically(StoredMessagePath(context, number), *composed))
     return std::nullopt;
   return composed;
 }
