@@ -6,34 +6,37 @@
 namespace quorvi::db {
 
 void Tdm_Main::AddFavourite(const files::ServiceRecord& service, const std::string& proofNumber) {
-  Execute(Db(),
-          "INSERT INTO PREFERITE (CHIAVE, SERVIZIO, FOTO, STAMPAIN, FOTOLIBROIN, LISTAIN, SPECIALEIN, FOTOLIBRO) "
-          "VALUES (:CHIAVE, :SERVIZIO, :FOTO, 0, 0, 0, 0, 0);",
-          {{"CHIAVE", files::ProofKey(service.Number, proofNumber).Text()},
-           {"SERVIZIO", service.Number},
-           {"FOTO", proofNumber}});
-  CommitRetaining();
+  Apply([&] {
+    Execute(Db(),
+            "INSERT INTO PREFERITE (CHIAVE, SERVIZIO, FOTO, STAMPAIN, FOTOLIBROIN, LISTAIN, SPECIALEIN, FOTOLIBRO) "
+            "VALUES (:CHIAVE, :SERVIZIO, :FOTO, 0, 0, 0, 0, 0);",
+            {{"CHIAVE", files::ProofKey(service.Number, proofNumber).Text()},
+             {"SERVIZIO", service.Number},
+             {"FOTO", proofNumber}});
+  });
 }
 
 void Tdm_Main::ClearFavourites() {
-  Execute(Db(), "DELETE FROM PREFERITE;");
-  // Numbering starts again at 1.
-  Execute(Db(), "delete from sqlite_sequence where name='PREFERITE';");
-  CommitRetaining();
+  Apply([&] {
+    Execute(Db(), "DELETE FROM PREFERITE;");
+    // Numbering starts again at 1.
+    Execute(Db(), "delete from sqlite_sequence where name='PREFERITE';");
+  });
 }
 
 void Tdm_Main::DeleteServiceFavourites(const std::string& serviceNumber) {
-  Execute(Db(), "DELETE FROM PREFERITE WHERE SERVIZIO = :SERVIZIO;", {{"SERVIZIO", serviceNumber}});
-  CommitRetaining();
+  Apply([&] { Execute(Db(), "DELETE FROM PREFERITE WHERE SERVIZIO = :SERVIZIO;", {{"SERVIZIO", serviceNumber}}); });
 }
 
 void Tdm_Main::SetFavouriteChecked(int64_t codice, int value) {
-  Execute(Db(), "Update PREFERITE Set CHECKED = :CHECKED Where CODICE = :CODICE;",
-          {{"CHECKED", value}, {"CODICE", codice}});
+  Apply([&] {
+    Execute(Db(), "Update PREFERITE Set CHECKED = :CHECKED Where CODICE = :CODICE;",
+            {{"CHECKED", value}, {"CODICE", codice}});
+  });
 }
 
 void Tdm_Main::SetAllChecked(int value) {
-  Execute(Db(), "Update PREFERITE Set CHECKED = :CHECKED;", {{"CHECKED", value}});
+  Apply([&] { Execute(Db(), "Update PREFERITE Set CHECKED = :CHECKED;", {{"CHECKED", value}}); });
 }
 
 int Tdm_Main::CheckAllState() {

@@ -10,15 +10,16 @@
 namespace quorvi::db {
 
 int64_t Tdm_Main::CreateOrder() {
-  Execute(Db(),
-          "INSERT INTO ORDINI (NUMORDINE, DATAORD, TOTLISTA, TOTSTAMPE, TOTFOTOLIBRI, TOTSPECIALI, TOTVIDEO, "
-          "TOTACCESSORI, IMPORTOSTAMPE, IMPORTOLIBRI, IMPORTOSPECIALI, IMPORTOVIDEO, IMPORTOACCESSORI, "
-          "IMPORTOSPEDIZIONE, IMPORTOTOTALE, CHIUSO, ORDERMODE, SHIPPINGCOST, PAYCASH, TOTALESPESE) values "
-          "(:NUMORDINE, :DATAORD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, :ORDERMODE, 0, 0, 0);",
-          {{"NUMORDINE", files::NewOrderNumber()},
-           {"DATAORD", Value::Date(files::Now())},
-           {"ORDERMODE", OrderMode::Initial(Context_.OrderMode).Stored()}});
-  CommitRetaining();
+  Apply([&] {
+    Execute(Db(),
+            "INSERT INTO ORDINI (NUMORDINE, DATAORD, TOTLISTA, TOTSTAMPE, TOTFOTOLIBRI, TOTSPECIALI, TOTVIDEO, "
+            "TOTACCESSORI, IMPORTOSTAMPE, IMPORTOLIBRI, IMPORTOSPECIALI, IMPORTOVIDEO, IMPORTOACCESSORI, "
+            "IMPORTOSPEDIZIONE, IMPORTOTOTALE, CHIUSO, ORDERMODE, SHIPPINGCOST, PAYCASH, TOTALESPESE) values "
+            "(:NUMORDINE, :DATAORD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, :ORDERMODE, 0, 0, 0);",
+            {{"NUMORDINE", files::NewOrderNumber()},
+             {"DATAORD", Value::Date(files::Now())},
+             {"ORDERMODE", OrderMode::Initial(Context_.OrderMode).Stored()}});
+  });
   return OpenOrderCode();
 }
 
@@ -32,15 +33,17 @@ bool Tdm_Main::HasOrders() {
 }
 
 void Tdm_Main::SetOrderCustomer(int64_t order, int64_t customer) {
-  Execute(Db(), "UPDATE ORDINI SET CLIENTE = :CLIENTE WHERE CODICE = :OLDCODICE;",
-          {{"CLIENTE", customer}, {"OLDCODICE", order}});
-  CommitRetaining();
+  Apply([&] {
+    Execute(Db(), "UPDATE ORDINI SET CLIENTE = :CLIENTE WHERE CODICE = :OLDCODICE;",
+            {{"CLIENTE", customer}, {"OLDCODICE", order}});
+  });
 }
 
 void Tdm_Main::SetOrderMode(int64_t order, OrderMode mode) {
-  Execute(Db(), "UPDATE ORDINI SET ORDERMODE = :ORDERMODE WHERE CODICE = :OLDCODICE;",
-          {{"ORDERMODE", mode.Stored()}, {"OLDCODICE", order}});
-  CommitRetaining();
+  Apply([&] {
+    Execute(Db(), "UPDATE ORDINI SET ORDERMODE = :ORDERMODE WHERE CODICE = :OLDCODICE;",
+            {{"ORDERMODE", mode.Stored()}, {"OLDCODICE", order}});
+  });
 }
 
 FirstCustomerResult Tdm_Main::FirstCustomer() {

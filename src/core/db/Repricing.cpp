@@ -8,6 +8,10 @@
 
 namespace quorvi::db {
 void Tdm_Main::RepriceOrder(int64_t order, const std::string& identityCode, const PriceListOpener& openList) {
+  Apply([&] { RepriceLines(order, identityCode, openList); });
+}
+
+void Tdm_Main::RepriceLines(int64_t order, const std::string& identityCode, const PriceListOpener& openList) {
   DataSet ordUpdate(Connection_, "SELECT * FROM ORDINI WHERE CODICE = :COD;");
   ordUpdate.SetParam("COD", order);
   ordUpdate.Open();

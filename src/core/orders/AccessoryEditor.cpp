@@ -16,13 +16,15 @@ AccessoryEditor::AccessoryEditor(OrderSession& session) : Session_(session) {
   events.BeforeEdit = [this](db::RowSet&) { return Session_.GuardOpenOrder(); };
   events.BeforeInsert = events.BeforeEdit;
   events.AfterPost = [this](db::RowSet&) {
-    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Accessories, Session_.OrderCode());
-    Session_.Commit();
+    Session_.Apply([&] {
+      Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Accessories, Session_.OrderCode());
+    });
     db::RefreshKeepPosition(Session_.Accessori());
   };
   events.AfterDelete = [this](db::RowSet&) {
-    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Accessories, Session_.OrderCode());
-    Session_.Commit();
+    Session_.Apply([&] {
+      Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Accessories, Session_.OrderCode());
+    });
   };
 }
 

@@ -110,10 +110,11 @@ bool SendPaymentReceipt(OrderSession& session, const ConfirmServices& services) 
 // The order row's field, posted through the window's data set and committed.
 void SetOrderField(OrderSession& session, const char* field, db::Value value) {
   db::DataSet& order = session.Ordini();
-  order.Edit();
-  order.Set(field, std::move(value));
-  order.Post();
-  session.Commit();
+  session.Apply([&] {
+    order.Edit();
+    order.Set(field, std::move(value));
+    order.Post();
+  });
   session.RefreshOrder();
 }
 
@@ -209,10 +210,8 @@ ConfirmResult FinishAccepted(OrderEditor& editor, const SchoolReceipt& school, c
   const std::string number = Field(session.Ordini(), "NUMORDINE");
   const int64_t code = session.OrderCode();
   try {
-    if (!session.Closed()) {
-      CloseAcceptedOrder(session.Module(), code);
-      session.Commit();
-    }
+    if (!session.Closed())
+      session.Apply([&] { CloseAcceptedOrder(session.Module(), code); });
   } catch (const std::exception& e) {
     session.Prompts().ShowMessage(texts::FormatText(texts::kReceivedNotClosed, {e.what()}));
     return ConfirmResult::Confirmed;
@@ -237,8 +236,7 @@ ConfirmResult FinishAccepted(OrderEditor& editor, const SchoolReceipt& school, c
   Report(services, ConfirmStep::ReceiptStarting);
   if (SendReceipts(editor, school, services, report, OrderPdfPath(context, number), lead)) {
     try {
-      RecordReceiptSent(session.Module().Db(), code);
-      session.Commit();
+      session.Apply([&] { RecordReceiptSent(session.Module().Db(), code); });
     } catch (const std::exception&) {
       // The receipt went; at worst the history offers to send it again.
     }
@@ -283,8 +281,7 @@ bool PrepareOrder(OrderEditor& editor, const ConfirmServices& services) {
     prompts.ShowMessage(texts::kNotificationFailed);
     return false;
   }
-  RecordSending(session.Module().Db(), session.OrderCode(), OrderMessageId(context, number));
-  session.Commit();
+  session.Apply([&] { RecordSending(session.Module().Db(), session.OrderCode(), OrderMessageId(context, number)); });
   session.RefreshSending();
   Report(services, ConfirmStep::Recorded);
   return true;
@@ -374,12 +371,12 @@ std::optional<std::string> ComposeOrderNotification(OrderSession& session, const
 
 std::vector<std::string> FinishAcceptedOrders(db::Tdm_Main& module, const app::AppContext& context) {
   std::vector<std::string> finished;
-  for (const AcceptedOrder& order : AcceptedOpenOrders(module.Db(), context)) {
-    CloseAcceptedOrder(module, order.Code);
-    finished.push_back(order.Number);
-  }
-  if (!finished.empty())
-    module.CommitRetaining();
+  module.Apply([&] {
+    for (const AcceptedOrder& order : AcceptedOpenOrders(module.Db(), context)) {
+      CloseAcceptedOrder(module, order.Code);
+      finished.push_back(order.Number);
+    }
+  });
   return finished;
 }
 
@@ -418,8 +415,8 @@ ConfirmResult ConfirmOrder(OrderEditor& editor, const SchoolReceipt& school, con
       services, texts::kSendingOrder, [&](net::SendControl& control) { return mail.Client.Send(prepared, &control); },
       [&] {
         try {
-          recorded = RecordAccepted(session.Module().Db(), context, session.OrderCode(), number);
-          session.Commit();
+          recorded = session.Apply(
+              [&] { return RecordAccepted(session.Module().Db(), context, session.OrderCode(), number); });
         } catch (const std::exception& e) {
           recordError = e.what();
         }
@@ -438,8 +435,7 @@ ConfirmResult ConfirmOrder(OrderEditor& editor, const SchoolReceipt& school, con
   case net::SendOutcome::Cancelled: break;
   }
   if (!frozen) {
-    ForgetSending(session.Module().Db(), context, session.OrderCode(), number);
-    session.Commit();
+    session.Apply([&] { ForgetSending(session.Module().Db(), context, session.OrderCode(), number); });
     session.RefreshSending();
   }
   prompts.ShowMessage(outcome == net::SendOutcome::Cancelled

@@ -100,24 +100,25 @@ SelectOutcome FormatSelection::SelectModel() {
                          {"NUMEROFOTO", Table_.Get("FOTO")},
                          {"PREZZO", Table_.Get("PREZZO").AsFloat()}};
   db::Params params = model;
-  if (BookCode_ == -1) {
-    params.emplace_back("CODORDINE", Request_.OrderCode);
-    params.emplace_back("CODICEFOTOLIBRO", "FL" + files::NewOrderNumber());
-    params.emplace_back("NUMEROCOPIE", 1);
-    db::Execute(Module_.Db(),
-                "INSERT INTO FOTOLIBRI (CODORDINE, CODICEFOTOLIBRO, MODNUMBER, MODELLO, NUMEROPAGINE, NUMEROFOTO, "
-                "PREZZO, NUMEROCOPIE) VALUES (:CODORDINE, :CODICEFOTOLIBRO, :MODNUMBER, :MODELLO, :NUMEROPAGINE, "
-                ":NUMEROFOTO, :PREZZO, :NUMEROCOPIE);",
-                params);
-    BookCode_ = Module_.Db().getLastInsertRowid();
-  } else {
-    params.emplace_back("OLDCODICE", BookCode_);
-    db::Execute(Module_.Db(),
-                "UPDATE FOTOLIBRI SET MODNUMBER = :MODNUMBER, MODELLO = :MODELLO, NUMEROPAGINE = :NUMEROPAGINE,"
-                "NUMEROFOTO = :NUMEROFOTO, PREZZO = :PREZZO WHERE CODICE = :OLDCODICE;",
-                params);
-  }
-  Module_.CommitRetaining();
+  Module_.Apply([&] {
+    if (BookCode_ == -1) {
+      params.emplace_back("CODORDINE", Request_.OrderCode);
+      params.emplace_back("CODICEFOTOLIBRO", "FL" + files::NewOrderNumber());
+      params.emplace_back("NUMEROCOPIE", 1);
+      db::Execute(Module_.Db(),
+                  "INSERT INTO FOTOLIBRI (CODORDINE, CODICEFOTOLIBRO, MODNUMBER, MODELLO, NUMEROPAGINE, NUMEROFOTO, "
+                  "PREZZO, NUMEROCOPIE) VALUES (:CODORDINE, :CODICEFOTOLIBRO, :MODNUMBER, :MODELLO, :NUMEROPAGINE, "
+                  ":NUMEROFOTO, :PREZZO, :NUMEROCOPIE);",
+                  params);
+      BookCode_ = Module_.Db().getLastInsertRowid();
+    } else {
+      params.emplace_back("OLDCODICE", BookCode_);
+      db::Execute(Module_.Db(),
+                  "UPDATE FOTOLIBRI SET MODNUMBER = :MODNUMBER, MODELLO = :MODELLO, NUMEROPAGINE = :NUMEROPAGINE,"
+                  "NUMEROFOTO = :NUMEROFOTO, PREZZO = :PREZZO WHERE CODICE = :OLDCODICE;",
+                  params);
+    }
+  });
   return {true, {}};
 }
 

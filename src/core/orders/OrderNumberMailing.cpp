@@ -107,10 +107,11 @@ MailingOutcome TOrderNumberMailing::Send(const std::vector<std::string>& entries
 
 void TOrderNumberMailing::Record(const std::vector<std::string>& numbers) {
   const db::Value now = db::Value::Date(files::Now());
-  for (const std::string& number : numbers) {
-    db::Execute(Dm_.Db(), kInsertSql, {{"NUMORDINE", number}, {"DATAINVIO", now}, {"INVIATO", true}});
-    Dm_.CommitRetaining();
-  }
+  // The mailed list is recorded whole or not at all.
+  Dm_.Apply([&] {
+    for (const std::string& number : numbers)
+      db::Execute(Dm_.Db(), kInsertSql, {{"NUMORDINE", number}, {"DATAINVIO", now}, {"INVIATO", true}});
+  });
   if (SQLNOrdMail_.Active())
     SQLNOrdMail_.Refresh();
 }

@@ -89,10 +89,14 @@ void OrderSession::ChangeCustomer(int64_t chosen) {
 }
 
 bool OrderSession::SetCustomerNote(const std::string& note) {
-  if (!GuardOpenOrder() || !Ordini_.Edit())
+  if (!GuardOpenOrder())
     return false;
-  Ordini_.Set("NOTE", CutCharacters(note, kMaxNoteLength));
-  return Ordini_.Post();
+  return Apply([&] {
+    if (!Ordini_.Edit())
+      return false;
+    Ordini_.Set("NOTE", CutCharacters(note, kMaxNoteLength));
+    return Ordini_.Post();
+  });
 }
 
 db::DataSet* OrderSession::PageData(int page) {

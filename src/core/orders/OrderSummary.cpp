@@ -106,13 +106,16 @@ void OrderSummary::ChooseMode(db::OrderMode mode) {
   if (Session_.Sending() != SendingState::None)
     return;
   state.FormOrderMode = mode;
-  if (Session_.Closed() || order.IsEmpty() || !order.Edit())
+  if (Session_.Closed() || order.IsEmpty())
     return;
-  order.Set("ORDERMODE", mode.Stored());
-  order.Set("SHIPPINGCOST", mode.Ships() ? state.ShipCost : 0.0);
-  order.Set("PAYCASH", mode.CashOnDelivery() ? state.CashOnDeliveryFee : 0.0);
-  order.Post();
-  Session_.Commit();
+  Session_.Apply([&] {
+    if (!order.Edit())
+      return;
+    order.Set("ORDERMODE", mode.Stored());
+    order.Set("SHIPPINGCOST", mode.Ships() ? state.ShipCost : 0.0);
+    order.Set("PAYCASH", mode.CashOnDelivery() ? state.CashOnDeliveryFee : 0.0);
+    order.Post();
+  });
 }
 
 bool OrderSummary::CardModesEnabled() const {

@@ -42,8 +42,8 @@ bool PhotoBookEditor::HasCover() {
 }
 
 void PhotoBookEditor::AfterBookPost() {
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoBooks, Session_.OrderCode());
-  Session_.Commit();
+  Session_.Apply(
+      [&] { Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoBooks, Session_.OrderCode()); });
   Session_.RefreshOrder();
   db::RefreshKeepPosition(Session_.FotoLibri());
 }
@@ -74,8 +74,8 @@ bool PhotoBookEditor::ChooseModel() {
   book.Refresh();
   book.Locate("CODICE", selection.PhotoBookCode());
   RefreshBook();
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoBooks, Session_.OrderCode());
-  Session_.Commit();
+  Session_.Apply(
+      [&] { Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoBooks, Session_.OrderCode()); });
   Session_.RefreshOrder();
   return true;
 }
@@ -86,12 +86,13 @@ bool PhotoBookEditor::RemoveBook() {
   db::DataSet& book = Session_.FotoLibri();
   book.Cancel();
   const int64_t code = BookCode();
-  SQLite::Database& db = Session_.Module().Db();
-  db::Execute(db, "delete FROM FOTOL where CODFOTOLIBRO = :CODFOTOLIBRO", {{"CODFOTOLIBRO", code}});
-  db::Execute(db, "DELETE FROM FOTOLIBRI WHERE CODICE = :CODICE;", {{"CODICE", code}});
-  db::Execute(db, "Update PREFERITE Set FOTOLIBROIN = 0;");
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoBooks, Session_.OrderCode());
-  Session_.Commit();
+  Session_.Apply([&] {
+    SQLite::Database& db = Session_.Module().Db();
+    db::Execute(db, "delete FROM FOTOL where CODFOTOLIBRO = :CODFOTOLIBRO", {{"CODFOTOLIBRO", code}});
+    db::Execute(db, "DELETE FROM FOTOLIBRI WHERE CODICE = :CODICE;", {{"CODICE", code}});
+    db::Execute(db, "Update PREFERITE Set FOTOLIBROIN = 0;");
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoBooks, Session_.OrderCode());
+  });
   Session_.RefreshOrder();
   book.Refresh();
   RefreshBook();
@@ -116,16 +117,20 @@ bool PhotoBookEditor::AddCurrentFavourite() {
     return false;
   }
   const int64_t code = BookCode();
-  if (!photos.Append())
+  const bool added = Session_.Apply([&] {
+    if (!photos.Append())
+      return false;
+    photos.Set("CODFOTOLIBRO", code);
+    photos.Set("CHIAVE", key);
+    photos.Set("FOTO", favourites.Get("FOTO"));
+    photos.Set("COPERTINA", false);
+    if (!photos.Post())
+      return false;
+    Session_.Module().UpdateBookFlag(key, code);
+    return true;
+  });
+  if (!added)
     return false;
-  photos.Set("CODFOTOLIBRO", code);
-  photos.Set("CHIAVE", key);
-  photos.Set("FOTO", favourites.Get("FOTO"));
-  photos.Set("COPERTINA", false);
-  if (!photos.Post())
-    return false;
-  Session_.Module().UpdateBookFlag(key, code);
-  Session_.Commit();
   Session_.RefreshFavourites();
   db::RefreshAndLocate(photos, "CHIAVE");
   return true;
@@ -138,15 +143,19 @@ bool PhotoBookEditor::RemovePhoto() {
   OrderState& state = Session_.State();
   state.DeletedKey = photos.Get("CHIAVE").AsString();
   const bool wasCover = photos.Get("COPERTINA").AsBoolean();
-  if (!photos.Delete())
+  const bool removed = Session_.Apply([&] {
+    if (!photos.Delete())
+      return false;
+    SQLite::Database& db = Session_.Module().Db();
+    db::Execute(db, "Update PREFERITE Set FOTOLIBROIN = 0 Where CHIAVE = :CHIAVE;", {{"CHIAVE", state.DeletedKey}});
+    if (wasCover)
+      db::Execute(db, "UPDATE FOTOLIBRI SET FOTOCOPERTINA = NULL WHERE CODICE = :CODICE;", {{"CODICE", BookCode()}});
+    return true;
+  });
+  if (!removed)
     return false;
-  SQLite::Database& db = Session_.Module().Db();
-  db::Execute(db, "Update PREFERITE Set FOTOLIBROIN = 0 Where CHIAVE = :CHIAVE;", {{"CHIAVE", state.DeletedKey}});
-  if (wasCover) {
-    db::Execute(db, "UPDATE FOTOLIBRI SET FOTOCOPERTINA = NULL WHERE CODICE = :CODICE;", {{"CODICE", BookCode()}});
+  if (wasCover)
     db::RefreshKeepPosition(Session_.FotoLibri());
-  }
-  Session_.Commit();
   state.DeletedKey.clear();
   Session_.RefreshFavourites();
   return true;
@@ -156,13 +165,14 @@ bool PhotoBookEditor::SetCover() {
   db::DataSet& photos = Session_.FotoL();
   if (!Session_.GuardOpenOrder() || photos.IsEmpty() || photos.Get("COPERTINA").AsBoolean())
     return false;
-  SQLite::Database& db = Session_.Module().Db();
   const int64_t code = BookCode();
-  db::Execute(db, "UPDATE FOTOL SET COPERTINA = 0 WHERE CODFOTOLIBRO = :CODFOTOLIBRO;", {{"CODFOTOLIBRO", code}});
-  db::Execute(db, "UPDATE FOTOL SET COPERTINA = 1 WHERE CODICE = :CODICE;", {{"CODICE", photos.Get("CODICE")}});
-  db::Execute(db, "UPDATE FOTOLIBRI SET FOTOCOPERTINA = :FOTO, CHIAVE = :CHIAVE WHERE CODICE = :CODICE;",
-              {{"FOTO", photos.Get("FOTO")}, {"CHIAVE", photos.Get("CHIAVE")}, {"CODICE", code}});
-  Session_.Commit();
+  Session_.Apply([&] {
+    SQLite::Database& db = Session_.Module().Db();
+    db::Execute(db, "UPDATE FOTOL SET COPERTINA = 0 WHERE CODFOTOLIBRO = :CODFOTOLIBRO;", {{"CODFOTOLIBRO", code}});
+    db::Execute(db, "UPDATE FOTOL SET COPERTINA = 1 WHERE CODICE = :CODICE;", {{"CODICE", photos.Get("CODICE")}});
+    db::Execute(db, "UPDATE FOTOLIBRI SET FOTOCOPERTINA = :FOTO, CHIAVE = :CHIAVE WHERE CODICE = :CODICE;",
+                {{"FOTO", photos.Get("FOTO")}, {"CHIAVE", photos.Get("CHIAVE")}, {"CODICE", code}});
+  });
   RefreshBook();
   return true;
 }
@@ -170,12 +180,13 @@ bool PhotoBookEditor::SetCover() {
 bool PhotoBookEditor::RemoveCover() {
   if (!Session_.GuardOpenOrder() || !HasCover())
     return false;
-  SQLite::Database& db = Session_.Module().Db();
   const int64_t code = BookCode();
-  db::Execute(db, "UPDATE FOTOL SET COPERTINA = 0 WHERE CODFOTOLIBRO = :CODFOTOLIBRO;", {{"CODFOTOLIBRO", code}});
-  db::Execute(db, "UPDATE FOTOLIBRI SET FOTOCOPERTINA = NULL, CHIAVE = NULL WHERE CODICE = :CODICE;",
-              {{"CODICE", code}});
-  Session_.Commit();
+  Session_.Apply([&] {
+    SQLite::Database& db = Session_.Module().Db();
+    db::Execute(db, "UPDATE FOTOL SET COPERTINA = 0 WHERE CODFOTOLIBRO = :CODFOTOLIBRO;", {{"CODFOTOLIBRO", code}});
+    db::Execute(db, "UPDATE FOTOLIBRI SET FOTOCOPERTINA = NULL, CHIAVE = NULL WHERE CODICE = :CODICE;",
+                {{"CODICE", code}});
+  });
   RefreshBook();
   return true;
 }

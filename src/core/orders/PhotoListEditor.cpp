@@ -24,9 +24,10 @@ PhotoListEditor::PhotoListEditor(OrderSession& session) : Session_(session) {
 void PhotoListEditor::AfterPost() {
   db::DataSet& rows = Session_.ListaFoto();
   OrderState& state = Session_.State();
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoLists, Session_.OrderCode());
-  Session_.Module().UpdateListFlag(rows.Get("CHIAVE").AsString(), Session_.OrderCode());
-  Session_.Commit();
+  Session_.Apply([&] {
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoLists, Session_.OrderCode());
+    Session_.Module().UpdateListFlag(rows.Get("CHIAVE").AsString(), Session_.OrderCode());
+  });
   Session_.RefreshFavourites();
   if (state.InsertingListPhoto) {
     state.InsertingListPhoto = false;
@@ -38,9 +39,10 @@ void PhotoListEditor::AfterPost() {
 
 void PhotoListEditor::AfterDelete() {
   OrderState& state = Session_.State();
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoLists, Session_.OrderCode());
-  Session_.Module().UpdateListFlag(state.DeletedKey, Session_.OrderCode());
-  Session_.Commit();
+  Session_.Apply([&] {
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoLists, Session_.OrderCode());
+    Session_.Module().UpdateListFlag(state.DeletedKey, Session_.OrderCode());
+  });
   state.DeletedKey.clear();
   Session_.RefreshFavourites();
 }

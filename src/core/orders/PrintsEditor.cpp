@@ -74,14 +74,15 @@ void PrintsEditor::AfterPost(PrintKind kind) {
   if (Bulk_)
     return; // "Aggiungi tutte" sets the flags and totals and commits once, at its end
   const std::string key = rows.Get("CHIAVE").AsString();
-  if (inserted)
-    UpdateFlag(kind, key);
-  // The totals change by what this line changed: summing the whole order on every post
-  // would make building it line by line quadratic.
-  const LineTotals after{rows.Get("NUMEROCOPIE").AsInteger(), rows.Get("IMPORTO").AsFloat()};
-  Session_.Module().AddToKindTotals(Session_.Ordini(), TotalsKind(kind), Session_.OrderCode(),
-                                    after.Copies - StoredBefore_.Copies, after.Amount - StoredBefore_.Amount);
-  Session_.Commit();
+  Session_.Apply([&] {
+    if (inserted)
+      UpdateFlag(kind, key);
+    // The totals change by what this line changed: summing the whole order on every post
+    // would make building it line by line quadratic.
+    const LineTotals after{rows.Get("NUMEROCOPIE").AsInteger(), rows.Get("IMPORTO").AsFloat()};
+    Session_.Module().AddToKindTotals(Session_.Ordini(), TotalsKind(kind), Session_.OrderCode(),
+                                      after.Copies - StoredBefore_.Copies, after.Amount - StoredBefore_.Amount);
+  });
   Session_.RefreshFavourite(key);
   // The post read the row back, triggers' amounts included, and no other row changed:
   // it only has to stand where the list's order puts it.
@@ -103,9 +104,10 @@ PrintsEditor::LineTotals PrintsEditor::StoredLine(PrintKind kind, const db::Valu
 
 void PrintsEditor::AfterDelete(PrintKind kind) {
   OrderState& state = Session_.State();
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), TotalsKind(kind), Session_.OrderCode());
-  UpdateFlag(kind, state.DeletedKey);
-  Session_.Commit();
+  Session_.Apply([&] {
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), TotalsKind(kind), Session_.OrderCode());
+    UpdateFlag(kind, state.DeletedKey);
+  });
   Session_.RefreshFavourite(state.DeletedKey);
   state.DeletedKey.clear();
 }
@@ -188,13 +190,14 @@ int PrintsEditor::AddAllFavourites() {
   const auto finish = [&] {
     Bulk_ = false;
     if (added > 0) {
-      // Every row just added is in the order, so its favourite is in the prints.
-      db::Execute(Session_.Module().Db(),
-                  "Update PREFERITE Set STAMPAIN = 1 Where CHIAVE IN (Select CHIAVE From STAMPE Where CODORDINE = "
-                  ":CODORDINE);",
-                  {{"CODORDINE", Session_.OrderCode()}});
-      Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Prints, Session_.OrderCode());
-      Session_.Commit();
+      Session_.Apply([&] {
+        // Every row just added is in the order, so its favourite is in the prints.
+        db::Execute(Session_.Module().Db(),
+                    "Update PREFERITE Set STAMPAIN = 1 Where CHIAVE IN (Select CHIAVE From STAMPE Where CODORDINE = "
+                    ":CODORDINE);",
+                    {{"CODORDINE", Session_.OrderCode()}});
+        Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Prints, Session_.OrderCode());
+      });
     }
     Session_.RefreshFavourites();
     rows.Refresh();

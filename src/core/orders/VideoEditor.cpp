@@ -34,13 +34,13 @@ VideoEditor::VideoEditor(OrderSession& session) : Session_(session) {
   events.BeforeEdit = [this](db::RowSet&) { return Session_.GuardOpenOrder(); };
   events.BeforeInsert = events.BeforeEdit;
   events.AfterPost = [this](db::RowSet&) {
-    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Videos, Session_.OrderCode());
-    Session_.Commit();
+    Session_.Apply(
+        [&] { Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Videos, Session_.OrderCode()); });
     db::RefreshAndLocate(Session_.Video(), "SERVIZIO");
   };
   events.AfterDelete = [this](db::RowSet&) {
-    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Videos, Session_.OrderCode());
-    Session_.Commit();
+    Session_.Apply(
+        [&] { Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Videos, Session_.OrderCode()); });
   };
 }
 

@@ -367,7 +367,6 @@ void TSummaryPage::EditNote() {
     if (!InputNote(note, window()))
       return;
     session.SetCustomerNote(note.toStdString());
-    session.Commit();
     Refresh();
   });
 }

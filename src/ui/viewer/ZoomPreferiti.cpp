@@ -219,7 +219,6 @@ void TForm_ZoomPreferiti::btnCheckUnCheckClick() {
   ChangeMarks([&] {
     const bool wasChecked = data->Get("CHECKED").AsBoolean();
     Dm_->SetFavouriteChecked(data->Get("CODICE").AsInteger(), wasChecked ? 0 : 1);
-    Dm_->CommitRetaining();
     FavouritesGrid_->RefreshKeepPosition();
     if (wasChecked && CheckAllImage_ == db::kAllChecked)
       SetCheckAllImage(db::kSomeUnchecked);
@@ -232,7 +231,6 @@ void TForm_ZoomPreferiti::btnCheckUnCheckAllClick() {
   ChangeMarks([&] {
     const bool markAll = CheckAllImage_ == db::kSomeUnchecked;
     Dm_->SetAllChecked(markAll ? 1 : 0);
-    Dm_->CommitRetaining();
     FavouritesGrid_->RefreshKeepPosition();
     SetCheckAllImage(markAll ? db::kAllChecked : db::kSomeUnchecked);
   });
