@@ -1,6 +1,8 @@
 // The favourites operations of the database module.
 #include "core/db/Tdm_Main.h"
 
+#include "core/db/Columns.h"
+#include "core/db/FavouriteColumns.h"
 #include "core/files/ProofKey.h"
 
 namespace quorvi::db {
@@ -41,17 +43,17 @@ void Tdm_Main::SetAllChecked(int value) {
 
 int Tdm_Main::CheckAllState() {
   const bool anyUnchecked =
-      QueryValue(Db(), "Select CHECKED From PREFERITE Where CHECKED = 0;", {}, "CHECKED").has_value();
+      QueryValue(Db(), "Select CHECKED From PREFERITE Where CHECKED = 0;", {}, col::kChecked).has_value();
   return anyUnchecked ? kSomeUnchecked : kAllChecked;
 }
 
 bool Tdm_Main::AnyChecked() {
-  return QueryValue(Db(), "Select CHECKED From PREFERITE where CHECKED = 1;", {}, "CHECKED").has_value();
+  return QueryValue(Db(), "Select CHECKED From PREFERITE where CHECKED = 1;", {}, col::kChecked).has_value();
 }
 
 void Tdm_Main::UpdateFlag(const char* presenceSql, const char* ownerParam, const char* updateSql,
                           const std::string& key, int64_t owner) {
-  const bool present = QueryValue(Db(), presenceSql, {{"CHIAVE", key}, {ownerParam, owner}}, "CHIAVE").has_value();
+  const bool present = QueryValue(Db(), presenceSql, {{"CHIAVE", key}, {ownerParam, owner}}, col::kChiave).has_value();
   Execute(Db(), updateSql, {{"FLAG", present ? 1 : 0}, {"CHIAVE", key}});
 }
 

@@ -1,6 +1,7 @@
 // The order bookkeeping operations of the database module.
 #include "core/db/Tdm_Main.h"
 
+#include "core/db/Columns.h"
 #include "core/files/OrderNumber.h"
 
 #include <string>
@@ -24,12 +25,12 @@ int64_t Tdm_Main::CreateOrder() {
 }
 
 int64_t Tdm_Main::OpenOrderCode() {
-  const std::optional<Value> code = QueryValue(Db(), "Select CODICE From ORDINI Where CHIUSO = 0", {}, "CODICE");
+  const std::optional<Value> code = QueryValue(Db(), "Select CODICE From ORDINI Where CHIUSO = 0", {}, col::kCodice);
   return code ? code->AsInteger() : -1;
 }
 
 bool Tdm_Main::HasOrders() {
-  return QueryValue(Db(), "Select CODICE From ORDINI", {}, "CODICE").has_value();
+  return QueryValue(Db(), "Select CODICE From ORDINI", {}, col::kCodice).has_value();
 }
 
 void Tdm_Main::SetOrderCustomer(int64_t order, int64_t customer) {
@@ -47,7 +48,7 @@ void Tdm_Main::SetOrderMode(int64_t order, OrderMode mode) {
 }
 
 FirstCustomerResult Tdm_Main::FirstCustomer() {
-  const std::optional<Value> first = QueryValue(Db(), "Select CODICE From Anagrafica;", {}, "CODICE");
+  const std::optional<Value> first = QueryValue(Db(), "Select CODICE From Anagrafica;", {}, col::kCodice);
   if (!first)
     return {};
   return {false, first->AsInteger()};

@@ -1,5 +1,6 @@
 #include "core/orders/ExportOrder.h"
 
+#include "core/db/OrderColumns.h"
 #include "core/files/RecordBytes.h"
 #include "core/orders/OrderSession.h"
 
@@ -63,7 +64,7 @@ bool WriteOrderFile(OrderSession& session, TqrvExportOrder& writer) {
                  std::bind(&TqrvExportOrder::WriteAccessorio, &writer, _1, _2)))
     return false;
   db::DataSet& customer = session.Anagrafica();
-  if (!customer.IsEmpty() && !order.Get("CLIENTE").IsNull() &&
+  if (!customer.IsEmpty() && !order.Get(db::col::kCliente).IsNull() &&
       !writer.WriteAnagrafica(BuildRecord(kCustomerRecord, customer, customer.CurrentIndex())))
     return false;
   return true;
