@@ -36,11 +36,8 @@ void Tdm_Main::RepriceLines(int64_t order, const std::string& identityCode, cons
         changed = true;
       }
     }
-    if (changed) {
-      CommitRetaining();
+    if (changed)
       RecalcKindAmount(ordUpdate, kind, order);
-      CommitRetaining();
-    }
   }
 }
 
