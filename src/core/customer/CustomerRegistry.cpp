@@ -1,5 +1,7 @@
 #include "core/customer/CustomerRegistry.h"
 
+#include "core/db/Columns.h"
+#include "core/db/CustomerColumns.h"
 #include "core/db/Refresh.h"
 #include "core/net/MailHeaders.h"
 
@@ -23,23 +25,23 @@ const std::array<const char*, 28> kNations = {
     "Repubblica ceca", "Romania",     "Slovacchia", "Slovenia",    "Spagna",  "Svezia",     "Ungheria"};
 
 const std::array<CustomerField, 17> kCustomerFields = {{
-    {"NOME", 30},
-    {"COGNOME", 30},
-    {"INDIRIZZO", 80},
-    {"CAP", 10},
-    {"CITTA", 50},
-    {"PROVINCIA", 2},
-    {"NAZIONE", 30},
-    {"TELEFONO", 25},
-    {"CELLULARE", 25},
-    {"EMAIL", 80},
-    {"NOMEDEST", 30},
-    {"COGNOMEDEST", 30},
-    {"INDIRIZZODEST", 80},
-    {"CAPDEST", 10},
-    {"CITTADEST", 50},
-    {"PROVINCIADEST", 2},
-    {"NAZIONEDEST", 30},
+    {db::col::kNome, 30},
+    {db::col::kCognome, 30},
+    {db::col::kIndirizzo, 80},
+    {db::col::kCap, 10},
+    {db::col::kCitta, 50},
+    {db::col::kProvincia, 2},
+    {db::col::kNazione, 30},
+    {db::col::kTelefono, 25},
+    {db::col::kCellulare, 25},
+    {db::col::kEmail, 80},
+    {db::col::kNomeDest, 30},
+    {db::col::kCognomeDest, 30},
+    {db::col::kIndirizzoDest, 80},
+    {db::col::kCapDest, 10},
+    {db::col::kCittaDest, 50},
+    {db::col::kProvinciaDest, 2},
+    {db::col::kNazioneDest, 30},
 }};
 
 namespace {
@@ -50,14 +52,16 @@ struct Required {
 };
 
 constexpr Required kRequired[] = {
-    {"NOME", "Nome"},       {"COGNOME", "Cognome"},     {"INDIRIZZO", "Indirizzo"},
-    {"CAP", "Cap"},         {"CITTA", "Città"},         {"PROVINCIA", "Provincia"},
-    {"NAZIONE", "Nazione"}, {"CELLULARE", "Cellulare"}, {"EMAIL", "Mail"},
+    {db::col::kNome, "Nome"},       {db::col::kCognome, "Cognome"},     {db::col::kIndirizzo, "Indirizzo"},
+    {db::col::kCap, "Cap"},         {db::col::kCitta, "Città"},         {db::col::kProvincia, "Provincia"},
+    {db::col::kNazione, "Nazione"}, {db::col::kCellulare, "Cellulare"}, {db::col::kEmail, "Mail"},
 };
 
 constexpr std::pair<const char*, const char*> kShippingCopy[] = {
-    {"NOME", "NOMEDEST"},   {"COGNOME", "COGNOMEDEST"},     {"INDIRIZZO", "INDIRIZZODEST"}, {"CAP", "CAPDEST"},
-    {"CITTA", "CITTADEST"}, {"PROVINCIA", "PROVINCIADEST"}, {"NAZIONE", "NAZIONEDEST"},
+    {db::col::kNome, db::col::kNomeDest},           {db::col::kCognome, db::col::kCognomeDest},
+    {db::col::kIndirizzo, db::col::kIndirizzoDest}, {db::col::kCap, db::col::kCapDest},
+    {db::col::kCitta, db::col::kCittaDest},         {db::col::kProvincia, db::col::kProvinciaDest},
+    {db::col::kNazione, db::col::kNazioneDest},
 };
 
 constexpr const char* kSelect = "SELECT * FROM ANAGRAFICA ORDER BY COGNOME, NOME;";
@@ -85,7 +89,7 @@ std::vector<std::string> MissingCustomerFields(const db::RowSet& row) {
 
 std::vector<std::string> InvalidCustomerFields(const db::RowSet& row) {
   std::vector<std::string> invalid;
-  const std::string mail = row.Get("EMAIL").AsString();
+  const std::string mail = row.Get(db::col::kEmail).AsString();
   if (!IsBlank(mail) && !net::IsValidAddress(net::AddressPart(mail)))
     invalid.emplace_back(texts::kOneMailAddress);
   const auto italianCap = [&row](const char* cap, const char* nation) {
@@ -93,9 +97,9 @@ std::vector<std::string> InvalidCustomerFields(const db::RowSet& row) {
     return IsBlank(text) || row.Get(nation).AsString() != kDefaultNation ||
            (text.size() == 5 && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }));
   };
-  if (!italianCap("CAP", "NAZIONE"))
+  if (!italianCap(db::col::kCap, db::col::kNazione))
     invalid.emplace_back(texts::kFiveDigitCap);
-  if (!italianCap("CAPDEST", "NAZIONEDEST"))
+  if (!italianCap(db::col::kCapDest, db::col::kNazioneDest))
     invalid.emplace_back(texts::kFiveDigitShippingCap);
   return invalid;
 }
@@ -126,7 +130,7 @@ bool CopyToShipping(db::RowSet& row) {
 CustomerRegistry::CustomerRegistry(db::Tdm_Main& module, MissingHook onMissing)
     : Module_(module), OnMissing_(std::move(onMissing)), Data_(module.SQLite3Con(), kSelect) {
   Data_.SetUpdateSql(kUpdate);
-  Data_.Events.OnNewRecord = [](db::RowSet& row) { row.Set("NAZIONE", kDefaultNation); };
+  Data_.Events.OnNewRecord = [](db::RowSet& row) { row.Set(db::col::kNazione, kDefaultNation); };
   Data_.Events.AfterInsert = [this](db::RowSet&) { Inserted_ = true; };
   Data_.Events.AfterCancel = [this](db::RowSet&) { Inserted_ = false; };
   Data_.Events.BeforePost = [this](db::RowSet&) { return BeforePost(); };
@@ -134,7 +138,7 @@ CustomerRegistry::CustomerRegistry(db::Tdm_Main& module, MissingHook onMissing)
   // The current customer follows the list while nothing is being edited.
   Listener_ = Data_.AddListener([this](const db::Change&) {
     if (Data_.State() == db::DataSetState::Browse && !Data_.IsEmpty())
-      CurrentCode_ = Data_.Get("CODICE").AsInteger();
+      CurrentCode_ = Data_.Get(db::col::kCodice).AsInteger();
   });
   Data_.Open();
 }
@@ -146,15 +150,15 @@ CustomerRegistry::~CustomerRegistry() {
 void CustomerRegistry::Prepare(int64_t code, const files::UserReference& firstRun) {
   if (code == -1 && Data_.IsEmpty()) {
     Data_.Append();
-    Data_.Set("NOME", firstRun.FirstName);
-    Data_.Set("COGNOME", firstRun.LastName);
-    Data_.Set("TELEFONO", firstRun.Phone);
-    Data_.Set("CELLULARE", firstRun.Mobile);
-    Data_.Set("EMAIL", firstRun.Email);
+    Data_.Set(db::col::kNome, firstRun.FirstName);
+    Data_.Set(db::col::kCognome, firstRun.LastName);
+    Data_.Set(db::col::kTelefono, firstRun.Phone);
+    Data_.Set(db::col::kCellulare, firstRun.Mobile);
+    Data_.Set(db::col::kEmail, firstRun.Email);
   } else if (code == -1) {
     Data_.First();
   } else {
-    Data_.Locate("CODICE", db::Value(code));
+    Data_.Locate(db::col::kCodice, db::Value(code));
   }
 }
 

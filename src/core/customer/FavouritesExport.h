@@ -15,7 +15,7 @@ struct FavouriteLine {
 // The file name the save dialog proposes.
 std::string DefaultExportName(const std::string& identityCode);
 
-// Writes the lines beside the target and renames the result into place; an empty list
+// Replaces the file whole (files::WriteFileAtomically); an empty list
 // writes no file. False when the disk refuses the file (an existing one is kept).
 bool ExportFavourites(const std::vector<FavouriteLine>& lines, const std::filesystem::path& file);
 

@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/app/PrivateFiles.h"
 #include "core/customer/LocalNames.h"
+#include "core/files/AtomicWrite.h"
 #include "core/files/DataFile.h"
 #include "core/files/IdentityCode.h"
 #include "core/files/Settings.h"
@@ -11,9 +12,7 @@
 #include "core/net/Startup.h"
 #include "core/net/UpdateProgress.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <exception>
@@ -104,16 +103,6 @@ void ReloadIdentityContext(app::AppContext& c) {
     c.ActiveIdentity = *identity;
 }
 
-void SyncFile(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool synced = fd >= 0 && ::fsync(fd) == 0;
-  const int error = errno;
-  if (fd >= 0)
-    ::close(fd);
-  if (!synced)
-    throw std::system_error(error, std::generic_category(), file.string());
-}
-
 } // namespace
 
 bool ActivateFirstIdentity(app::AppContext& c, const std::string& code, const files::UserReference& user, bool passive,
@@ -125,7 +114,10 @@ bool ActivateFirstIdentity(app::AppContext& c, const std::string& code, const fi
       *advice = net::kServerRequiresTls;
     return false;
   }
-  const fs::path& local = fetched->first;
+  // Renamed over the old settings file once it is complete: there is never a moment
+  // without one, and after a power cut the new one is whole.
+  files::AtomicFile replacement(c.MainDataFile, fetched->first);
+  const fs::path& local = replacement.TempPath();
   try {
     // The code the server confirmed, whatever the file itself names.
     files::WriteCode(local, code);
@@ -136,14 +128,11 @@ bool ActivateFirstIdentity(app::AppContext& c, const std::string& code, const fi
         files::WriteConfig(local, *config);
       }
     }
-    // Renamed over the old settings file: there is never a moment without one, and
-    // after a power cut the new one is whole.
-    SyncFile(local);
-    fs::rename(local, c.MainDataFile);
   } catch (const std::system_error&) {
-    RemoveFile(local);
     return false;
   }
+  if (!replacement.Commit())
+    return false;
   c.ActiveIdentityCode = code;
   ReloadIdentityContext(c);
 

@@ -4,6 +4,7 @@
 #include "core/customer/DownloadLimits.h"
 #include "core/customer/LocalNames.h"
 #include "core/customer/PackageCheck.h"
+#include "core/files/AtomicWrite.h"
 #include "core/files/DataFile.h"
 #include "core/files/Settings.h"
 #include "core/net/FtpTransfer.h"
@@ -137,7 +138,8 @@ Outcome DownloadPreview(const app::AppContext& c, const std::string& remotePath,
   client.SetStatusHook(receiving.Hook());
   // Checked beside the package it replaces, so a bad download never takes its place.
   const fs::path target = c.ProofsFolder / localName;
-  const fs::path arrived = fs::path(target).concat(".new");
+  files::AtomicFile replacement(target, files::Durability::Cached, ".new");
+  const fs::path& arrived = replacement.TempPath();
   // Checked while it arrives, so the check hardly adds to the download's time.
   TPreviewPackageCheck check;
   client.SetDataTap([&check](std::span<const uint8_t> block) { check.Feed(block); });
@@ -145,23 +147,17 @@ Outcome DownloadPreview(const app::AppContext& c, const std::string& remotePath,
   client.SetDataTap({});
   client.SetStatusHook({});
   client.Logout();
-  if (receiving.Exceeded()) {
-    RemoveFile(arrived);
+  if (receiving.Exceeded())
     return {false, receiving.Message(kPackageWhat)};
-  }
   if (!ok)
     return {};
-  if (auto damage = check.Finish()) {
-    RemoveFile(arrived);
+  if (auto damage = check.Finish())
     return {false, *damage};
-  }
   // Written for the file that arrived; the rename keeps what it vouches for.
   WriteKeyIndex(arrived, files::KeyIndexFile(target));
-  fs::rename(arrived, target, ec);
-  if (ec) {
-    RemoveFile(arrived);
-    return {false, "Impossibile salvare il pacchetto del servizio in " + target.string() + ": " + ec.message()};
-  }
+  if (!replacement.Commit())
+    return {false, "Impossibile salvare il pacchetto del servizio in " + target.string() + ": " +
+                       replacement.Failure().message()};
   return {true, {}};
 }
 

@@ -114,8 +114,21 @@ SQLite::Database& Connection::Db() {
   return *Db_;
 }
 
+void Connection::LeaveUnit(bool committed) {
+  if (--OpenUnits_ > 0)
+    return;
+  const bool wanted = CommitWanted_ && committed;
+  CommitWanted_ = false;
+  if (wanted)
+    CommitRetaining();
+}
+
 void Connection::CommitRetaining() {
   SQLite::Database& db = Db();
+  if (OpenUnits_ > 0) {
+    CommitWanted_ = true;
+    return;
+  }
   try {
     db.exec("COMMIT;");
   } catch (const SQLite::Exception&) {

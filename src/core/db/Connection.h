@@ -33,6 +33,8 @@ bool DatabaseFileExists(const Path& file);
 // Throws DatabaseError when the file is not a database.
 int ProbeUserVersion(const Path& file);
 
+class UnitOfWork;
+
 class Connection {
 public:
   Connection() = default;
@@ -54,13 +56,20 @@ public:
   const Path& FileName() const { return FileName_; }
   SQLite::Database& Db();
 
+  // Inside a unit of work the commit waits for the outermost unit's Commit, so the
+  // unit's changes become final together or not at all.
   void CommitRetaining();
 
 private:
+  friend class UnitOfWork;
   void Begin();
+  void EnterUnit() { ++OpenUnits_; }
+  void LeaveUnit(bool committed);
 
   std::unique_ptr<SQLite::Database> Db_;
   Path FileName_;
+  int OpenUnits_ = 0;
+  bool CommitWanted_ = false;
 };
 
 } // namespace quorvi::db

@@ -1,5 +1,7 @@
 #include "core/db/DataSet.h"
 
+#include "core/db/Columns.h"
+
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
@@ -25,7 +27,7 @@ FieldKind KindOfDeclaredType(const char* declared) {
   return FieldKind::Text;
 }
 
-constexpr const char* kKeyField = "CODICE";
+constexpr const char* kKeyField = col::kCodice;
 
 bool IsNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_';

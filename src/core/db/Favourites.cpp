@@ -1,54 +1,59 @@
 // The favourites operations of the database module.
 #include "core/db/Tdm_Main.h"
 
+#include "core/db/Columns.h"
+#include "core/db/FavouriteColumns.h"
 #include "core/files/ProofKey.h"
 
 namespace quorvi::db {
 
 void Tdm_Main::AddFavourite(const files::ServiceRecord& service, const std::string& proofNumber) {
-  Execute(Db(),
-          "INSERT INTO PREFERITE (CHIAVE, SERVIZIO, FOTO, STAMPAIN, FOTOLIBROIN, LISTAIN, SPECIALEIN, FOTOLIBRO) "
-          "VALUES (:CHIAVE, :SERVIZIO, :FOTO, 0, 0, 0, 0, 0);",
-          {{"CHIAVE", files::ProofKey(service.Number, proofNumber).Text()},
-           {"SERVIZIO", service.Number},
-           {"FOTO", proofNumber}});
-  CommitRetaining();
+  Apply([&] {
+    Execute(Db(),
+            "INSERT INTO PREFERITE (CHIAVE, SERVIZIO, FOTO, STAMPAIN, FOTOLIBROIN, LISTAIN, SPECIALEIN, FOTOLIBRO) "
+            "VALUES (:CHIAVE, :SERVIZIO, :FOTO, 0, 0, 0, 0, 0);",
+            {{"CHIAVE", files::ProofKey(service.Number, proofNumber).Text()},
+             {"SERVIZIO", service.Number},
+             {"FOTO", proofNumber}});
+  });
 }
 
 void Tdm_Main::ClearFavourites() {
-  Execute(Db(), "DELETE FROM PREFERITE;");
-  // Numbering starts again at 1.
-  Execute(Db(), "delete from sqlite_sequence where name='PREFERITE';");
-  CommitRetaining();
+  Apply([&] {
+    Execute(Db(), "DELETE FROM PREFERITE;");
+    // Numbering starts again at 1.
+    Execute(Db(), "delete from sqlite_sequence where name='PREFERITE';");
+  });
 }
 
 void Tdm_Main::DeleteServiceFavourites(const std::string& serviceNumber) {
-  Execute(Db(), "DELETE FROM PREFERITE WHERE SERVIZIO = :SERVIZIO;", {{"SERVIZIO", serviceNumber}});
-  CommitRetaining();
+  Apply([&] { Execute(Db(), "DELETE FROM PREFERITE WHERE SERVIZIO = :SERVIZIO;", {{"SERVIZIO", serviceNumber}}); });
 }
 
 void Tdm_Main::SetFavouriteChecked(int64_t codice, int value) {
-  Execute(Db(), "Update PREFERITE Set CHECKED = :CHECKED Where CODICE = :CODICE;",
-          {{"CHECKED", value}, {"CODICE", codice}});
+  Apply([&] {
+    Execute(Db(), "Update PREFERITE Set CHECKED = :CHECKED Where CODICE = :CODICE;",
+            {{"CHECKED", value}, {"CODICE", codice}});
+  });
 }
 
 void Tdm_Main::SetAllChecked(int value) {
-  Execute(Db(), "Update PREFERITE Set CHECKED = :CHECKED;", {{"CHECKED", value}});
+  Apply([&] { Execute(Db(), "Update PREFERITE Set CHECKED = :CHECKED;", {{"CHECKED", value}}); });
 }
 
 int Tdm_Main::CheckAllState() {
   const bool anyUnchecked =
-      QueryValue(Db(), "Select CHECKED From PREFERITE Where CHECKED = 0;", {}, "CHECKED").has_value();
+      QueryValue(Db(), "Select CHECKED From PREFERITE Where CHECKED = 0;", {}, col::kChecked).has_value();
   return anyUnchecked ? kSomeUnchecked : kAllChecked;
 }
 
 bool Tdm_Main::AnyChecked() {
-  return QueryValue(Db(), "Select CHECKED From PREFERITE where CHECKED = 1;", {}, "CHECKED").has_value();
+  return QueryValue(Db(), "Select CHECKED From PREFERITE where CHECKED = 1;", {}, col::kChecked).has_value();
 }
 
 void Tdm_Main::UpdateFlag(const char* presenceSql, const char* ownerParam, const char* updateSql,
                           const std::string& key, int64_t owner) {
-  const bool present = QueryValue(Db(), presenceSql, {{"CHIAVE", key}, {ownerParam, owner}}, "CHIAVE").has_value();
+  const bool present = QueryValue(Db(), presenceSql, {{"CHIAVE", key}, {ownerParam, owner}}, col::kChiave).has_value();
   Execute(Db(), updateSql, {{"FLAG", present ? 1 : 0}, {"CHIAVE", key}});
 }
 

@@ -2,6 +2,7 @@
 // The kinds of goods an order holds, and what each kind is in the database and in the
 // studio's price lists. Every table of kinds is indexed by ItemKind, never by a number
 // of its own.
+#include "core/db/OrderColumns.h"
 #include "core/files/Settings.h"
 
 #include <array>
@@ -27,12 +28,12 @@ struct ItemKindInfo {
 };
 
 inline constexpr std::array<ItemKindInfo, 6> kItemKindInfo = {{
-    {"STAMPE", "CODFORMATO", "TOTSTAMPE", "IMPORTOSTAMPE", files::kPrintsList, "Stampe"},
-    {"FOTOLIBRI", "MODNUMBER", "TOTFOTOLIBRI", "IMPORTOLIBRI", files::kPhotoBookList, "Foto Libri"},
-    {"LISTAFOTO", nullptr, "TOTLISTA", nullptr, kNoPriceList, "Liste"},
-    {"SPECIAL", "CODFORMATO", "TOTSPECIALI", "IMPORTOSPECIALI", files::kSpecialList, "Stampe Speciali"},
-    {"VIDEO", nullptr, "TOTVIDEO", "IMPORTOVIDEO", kNoPriceList, "Video"},
-    {"ACCESSORI", "CODACCESSORIO", "TOTACCESSORI", "IMPORTOACCESSORI", files::kAccessoryList, "Accessori"},
+    {"STAMPE", col::kCodFormato, col::kTotStampe, col::kImportoStampe, files::kPrintsList, "Stampe"},
+    {"FOTOLIBRI", col::kModNumber, col::kTotFotoLibri, col::kImportoLibri, files::kPhotoBookList, "Foto Libri"},
+    {"LISTAFOTO", nullptr, col::kTotLista, nullptr, kNoPriceList, "Liste"},
+    {"SPECIAL", col::kCodFormato, col::kTotSpeciali, col::kImportoSpeciali, files::kSpecialList, "Stampe Speciali"},
+    {"VIDEO", nullptr, col::kTotVideo, col::kImportoVideo, kNoPriceList, "Video"},
+    {"ACCESSORI", col::kCodAccessorio, col::kTotAccessori, col::kImportoAccessori, files::kAccessoryList, "Accessori"},
 }};
 
 constexpr const ItemKindInfo& Info(ItemKind kind) {

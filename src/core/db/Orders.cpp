@@ -1,6 +1,7 @@
 // The order bookkeeping operations of the database module.
 #include "core/db/Tdm_Main.h"
 
+#include "core/db/Columns.h"
 #include "core/files/OrderNumber.h"
 
 #include <string>
@@ -10,41 +11,44 @@
 namespace quorvi::db {
 
 int64_t Tdm_Main::CreateOrder() {
-  Execute(Db(),
-          "INSERT INTO ORDINI (NUMORDINE, DATAORD, TOTLISTA, TOTSTAMPE, TOTFOTOLIBRI, TOTSPECIALI, TOTVIDEO, "
-          "TOTACCESSORI, IMPORTOSTAMPE, IMPORTOLIBRI, IMPORTOSPECIALI, IMPORTOVIDEO, IMPORTOACCESSORI, "
-          "IMPORTOSPEDIZIONE, IMPORTOTOTALE, CHIUSO, ORDERMODE, SHIPPINGCOST, PAYCASH, TOTALESPESE) values "
-          "(:NUMORDINE, :DATAORD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, :ORDERMODE, 0, 0, 0);",
-          {{"NUMORDINE", files::NewOrderNumber()},
-           {"DATAORD", Value::Date(files::Now())},
-           {"ORDERMODE", OrderMode::Initial(Context_.OrderMode).Stored()}});
-  CommitRetaining();
+  Apply([&] {
+    Execute(Db(),
+            "INSERT INTO ORDINI (NUMORDINE, DATAORD, TOTLISTA, TOTSTAMPE, TOTFOTOLIBRI, TOTSPECIALI, TOTVIDEO, "
+            "TOTACCESSORI, IMPORTOSTAMPE, IMPORTOLIBRI, IMPORTOSPECIALI, IMPORTOVIDEO, IMPORTOACCESSORI, "
+            "IMPORTOSPEDIZIONE, IMPORTOTOTALE, CHIUSO, ORDERMODE, SHIPPINGCOST, PAYCASH, TOTALESPESE) values "
+            "(:NUMORDINE, :DATAORD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, :ORDERMODE, 0, 0, 0);",
+            {{"NUMORDINE", files::NewOrderNumber()},
+             {"DATAORD", Value::Date(files::Now())},
+             {"ORDERMODE", OrderMode::Initial(Context_.OrderMode).Stored()}});
+  });
   return OpenOrderCode();
 }
 
 int64_t Tdm_Main::OpenOrderCode() {
-  const std::optional<Value> code = QueryValue(Db(), "Select CODICE From ORDINI Where CHIUSO = 0", {}, "CODICE");
+  const std::optional<Value> code = QueryValue(Db(), "Select CODICE From ORDINI Where CHIUSO = 0", {}, col::kCodice);
   return code ? code->AsInteger() : -1;
 }
 
 bool Tdm_Main::HasOrders() {
-  return QueryValue(Db(), "Select CODICE From ORDINI", {}, "CODICE").has_value();
+  return QueryValue(Db(), "Select CODICE From ORDINI", {}, col::kCodice).has_value();
 }
 
 void Tdm_Main::SetOrderCustomer(int64_t order, int64_t customer) {
-  Execute(Db(), "UPDATE ORDINI SET CLIENTE = :CLIENTE WHERE CODICE = :OLDCODICE;",
-          {{"CLIENTE", customer}, {"OLDCODICE", order}});
-  CommitRetaining();
+  Apply([&] {
+    Execute(Db(), "UPDATE ORDINI SET CLIENTE = :CLIENTE WHERE CODICE = :OLDCODICE;",
+            {{"CLIENTE", customer}, {"OLDCODICE", order}});
+  });
 }
 
 void Tdm_Main::SetOrderMode(int64_t order, OrderMode mode) {
-  Execute(Db(), "UPDATE ORDINI SET ORDERMODE = :ORDERMODE WHERE CODICE = :OLDCODICE;",
-          {{"ORDERMODE", mode.Stored()}, {"OLDCODICE", order}});
-  CommitRetaining();
+  Apply([&] {
+    Execute(Db(), "UPDATE ORDINI SET ORDERMODE = :ORDERMODE WHERE CODICE = :OLDCODICE;",
+            {{"ORDERMODE", mode.Stored()}, {"OLDCODICE", order}});
+  });
 }
 
 FirstCustomerResult Tdm_Main::FirstCustomer() {
-  const std::optional<Value> first = QueryValue(Db(), "Select CODICE From Anagrafica;", {}, "CODICE");
+  const std::optional<Value> first = QueryValue(Db(), "Select CODICE From Anagrafica;", {}, col::kCodice);
   if (!first)
     return {};
   return {false, first->AsInteger()};

@@ -1,9 +1,11 @@
 #include "core/db/Refresh.h"
 
+#include "core/db/Columns.h"
+
 namespace quorvi::db {
 
 void RefreshKeepPosition(DataSet& data) {
-  RefreshAndLocate(data, "CODICE");
+  RefreshAndLocate(data, col::kCodice);
 }
 
 void RefreshKeepBookmark(DataSet& data) {

@@ -1,6 +1,7 @@
 // Re-pricing the open orders after the studio published new price lists.
 #include "core/db/Tdm_Main.h"
 
+#include "core/db/OrderColumns.h"
 #include "core/db/Schema.h"
 #include "core/files/IdentityCode.h"
 
@@ -8,6 +9,10 @@
 
 namespace quorvi::db {
 void Tdm_Main::RepriceOrder(int64_t order, const std::string& identityCode, const PriceListOpener& openList) {
+  Apply([&] { RepriceLines(order, identityCode, openList); });
+}
+
+void Tdm_Main::RepriceLines(int64_t order, const std::string& identityCode, const PriceListOpener& openList) {
   DataSet ordUpdate(Connection_, "SELECT * FROM ORDINI WHERE CODICE = :COD;");
   ordUpdate.SetParam("COD", order);
   ordUpdate.Open();
@@ -24,18 +29,15 @@ void Tdm_Main::RepriceOrder(int64_t order, const std::string& identityCode, cons
     for (int row = 0; row < items.RecordCount(); ++row) {
       items.MoveTo(row);
       const double listed = price(items.Get(info.CodeColumn).AsString());
-      if (listed > -1.0 && listed != items.Get("PREZZO").AsFloat()) {
+      if (listed > -1.0 && listed != items.Get(col::kPrezzo).AsFloat()) {
         items.Edit();
-        items.Set("PREZZO", listed);
+        items.Set(col::kPrezzo, listed);
         items.Post();
         changed = true;
       }
     }
-    if (changed) {
-      CommitRetaining();
+    if (changed)
       RecalcKindAmount(ordUpdate, kind, order);
-      CommitRetaining();
-    }
   }
 }
 

@@ -80,8 +80,7 @@ std::optional<std::string> Tdm_Main::OpenDatabase() {
   if (Context_.DatabaseVersionAtStart < kCurrentDatabaseVersion)
     MigrateDatabases();
   try {
-    AddLookupIndexes(Db());
-    Connection_.CommitRetaining();
+    Apply([&] { AddLookupIndexes(Db()); });
   } catch (const SQLite::Exception&) {
     // A disk that refuses them leaves the lookups slower, nothing else.
   }

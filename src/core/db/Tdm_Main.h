@@ -11,9 +11,11 @@
 #include "core/db/ItemKind.h"
 #include "core/db/OrderMode.h"
 #include "core/db/PriceListOpener.h"
+#include "core/db/UnitOfWork.h"
 
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace quorvi::db {
 
@@ -38,6 +40,22 @@ public:
   SQLite::Database& Db() { return Connection_.Db(); }
   DataSet& SQLPreferite() { return SQLPreferite_; }
   void CommitRetaining() { Connection_.CommitRetaining(); }
+  // Runs work as one unit of work and commits it: when work throws, the database is as
+  // it was before and the exception goes on. Inside another unit the commit waits for
+  // that unit's.
+  template <typename Work> std::invoke_result_t<Work&> Apply(Work&& work) {
+    UnitOfWork unit(Connection_);
+    if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
+      work();
+      unit.Commit();
+      CommitRetaining();
+    } else {
+      auto result = work();
+      unit.Commit();
+      CommitRetaining();
+      return result;
+    }
+  }
 
   // Builds the full schema when the context's DatabaseFile does not exist. Returns the
   // message to show when that failed ("Impossibile creare il Database!"); a database
@@ -58,7 +76,8 @@ public:
   // DatabaseError (the databases done before it stay upgraded).
   void MigrateDatabases();
 
-  // Favourites
+  // Favourites. The changes commit as one unit of work each, but for the membership
+  // flags, which the order editors set inside their own units.
   void AddFavourite(const files::ServiceRecord& service, const std::string& proofNumber);
   void ClearFavourites();
   void DeleteServiceFavourites(const std::string& serviceNumber);
@@ -72,7 +91,7 @@ public:
   void UpdateBookFlag(const std::string& key, int64_t photoBook);
   void ClearFavouriteFlags();
 
-  // Orders
+  // Orders; each change commits as one unit of work.
   int64_t CreateOrder(); // the new open order's CODICE, -1 when none is found
   int64_t OpenOrderCode();
   bool HasOrders();
@@ -91,6 +110,7 @@ public:
   // Re-prices the first open order of every identity from its price lists, as the
   // context's PriceUpdate flags say, then clears "UPDATEPRICE" in the settings file.
   void RepriceOpenOrders(const PriceListOpener& openList);
+  // One unit: a list that cannot be read part-way leaves the order as it was.
   void RepriceOrder(int64_t order, const std::string& identityCode, const PriceListOpener& openList);
 
 private:
@@ -100,6 +120,7 @@ private:
   void UpdateFlag(const char* presenceSql, const char* ownerParam, const char* updateSql, const std::string& key,
                   int64_t owner);
   void Reconnect(const Path& file);
+  void RepriceLines(int64_t order, const std::string& identityCode, const PriceListOpener& openList);
 
   app::AppContext& Context_;
   Connection Connection_;

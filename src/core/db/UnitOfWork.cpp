@@ -1,6 +1,7 @@
 #include "core/db/UnitOfWork.h"
 
 #include <atomic>
+#include <utility>
 
 namespace quorvi::db {
 namespace {
@@ -17,6 +18,11 @@ UnitOfWork::UnitOfWork(SQLite::Database& db) : Db_(db), Name_(NextName()) {
   Db_.exec("SAVEPOINT " + Name_ + ";");
 }
 
+UnitOfWork::UnitOfWork(Connection& connection) : UnitOfWork(connection.Db()) {
+  Connection_ = &connection;
+  Connection_->EnterUnit();
+}
+
 UnitOfWork::~UnitOfWork() {
   if (Done_)
     return;
@@ -26,11 +32,18 @@ UnitOfWork::~UnitOfWork() {
   } catch (const std::exception&) {
     // A connection that cannot roll back has lost the transaction already.
   }
+  Leave(false);
 }
 
 void UnitOfWork::Commit() {
   Db_.exec("RELEASE " + Name_ + ";");
   Done_ = true;
+  Leave(true);
+}
+
+void UnitOfWork::Leave(bool committed) {
+  if (Connection* connection = std::exchange(Connection_, nullptr))
+    connection->LeaveUnit(committed);
 }
 
 } // namespace quorvi::db

@@ -1,6 +1,6 @@
 #include "core/files/DataFile.h"
 
-#include "core/files/FileBytes.h"
+#include "core/files/AtomicWrite.h"
 #include "core/files/Win1252.h"
 
 #include <algorithm>
@@ -628,6 +628,7 @@ bool TDataFile::Rewrite(std::optional<size_t> skip, std::string_view appended) {
   const int out = ::mkstemp(temp.data());
   if (out < 0)
     return false;
+  AtomicFile replacement(FileName_, temp);
   bool ok = ::flock(out, LOCK_EX) == 0;
   RewriteStep("created");
   struct stat st {};
@@ -637,17 +638,16 @@ bool TDataFile::Rewrite(std::optional<size_t> skip, std::string_view appended) {
        ::fsync(out) == 0;
   if (ok) {
     RewriteStep("written");
-    ok = ::rename(temp.c_str(), FileName_.c_str()) == 0;
+    // Still locked: the lock ends with the close, after the rename.
+    ok = replacement.Commit();
   }
   const int err = errno;
-  if (!ok)
-    ::unlink(temp.c_str());
+  replacement.Discard();
   ::close(out);
   errno = err;
   if (!ok)
     return false;
   RewriteStep("renamed");
-  SyncFolder(FileName_);
   Close();
   Open();
   return true;

@@ -5,6 +5,7 @@
 //   "QRVKIDX1" | size u64 | mtime ns i64 | inode u64 | key hash u64 | count u32
 //   count x (section length u8, section, key length u8, key, data length i32)
 //   crc32 of everything before it, u32; all little-endian, names as stored.
+#include "core/files/AtomicWrite.h"
 #include "core/files/DataFile.h"
 #include "core/files/FileBytes.h"
 
@@ -155,7 +156,7 @@ bool TDataFile::WriteKeyIndex(const std::filesystem::path& indexFile) {
   ScanAll();
   if (DamagedTail_)
     return false;
-  return WriteFileAtOnce(indexFile, KeyIndexBytes());
+  return WriteFileAtomically(indexFile, KeyIndexBytes());
 }
 
 void TDataFile::DropKeyIndex() {

@@ -2,6 +2,7 @@
 
 #include "core/app/DiagnosticLog.h"
 #include "core/app/StudioSettings.h"
+#include "core/files/AtomicWrite.h"
 #include "core/files/Win1252.h"
 
 #include <cctype>
@@ -496,7 +497,10 @@ bool TServizioFTP::RetrieveFile(const std::string& remoteName, const fs::path& l
   if (RefusedWhileBusy())
     return false;
   BusyScope busy(Busy_);
-  const fs::path partial = fs::path(localFile).concat(".part");
+  // The rename keeps the old file whole through a failed or cut transfer. The copy is not
+  // synced to disk: it can be fetched again.
+  files::AtomicFile replacement(localFile, files::Durability::Cached);
+  const fs::path& partial = replacement.TempPath();
   FileDescriptor fd(::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd.get() < 0) {
     LastError_ = "cannot write " + partial.string() + ": " + std::generic_category().message(errno);
@@ -506,20 +510,19 @@ bool TServizioFTP::RetrieveFile(const std::string& remoteName, const fs::path& l
   Sink sink;
   sink.Fd = fd.get();
   sink.KnownSize = knownSize;
-  bool ok = Transfer(Url(JoinFolder(WorkingDir_, remoteName), false), sink, false);
-  // The rename keeps the old file whole through a failed or cut transfer. The copy is not
-  // synced to disk: it can be fetched again, and syncing would hold every download to
-  // the disk's write speed.
-  if (ok && (!fd.Close() || ::rename(partial.c_str(), localFile.c_str()) != 0)) {
+  if (!Transfer(Url(JoinFolder(WorkingDir_, remoteName), false), sink, false))
+    return false;
+  if (!fd.Close()) {
     LastError_ = "cannot write " + localFile.string() + ": " + std::generic_category().message(errno);
     Report(FtpStatus::Error, LastError_);
-    ok = false;
+    return false;
   }
-  if (!ok) {
-    std::error_code ec;
-    fs::remove(partial, ec);
+  if (!replacement.Commit()) {
+    LastError_ = "cannot write " + replacement.Error();
+    Report(FtpStatus::Error, LastError_);
+    return false;
   }
-  return ok;
+  return true;
 }
 
 std::optional<std::vector<FtpListItem>> TServizioFTP::List(const std::string& folder) {

@@ -1,5 +1,6 @@
 #include "core/orders/AccessoryEditor.h"
 
+#include "core/db/OrderColumns.h"
 #include "core/db/Refresh.h"
 #include "core/orders/ItemRows.h"
 #include "core/orders/PriceList.h"
@@ -16,13 +17,15 @@ AccessoryEditor::AccessoryEditor(OrderSession& session) : Session_(session) {
   events.BeforeEdit = [this](db::RowSet&) { return Session_.GuardOpenOrder(); };
   events.BeforeInsert = events.BeforeEdit;
   events.AfterPost = [this](db::RowSet&) {
-    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Accessories, Session_.OrderCode());
-    Session_.Commit();
+    Session_.Apply([&] {
+      Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Accessories, Session_.OrderCode());
+    });
     db::RefreshKeepPosition(Session_.Accessori());
   };
   events.AfterDelete = [this](db::RowSet&) {
-    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Accessories, Session_.OrderCode());
-    Session_.Commit();
+    Session_.Apply([&] {
+      Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Accessories, Session_.OrderCode());
+    });
   };
 }
 
@@ -36,11 +39,11 @@ bool AccessoryEditor::AddHighlighted() {
   db::DataSet& rows = Session_.Accessori();
   if (!rows.Append())
     return false;
-  rows.Set("CODORDINE", Session_.OrderCode());
-  rows.Set("CODACCESSORIO", Table_.Get("CODFORMATO"));
-  rows.Set("DESCRIZIONE", Table_.Get("FORMATO"));
-  rows.Set("NUMEROCOPIE", 1);
-  rows.Set("PREZZO", Table_.Get("PREZZO").AsFloat());
+  rows.Set(db::col::kCodOrdine, Session_.OrderCode());
+  rows.Set(db::col::kCodAccessorio, Table_.Get(db::col::kCodFormato));
+  rows.Set(db::col::kDescrizione, Table_.Get(db::col::kFormato));
+  rows.Set(db::col::kNumeroCopie, 1);
+  rows.Set(db::col::kPrezzo, Table_.Get(db::col::kPrezzo).AsFloat());
   return rows.Post();
 }
 

@@ -1,5 +1,9 @@
 #include "core/orders/ConfirmOrder.h"
 
+#include "core/db/Columns.h"
+#include "core/db/CustomerColumns.h"
+#include "core/db/OrderColumns.h"
+#include "core/files/AtomicWrite.h"
 #include "core/files/FileBytes.h"
 #include "core/files/OrderNumber.h"
 #include "core/files/ProofKey.h"
@@ -37,11 +41,11 @@ bool Missing(const db::Value& value) {
 }
 
 std::string OrderDateText(const db::DataSet& order) {
-  return files::FormatDateDMY(order.Get("DATAORD").AsDateTime());
+  return files::FormatDateDMY(order.Get(db::col::kDataOrd).AsDateTime());
 }
 
 std::string ReceiptSubject(const db::DataSet& order) {
-  return texts::FormatText("ORDINE n. %s  del %s", {Field(order, "NUMORDINE"), OrderDateText(order)});
+  return texts::FormatText("ORDINE n. %s  del %s", {Field(order, db::col::kNumOrdine), OrderDateText(order)});
 }
 
 // A mail from the no-reply account; the client is set up for its body and attachments.
@@ -85,7 +89,7 @@ bool SendSchoolReceipt(OrderSession& session, const ConfirmServices& services, c
   NoReplyMail mail(session.Context().Settings);
   mail.Client.TextBody = net::BuildSchoolReceiptText(session.Context().Settings);
   mail.Client.AddAttachment(pdf.string());
-  return SendReceiptMail(services, mail, Field(session.Anagrafica(), "EMAIL"),
+  return SendReceiptMail(services, mail, Field(session.Anagrafica(), db::col::kEmail),
                          "QUORVI " + ReceiptSubject(session.Ordini()));
 }
 
@@ -98,26 +102,27 @@ bool SendPaymentReceipt(OrderSession& session, const ConfirmServices& services) 
   } catch (const std::exception&) {
     // The bank texts only fill the page; a damaged settings file leaves them empty.
   }
-  const std::string number = Field(order, "NUMORDINE");
-  const std::string values[5] = {number, FormatMoney(order.Get("TOTALESPESE").AsFloat()), number, bank.FirstText,
-                                 bank.SecondText};
+  const std::string number = Field(order, db::col::kNumOrdine);
+  const std::string values[5] = {number, FormatMoney(order.Get(db::col::kTotaleSpese).AsFloat()), number,
+                                 bank.FirstText, bank.SecondText};
   NoReplyMail mail(context.Settings);
   mail.Client.HtmlBody = net::BuildOrderReceiptPage(context.Settings, values);
-  return SendReceiptMail(services, mail, Field(session.Anagrafica(), "EMAIL"), ReceiptSubject(order));
+  return SendReceiptMail(services, mail, Field(session.Anagrafica(), db::col::kEmail), ReceiptSubject(order));
 }
 
 // The order row's field, posted through the window's data set and committed.
 void SetOrderField(OrderSession& session, const char* field, db::Value value) {
   db::DataSet& order = session.Ordini();
-  order.Edit();
-  order.Set(field, std::move(value));
-  order.Post();
-  session.Commit();
+  session.Apply([&] {
+    order.Edit();
+    order.Set(field, std::move(value));
+    order.Post();
+  });
   session.RefreshOrder();
 }
 
-constexpr const char* kItemCounts[] = {"TOTLISTA",    "TOTSTAMPE", "TOTFOTOLIBRI",
-                                       "TOTSPECIALI", "TOTVIDEO",  "TOTACCESSORI"};
+constexpr const char* kItemCounts[] = {db::col::kTotLista,    db::col::kTotStampe, db::col::kTotFotoLibri,
+                                       db::col::kTotSpeciali, db::col::kTotVideo,  db::col::kTotAccessori};
 
 bool HasItems(const db::DataSet& order) {
   for (const char* count : kItemCounts)
@@ -134,8 +139,10 @@ bool FitsTheOrderFile(const db::DataSet& order) {
     if (value < 0 || value > std::numeric_limits<int32_t>::max())
       return false;
   }
-  for (const char* amount : {"IMPORTOSTAMPE", "IMPORTOLIBRI", "IMPORTOSPECIALI", "IMPORTOVIDEO", "IMPORTOACCESSORI",
-                             "IMPORTOSPEDIZIONE", "IMPORTOTOTALE", "SHIPPINGCOST", "PAYCASH", "TOTALESPESE"}) {
+  for (const char* amount :
+       {db::col::kImportoStampe, db::col::kImportoLibri, db::col::kImportoSpeciali, db::col::kImportoVideo,
+        db::col::kImportoAccessori, db::col::kImportoSpedizione, db::col::kImportoTotale, db::col::kShippingCost,
+        db::col::kPayCash, db::col::kTotaleSpese}) {
     const db::Value value = order.Get(amount);
     if (!value.IsNull() && !(std::isfinite(value.AsFloat()) && value.AsFloat() >= 0.0))
       return false;
@@ -163,8 +170,8 @@ bool ConfirmationAllowed(OrderEditor& editor) {
   }
   // Missing data is asked for before the question, not after the customer said Yes.
   const bool ships = session.State().FormOrderMode.Ships();
-  if (session.Ordini().Get("CLIENTE").IsNull() || session.Anagrafica().IsEmpty() ||
-      (ships && Missing(session.Anagrafica().Get("INDIRIZZODEST")))) {
+  if (session.Ordini().Get(db::col::kCliente).IsNull() || session.Anagrafica().IsEmpty() ||
+      (ships && Missing(session.Anagrafica().Get(db::col::kIndirizzoDest)))) {
     prompts.ShowMessage(texts::kPersonalDataMissing);
     return false;
   }
@@ -205,13 +212,11 @@ ConfirmResult FinishAccepted(OrderEditor& editor, const SchoolReceipt& school, c
                              bool alreadyReceived) {
   OrderSession& session = editor.Session();
   const app::AppContext& context = session.Context();
-  const std::string number = Field(session.Ordini(), "NUMORDINE");
+  const std::string number = Field(session.Ordini(), db::col::kNumOrdine);
   const int64_t code = session.OrderCode();
   try {
-    if (!session.Closed()) {
-      CloseAcceptedOrder(session.Module(), code);
-      session.Commit();
-    }
+    if (!session.Closed())
+      session.Apply([&] { CloseAcceptedOrder(session.Module(), code); });
   } catch (const std::exception& e) {
     session.Prompts().ShowMessage(texts::FormatText(texts::kReceivedNotClosed, {e.what()}));
     return ConfirmResult::Confirmed;
@@ -236,8 +241,7 @@ ConfirmResult FinishAccepted(OrderEditor& editor, const SchoolReceipt& school, c
   Report(services, ConfirmStep::ReceiptStarting);
   if (SendReceipts(editor, school, services, report, OrderPdfPath(context, number), lead)) {
     try {
-      RecordReceiptSent(session.Module().Db(), code);
-      session.Commit();
+      session.Apply([&] { RecordReceiptSent(session.Module().Db(), code); });
     } catch (const std::exception&) {
       // The receipt went; at worst the history offers to send it again.
     }
@@ -251,9 +255,9 @@ bool PrepareOrder(OrderEditor& editor, const ConfirmServices& services) {
   OrderSession& session = editor.Session();
   IOrderPrompts& prompts = session.Prompts();
   const app::AppContext& context = session.Context();
-  SetOrderField(session, "DATAORD", db::Value::Date(files::Now()));
+  SetOrderField(session, db::col::kDataOrd, db::Value::Date(files::Now()));
   Report(services, ConfirmStep::Dated);
-  const std::string number = Field(session.Ordini(), "NUMORDINE");
+  const std::string number = Field(session.Ordini(), db::col::kNumOrdine);
 
   std::optional<OrderReportData> report;
   try {
@@ -278,12 +282,11 @@ bool PrepareOrder(OrderEditor& editor, const ConfirmServices& services) {
   }
   Report(services, ConfirmStep::PdfWritten);
   const std::optional<std::string> message = ComposeOrderNotification(session, orderFile, pdf);
-  if (!message || !files::WriteFileAtOnce(StoredMessagePath(context, number), *message)) {
+  if (!message || !files::WriteFileAtomically(StoredMessagePath(context, number), *message)) {
     prompts.ShowMessage(texts::kNotificationFailed);
     return false;
   }
-  RecordSending(session.Module().Db(), session.OrderCode(), OrderMessageId(context, number));
-  session.Commit();
+  session.Apply([&] { RecordSending(session.Module().Db(), session.OrderCode(), OrderMessageId(context, number)); });
   session.RefreshSending();
   Report(services, ConfirmStep::Recorded);
   return true;
@@ -293,11 +296,11 @@ bool PrepareOrder(OrderEditor& editor, const ConfirmServices& services) {
 // rebuilt) when it went missing.
 std::optional<std::string> StoredOrderMessage(OrderSession& session) {
   const app::AppContext& context = session.Context();
-  const std::string number = Field(session.Ordini(), "NUMORDINE");
+  const std::string number = Field(session.Ordini(), db::col::kNumOrdine);
   if (auto stored = files::ReadFileBytes(StoredMessagePath(context, number)); stored && !stored->empty())
     return stored;
   auto composed = ComposeOrderNotification(session, OrderFilePath(context, number), OrderPdfPath(context, number));
-  if (composed && !files::WriteFileAtOnce(StoredMessagePath(context, number), *composed))
+  if (composed && !files::WriteFileAtomically(StoredMessagePath(context, number), *composed))
     return std::nullopt;
   return composed;
 }
@@ -316,16 +319,16 @@ std::string OrderServiceNumber(OrderSession& session) {
   const db::DataSet& order = session.Ordini();
   const auto has = [&order](const char* count) { return order.Get(count).AsInteger() >= 1; };
   std::string service;
-  if (has("TOTLISTA"))
-    service = files::ProofKey::Parse(FirstRow(session.ListaFoto(), "CHIAVE")).Service();
-  if (service.empty() && has("TOTSTAMPE"))
-    service = FirstRow(session.Stampe(), "SERVIZIO");
-  if (service.empty() && has("TOTFOTOLIBRI"))
-    service = files::ProofKey::Parse(FirstRow(session.FotoL(), "CHIAVE")).Service();
-  if (service.empty() && has("TOTSPECIALI"))
-    service = FirstRow(session.Special(), "SERVIZIO");
-  if (service.empty() && has("TOTVIDEO"))
-    service = FirstRow(session.Video(), "SERVIZIO");
+  if (has(db::col::kTotLista))
+    service = files::ProofKey::Parse(FirstRow(session.ListaFoto(), db::col::kChiave)).Service();
+  if (service.empty() && has(db::col::kTotStampe))
+    service = FirstRow(session.Stampe(), db::col::kServizio);
+  if (service.empty() && has(db::col::kTotFotoLibri))
+    service = files::ProofKey::Parse(FirstRow(session.FotoL(), db::col::kChiave)).Service();
+  if (service.empty() && has(db::col::kTotSpeciali))
+    service = FirstRow(session.Special(), db::col::kServizio);
+  if (service.empty() && has(db::col::kTotVideo))
+    service = FirstRow(session.Video(), db::col::kServizio);
   return service;
 }
 
@@ -340,18 +343,18 @@ std::optional<std::string> ComposeOrderNotification(OrderSession& session, const
   const db::DataSet& customer = session.Anagrafica();
   net::OrderTextValues values;
   values.Identita = session.Context().ActiveIdentityCode;
-  values.NumOrdine = Field(order, "NUMORDINE");
+  values.NumOrdine = Field(order, db::col::kNumOrdine);
   values.DataOrd = OrderDateText(order);
   values.NumServizio = OrderServiceNumber(session);
-  values.Nome = Field(customer, "NOME");
-  values.Cognome = Field(customer, "COGNOME");
-  values.Telefono = Field(customer, "TELEFONO");
-  values.Cellulare = Field(customer, "CELLULARE");
-  values.Mail = Field(customer, "EMAIL");
+  values.Nome = Field(customer, db::col::kNome);
+  values.Cognome = Field(customer, db::col::kCognome);
+  values.Telefono = Field(customer, db::col::kTelefono);
+  values.Cellulare = Field(customer, db::col::kCellulare);
+  values.Mail = Field(customer, db::col::kEmail);
   values.OrderMode = std::to_string(session.State().FormOrderMode.Stored());
   // Italian decimal comma whatever this machine's locale: the studio reads what the
   // customers' systems always sent.
-  values.Importo = MailAmountText(order.Get("TOTALESPESE").AsFloat());
+  values.Importo = MailAmountText(order.Get(db::col::kTotaleSpese).AsFloat());
 
   NoReplyMail mail(session.Context().Settings);
   mail.Client.TextBody = net::BuildOrderText(values);
@@ -373,12 +376,12 @@ std::optional<std::string> ComposeOrderNotification(OrderSession& session, const
 
 std::vector<std::string> FinishAcceptedOrders(db::Tdm_Main& module, const app::AppContext& context) {
   std::vector<std::string> finished;
-  for (const AcceptedOrder& order : AcceptedOpenOrders(module.Db(), context)) {
-    CloseAcceptedOrder(module, order.Code);
-    finished.push_back(order.Number);
-  }
-  if (!finished.empty())
-    module.CommitRetaining();
+  module.Apply([&] {
+    for (const AcceptedOrder& order : AcceptedOpenOrders(module.Db(), context)) {
+      CloseAcceptedOrder(module, order.Code);
+      finished.push_back(order.Number);
+    }
+  });
   return finished;
 }
 
@@ -401,7 +404,7 @@ ConfirmResult ConfirmOrder(OrderEditor& editor, const SchoolReceipt& school, con
   const bool frozen = session.Sending() == SendingState::Sending;
   if (!frozen && !PrepareOrder(editor, services))
     return ConfirmResult::Failed;
-  const std::string number = Field(session.Ordini(), "NUMORDINE");
+  const std::string number = Field(session.Ordini(), db::col::kNumOrdine);
   const std::optional<std::string> message = StoredOrderMessage(session);
   if (!message) {
     prompts.ShowMessage(texts::kExportFailed);
@@ -417,8 +420,8 @@ ConfirmResult ConfirmOrder(OrderEditor& editor, const SchoolReceipt& school, con
       services, texts::kSendingOrder, [&](net::SendControl& control) { return mail.Client.Send(prepared, &control); },
       [&] {
         try {
-          recorded = RecordAccepted(session.Module().Db(), context, session.OrderCode(), number);
-          session.Commit();
+          recorded = session.Apply(
+              [&] { return RecordAccepted(session.Module().Db(), context, session.OrderCode(), number); });
         } catch (const std::exception& e) {
           recordError = e.what();
         }
@@ -437,8 +440,7 @@ ConfirmResult ConfirmOrder(OrderEditor& editor, const SchoolReceipt& school, con
   case net::SendOutcome::Cancelled: break;
   }
   if (!frozen) {
-    ForgetSending(session.Module().Db(), context, session.OrderCode(), number);
-    session.Commit();
+    session.Apply([&] { ForgetSending(session.Module().Db(), context, session.OrderCode(), number); });
     session.RefreshSending();
   }
   prompts.ShowMessage(outcome == net::SendOutcome::Cancelled

@@ -1,5 +1,6 @@
 #include "core/orders/CustomerTexts.h"
 
+#include "core/db/CustomerColumns.h"
 #include "core/orders/OrderTexts.h"
 
 namespace quorvi::orders {
@@ -29,16 +30,18 @@ CustomerTexts ReadCustomerTexts(const db::RowSet& customer) {
   if (!customer.Active() || customer.IsEmpty())
     return {};
   auto field = [&customer](const char* name) { return customer.Get(name).AsString(); };
-  const std::string phone = field("TELEFONO");
+  const std::string phone = field(db::col::kTelefono);
   CustomerTexts texts;
-  texts.Name = field("NOME") + " " + field("COGNOME");
-  texts.PersonalData =
-      AddressText(field("INDIRIZZO"), field("CAP"), field("CITTA"), field("PROVINCIA"), field("NAZIONE")) +
-      texts::FormatText("\n%s%s\n%s", {phone.empty() ? "" : phone + " - ", field("CELLULARE"), field("EMAIL")});
-  texts.DeliveryName = field("NOMEDEST") + " " + field("COGNOMEDEST");
-  texts.DeliveryAddress = AddressText(field("INDIRIZZODEST"), field("CAPDEST"), field("CITTADEST"),
-                                      field("PROVINCIADEST"), field("NAZIONEDEST"));
-  texts.Email = field("EMAIL");
+  texts.Name = field(db::col::kNome) + " " + field(db::col::kCognome);
+  texts.PersonalData = AddressText(field(db::col::kIndirizzo), field(db::col::kCap), field(db::col::kCitta),
+                                   field(db::col::kProvincia), field(db::col::kNazione)) +
+                       texts::FormatText("\n%s%s\n%s", {phone.empty() ? "" : phone + " - ", field(db::col::kCellulare),
+                                                        field(db::col::kEmail)});
+  texts.DeliveryName = field(db::col::kNomeDest) + " " + field(db::col::kCognomeDest);
+  texts.DeliveryAddress =
+      AddressText(field(db::col::kIndirizzoDest), field(db::col::kCapDest), field(db::col::kCittaDest),
+                  field(db::col::kProvinciaDest), field(db::col::kNazioneDest));
+  texts.Email = field(db::col::kEmail);
   return texts;
 }
 

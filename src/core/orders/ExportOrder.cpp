@@ -1,6 +1,6 @@
 #include "core/orders/ExportOrder.h"
 
-#include "core/files/FileBytes.h"
+#include "core/db/OrderColumns.h"
 #include "core/files/RecordBytes.h"
 #include "core/orders/OrderSession.h"
 
@@ -8,7 +8,6 @@
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <system_error>
 
 namespace quorvi::orders {
 namespace {
@@ -65,7 +64,7 @@ bool WriteOrderFile(OrderSession& session, TqrvExportOrder& writer) {
                  std::bind(&TqrvExportOrder::WriteAccessorio, &writer, _1, _2)))
     return false;
   db::DataSet& customer = session.Anagrafica();
-  if (!customer.IsEmpty() && !order.Get("CLIENTE").IsNull() &&
+  if (!customer.IsEmpty() && !order.Get(db::col::kCliente).IsNull() &&
       !writer.WriteAnagrafica(BuildRecord(kCustomerRecord, customer, customer.CurrentIndex())))
     return false;
   return true;
@@ -84,19 +83,11 @@ std::vector<uint8_t> BuildRecord(const RecordLayout& layout, const db::RowSet& r
 }
 
 TqrvExportOrder::TqrvExportOrder(std::filesystem::path fileName)
-    : FileName_(std::move(fileName)), PartName_(FileName_.string() + ".part") {
-  // What a crash left of an earlier attempt is not part of this file.
-  std::error_code ignored;
-  std::filesystem::remove(PartName_, ignored);
-  File_ = std::make_unique<files::TDataFile>(PartName_);
-}
+    : Replacement_(std::move(fileName)), File_(std::make_unique<files::TDataFile>(Replacement_.TempPath())) {}
 
+// The record file closes before its partial file is removed.
 TqrvExportOrder::~TqrvExportOrder() {
   File_.reset();
-  if (!Committed_) {
-    std::error_code ignored;
-    std::filesystem::remove(PartName_, ignored);
-  }
 }
 
 bool TqrvExportOrder::Write(std::string_view section, std::string_view key, const std::vector<uint8_t>& record) {
@@ -107,15 +98,7 @@ bool TqrvExportOrder::Commit() {
   if (!File_)
     return false;
   File_.reset();
-  if (!files::SyncFile(PartName_))
-    return false;
-  std::error_code error;
-  std::filesystem::rename(PartName_, FileName_, error);
-  if (error)
-    return false;
-  Committed_ = true;
-  files::SyncFolder(FileName_);
-  return true;
+  return Replacement_.Commit();
 }
 
 bool ExportOrder(OrderSession& session, const std::filesystem::path& fileName) {

@@ -10,6 +10,7 @@
 //
 // Threading: the GUI thread, like the order session it reads.
 #include "core/db/RowSet.h"
+#include "core/files/AtomicWrite.h"
 #include "core/files/DataFile.h"
 #include "core/orders/OrderFileLayout.h"
 
@@ -28,7 +29,8 @@ class OrderSession;
 std::vector<uint8_t> BuildRecord(const RecordLayout& layout, const db::RowSet& rows, int row);
 
 // The writer of one order file. Records go to "<name>.part" beside the file; Commit
-// renames it over the final name. Without Commit the partial file is removed.
+// renames it over the final name (files::AtomicFile). Without Commit the partial file is
+// removed.
 class TqrvExportOrder {
 public:
   // Throws std::system_error when the partial file cannot be created.
@@ -63,9 +65,8 @@ public:
 private:
   bool Write(std::string_view section, std::string_view key, const std::vector<uint8_t>& record);
 
-  std::filesystem::path FileName_, PartName_;
+  files::AtomicFile Replacement_;
   std::unique_ptr<files::TDataFile> File_;
-  bool Committed_ = false;
 };
 
 // Writes the order the session holds (its order row, item data sets and customer) to

@@ -1,5 +1,7 @@
 #include "core/orders/FormatSelection.h"
 
+#include "core/db/Columns.h"
+#include "core/db/OrderColumns.h"
 #include "core/db/Sql.h"
 #include "core/files/OrderNumber.h"
 #include "core/files/ProofKey.h"
@@ -42,7 +44,7 @@ FormatSelection::FormatSelection(db::Tdm_Main& module, const app::AppContext& co
   if (Request_.Mode == SelectionMode::PhotoBooks)
     BookCode_ = Request_.StartValue;
   if (Request_.StartValue != -1 && !Table_.IsEmpty())
-    Table_.Locate("CODFORMATO", db::Value(Request_.StartCode));
+    Table_.Locate(db::col::kCodFormato, db::Value(Request_.StartCode));
 }
 
 const std::string& FormatSelection::Title() const {
@@ -57,7 +59,7 @@ bool FormatSelection::SelectEnabled() const {
   if (Table_.IsEmpty())
     return false;
   if (Request_.Mode != SelectionMode::PhotoBooks && Request_.StartValue == 1)
-    return Table_.Get("CODFORMATO").AsString() != Request_.StartCode;
+    return Table_.Get(db::col::kCodFormato).AsString() != Request_.StartCode;
   return true;
 }
 
@@ -70,14 +72,14 @@ SelectOutcome FormatSelection::Seleziona() {
 SelectOutcome FormatSelection::SelectFormat() {
   if (!Request_.Target)
     throw std::logic_error("FormatSelection: no target row");
-  const std::string code = Table_.Get("CODFORMATO").AsString();
+  const std::string code = Table_.Get(db::col::kCodFormato).AsString();
   if (Request_.Mode == SelectionMode::Prints) {
     const bool duplicate =
         db::QueryValue(Module_.Db(),
                        "Select CHIAVE, CODFORMATO From STAMPE Where CHIAVE = :CHIAVE AND CODFORMATO = :CODFORMATO AND "
                        "CODORDINE = :CODORDINE;",
                        {{"CHIAVE", Request_.PhotoKey}, {"CODFORMATO", code}, {"CODORDINE", Request_.OrderCode}},
-                       "CHIAVE")
+                       db::col::kChiave)
             .has_value();
     if (duplicate) {
       const files::ProofKey key = files::ProofKey::Parse(Request_.PhotoKey);
@@ -87,37 +89,38 @@ SelectOutcome FormatSelection::SelectFormat() {
   db::DataSet& target = *Request_.Target;
   if (!target.Editing() && !target.Edit())
     return {};
-  target.Set("CODFORMATO", code);
-  target.Set("FORMATO", Table_.Get("FORMATO"));
-  target.Set("PREZZO", Table_.Get("PREZZO").AsFloat());
+  target.Set(db::col::kCodFormato, code);
+  target.Set(db::col::kFormato, Table_.Get(db::col::kFormato));
+  target.Set(db::col::kPrezzo, Table_.Get(db::col::kPrezzo).AsFloat());
   return {true, {}};
 }
 
 SelectOutcome FormatSelection::SelectModel() {
-  const db::Params model{{"MODNUMBER", Table_.Get("CODFORMATO")},
-                         {"MODELLO", Table_.Get("FORMATO")},
-                         {"NUMEROPAGINE", Table_.Get("PAGINE")},
-                         {"NUMEROFOTO", Table_.Get("FOTO")},
-                         {"PREZZO", Table_.Get("PREZZO").AsFloat()}};
+  const db::Params model{{"MODNUMBER", Table_.Get(db::col::kCodFormato)},
+                         {"MODELLO", Table_.Get(db::col::kFormato)},
+                         {"NUMEROPAGINE", Table_.Get(kPagesField)},
+                         {"NUMEROFOTO", Table_.Get(db::col::kFoto)},
+                         {"PREZZO", Table_.Get(db::col::kPrezzo).AsFloat()}};
   db::Params params = model;
-  if (BookCode_ == -1) {
-    params.emplace_back("CODORDINE", Request_.OrderCode);
-    params.emplace_back("CODICEFOTOLIBRO", "FL" + files::NewOrderNumber());
-    params.emplace_back("NUMEROCOPIE", 1);
-    db::Execute(Module_.Db(),
-                "INSERT INTO FOTOLIBRI (CODORDINE, CODICEFOTOLIBRO, MODNUMBER, MODELLO, NUMEROPAGINE, NUMEROFOTO, "
-                "PREZZO, NUMEROCOPIE) VALUES (:CODORDINE, :CODICEFOTOLIBRO, :MODNUMBER, :MODELLO, :NUMEROPAGINE, "
-                ":NUMEROFOTO, :PREZZO, :NUMEROCOPIE);",
-                params);
-    BookCode_ = Module_.Db().getLastInsertRowid();
-  } else {
-    params.emplace_back("OLDCODICE", BookCode_);
-    db::Execute(Module_.Db(),
-                "UPDATE FOTOLIBRI SET MODNUMBER = :MODNUMBER, MODELLO = :MODELLO, NUMEROPAGINE = :NUMEROPAGINE,"
-                "NUMEROFOTO = :NUMEROFOTO, PREZZO = :PREZZO WHERE CODICE = :OLDCODICE;",
-                params);
-  }
-  Module_.CommitRetaining();
+  Module_.Apply([&] {
+    if (BookCode_ == -1) {
+      params.emplace_back("CODORDINE", Request_.OrderCode);
+      params.emplace_back("CODICEFOTOLIBRO", "FL" + files::NewOrderNumber());
+      params.emplace_back("NUMEROCOPIE", 1);
+      db::Execute(Module_.Db(),
+                  "INSERT INTO FOTOLIBRI (CODORDINE, CODICEFOTOLIBRO, MODNUMBER, MODELLO, NUMEROPAGINE, NUMEROFOTO, "
+                  "PREZZO, NUMEROCOPIE) VALUES (:CODORDINE, :CODICEFOTOLIBRO, :MODNUMBER, :MODELLO, :NUMEROPAGINE, "
+                  ":NUMEROFOTO, :PREZZO, :NUMEROCOPIE);",
+                  params);
+      BookCode_ = Module_.Db().getLastInsertRowid();
+    } else {
+      params.emplace_back("OLDCODICE", BookCode_);
+      db::Execute(Module_.Db(),
+                  "UPDATE FOTOLIBRI SET MODNUMBER = :MODNUMBER, MODELLO = :MODELLO, NUMEROPAGINE = :NUMEROPAGINE,"
+                  "NUMEROFOTO = :NUMEROFOTO, PREZZO = :PREZZO WHERE CODICE = :OLDCODICE;",
+                  params);
+    }
+  });
   return {true, {}};
 }
 

@@ -1,5 +1,7 @@
 #include "core/orders/ItemRows.h"
 
+#include "core/db/OrderColumns.h"
+
 #include <algorithm>
 
 namespace quorvi::orders {
@@ -7,14 +9,14 @@ namespace quorvi::orders {
 bool StepCopies(db::DataSet& rows, int delta, int low, int high, bool postWhenChanged) {
   if (!rows.Active() || rows.IsEmpty() || !rows.Edit())
     return false;
-  const int64_t copies = rows.Get("NUMEROCOPIE").AsInteger();
+  const int64_t copies = rows.Get(db::col::kNumeroCopie).AsInteger();
   const bool canMove = delta < 0 ? copies > low : copies < high;
   if (!canMove) {
     if (postWhenChanged)
       rows.Cancel();
     return false;
   }
-  rows.Set("NUMEROCOPIE", std::clamp<int64_t>(copies + delta, low, high));
+  rows.Set(db::col::kNumeroCopie, std::clamp<int64_t>(copies + delta, low, high));
   if (postWhenChanged)
     rows.Post();
   return true;

@@ -1,5 +1,8 @@
 #include "core/orders/OrderEditor.h"
 
+#include "core/db/CustomerColumns.h"
+#include "core/db/OrderColumns.h"
+
 namespace quorvi::orders {
 
 OrderEditor::OrderEditor(db::Tdm_Main& module, const app::AppContext& context, IOrderPrompts& prompts)
@@ -21,9 +24,9 @@ void OrderEditor::OpenOrder(int64_t code) {
 std::optional<std::string> OrderEditor::OpenPaymentPage(const UrlOpener& opener) {
   db::DataSet& order = Session_.Ordini();
   db::DataSet& customer = Session_.Anagrafica();
-  return orders::OpenPaymentPage(Session_.Context().Settings, customer.Get("NOME").AsString(),
-                                 customer.Get("COGNOME").AsString(), order.Get("TOTALESPESE").AsFloat(),
-                                 order.Get("NUMORDINE").AsString(), opener);
+  return orders::OpenPaymentPage(Session_.Context().Settings, customer.Get(db::col::kNome).AsString(),
+                                 customer.Get(db::col::kCognome).AsString(), order.Get(db::col::kTotaleSpese).AsFloat(),
+                                 order.Get(db::col::kNumOrdine).AsString(), opener);
 }
 
 } // namespace quorvi::orders

@@ -1,5 +1,8 @@
 #include "core/orders/OrderFileLayout.h"
 
+#include "core/db/Columns.h"
+#include "core/db/CustomerColumns.h"
+#include "core/db/OrderColumns.h"
 #include "core/files/Win1252.h"
 
 #include <cstdio>
@@ -10,91 +13,95 @@ namespace {
 using enum FieldType;
 
 constexpr FieldLayout kOrderFields[] = {
-    {"CODICE", 0, Int32},
-    {"NUMORDINE", 4, Text, 10},
-    {"DATAORD", 15, Date},
-    {"TOTLISTA", 23, Int32},
-    {"TOTSTAMPE", 27, Int32},
-    {"TOTFOTOLIBRI", 31, Int32},
-    {"TOTSPECIALI", 35, Int32},
-    {"TOTVIDEO", 39, Int32},
-    {"TOTACCESSORI", 43, Int32},
-    {"IMPORTOSTAMPE", 47, Double},
-    {"IMPORTOLIBRI", 55, Double},
-    {"IMPORTOSPECIALI", 63, Double},
-    {"IMPORTOVIDEO", 71, Double},
-    {"IMPORTOACCESSORI", 79, Double},
-    {"IMPORTOSPEDIZIONE", 87, Double},
-    {"IMPORTOTOTALE", 95, Double},
-    {"CHIUSO", 103, Bool},
-    {"CLIENTE", 104, Int32},
-    {"NOTE", 108, Text, 255},
-    {"ORDERMODE", 364, Int32},
-    {"SHIPPINGCOST", 368, Double},
-    {"PAYCASH", 376, Double},
-    {"TOTALESPESE", 384, Double},
+    {db::col::kCodice, 0, Int32},
+    {db::col::kNumOrdine, 4, Text, 10},
+    {db::col::kDataOrd, 15, Date},
+    {db::col::kTotLista, 23, Int32},
+    {db::col::kTotStampe, 27, Int32},
+    {db::col::kTotFotoLibri, 31, Int32},
+    {db::col::kTotSpeciali, 35, Int32},
+    {db::col::kTotVideo, 39, Int32},
+    {db::col::kTotAccessori, 43, Int32},
+    {db::col::kImportoStampe, 47, Double},
+    {db::col::kImportoLibri, 55, Double},
+    {db::col::kImportoSpeciali, 63, Double},
+    {db::col::kImportoVideo, 71, Double},
+    {db::col::kImportoAccessori, 79, Double},
+    {db::col::kImportoSpedizione, 87, Double},
+    {db::col::kImportoTotale, 95, Double},
+    {db::col::kChiuso, 103, Bool},
+    {db::col::kCliente, 104, Int32},
+    {db::col::kNote, 108, Text, 255},
+    {db::col::kOrderMode, 364, Int32},
+    {db::col::kShippingCost, 368, Double},
+    {db::col::kPayCash, 376, Double},
+    {db::col::kTotaleSpese, 384, Double},
 };
 
 constexpr FieldLayout kPrintFields[] = {
-    {"CODICE", 0, Int32},   {"CODORDINE", 4, Int32},     {"CHIAVE", 8, Text, 10},   {"SERVIZIO", 19, Text, 5},
-    {"FOTO", 25, Text, 5},  {"CODFORMATO", 31, Text, 5}, {"FORMATO", 37, Text, 50}, {"NUMEROCOPIE", 88, Int32},
-    {"PREZZO", 92, Double}, {"IMPORTO", 100, Double},
+    {db::col::kCodice, 0, Int32},      {db::col::kCodOrdine, 4, Int32},    {db::col::kChiave, 8, Text, 10},
+    {db::col::kServizio, 19, Text, 5}, {db::col::kFoto, 25, Text, 5},      {db::col::kCodFormato, 31, Text, 5},
+    {db::col::kFormato, 37, Text, 50}, {db::col::kNumeroCopie, 88, Int32}, {db::col::kPrezzo, 92, Double},
+    {db::col::kImporto, 100, Double},
 };
 
 constexpr FieldLayout kSpecialFields[] = {
-    {"CODICE", 0, Int32},        {"CODORDINE", 4, Int32},     {"CHIAVE", 8, Text, 10},   {"SERVIZIO", 19, Text, 5},
-    {"FOTO", 25, Text, 5},       {"CODFORMATO", 31, Text, 5}, {"FORMATO", 37, Text, 50}, {"DESCRIZIONE", 88, Text, 255},
-    {"NUMEROCOPIE", 344, Int32}, {"PREZZO", 348, Double},     {"IMPORTO", 356, Double},
+    {db::col::kCodice, 0, Int32},      {db::col::kCodOrdine, 4, Int32},        {db::col::kChiave, 8, Text, 10},
+    {db::col::kServizio, 19, Text, 5}, {db::col::kFoto, 25, Text, 5},          {db::col::kCodFormato, 31, Text, 5},
+    {db::col::kFormato, 37, Text, 50}, {db::col::kDescrizione, 88, Text, 255}, {db::col::kNumeroCopie, 344, Int32},
+    {db::col::kPrezzo, 348, Double},   {db::col::kImporto, 356, Double},
 };
 
 constexpr FieldLayout kBookFields[] = {
-    {"CODICE", 0, Int32},       {"CODORDINE", 4, Int32},     {"CODICEFOTOLIBRO", 8, Text, 12},
-    {"MODNUMBER", 21, Text, 5}, {"MODELLO", 27, Text, 50},   {"NUMEROPAGINE", 78, Int32},
-    {"NUMEROFOTO", 82, Int32},  {"CHIAVE", 86, Text, 10},    {"FOTOCOPERTINA", 97, Text, 5},
-    {"PREZZO", 103, Double},    {"NUMEROCOPIE", 111, Int32}, {"IMPORTO", 115, Double},
+    {db::col::kCodice, 0, Int32},       {db::col::kCodOrdine, 4, Int32},     {db::col::kCodiceFotoLibro, 8, Text, 12},
+    {db::col::kModNumber, 21, Text, 5}, {db::col::kModello, 27, Text, 50},   {db::col::kNumeroPagine, 78, Int32},
+    {db::col::kNumeroFoto, 82, Int32},  {db::col::kChiave, 86, Text, 10},    {db::col::kFotoCopertina, 97, Text, 5},
+    {db::col::kPrezzo, 103, Double},    {db::col::kNumeroCopie, 111, Int32}, {db::col::kImporto, 115, Double},
 };
 
 constexpr FieldLayout kBookPhotoFields[] = {
-    {"CODICE", 0, Int32},  {"CODFOTOLIBRO", 4, Int32}, {"CHIAVE", 8, Text, 10},
-    {"FOTO", 19, Text, 5}, {"COPERTINA", 25, Bool},
+    {db::col::kCodice, 0, Int32},  {db::col::kCodFotoLibro, 4, Int32}, {db::col::kChiave, 8, Text, 10},
+    {db::col::kFoto, 19, Text, 5}, {db::col::kCopertina, 25, Bool},
 };
 
 constexpr FieldLayout kListPhotoFields[] = {
-    {"CODICE", 0, Int32},
-    {"CODORDINE", 4, Int32},
-    {"CHIAVE", 8, Text, 10},
-    {"FOTO", 19, Text, 5},
+    {db::col::kCodice, 0, Int32},
+    {db::col::kCodOrdine, 4, Int32},
+    {db::col::kChiave, 8, Text, 10},
+    {db::col::kFoto, 19, Text, 5},
 };
 
 constexpr FieldLayout kVideoFields[] = {
-    {"CODICE", 0, Int32},        {"CODORDINE", 4, Int32}, {"SERVIZIO", 8, Text, 5}, {"NOTE", 14, Text, 128},
-    {"NUMEROCOPIE", 143, Int32}, {"PREZZO", 147, Double}, {"IMPORTO", 155, Double},
+    {db::col::kCodice, 0, Int32},     {db::col::kCodOrdine, 4, Int32},     {db::col::kServizio, 8, Text, 5},
+    {db::col::kNote, 14, Text, 128},  {db::col::kNumeroCopie, 143, Int32}, {db::col::kPrezzo, 147, Double},
+    {db::col::kImporto, 155, Double},
 };
 
 constexpr FieldLayout kAccessoryFields[] = {
-    {"CODICE", 0, Int32},       {"CODORDINE", 4, Int32}, {"CODACCESSORIO", 8, Text, 5}, {"DESCRIZIONE", 14, Text, 50},
-    {"NUMEROCOPIE", 65, Int32}, {"PREZZO", 69, Double},  {"IMPORTO", 77, Double},
+    {db::col::kCodice, 0, Int32},          {db::col::kCodOrdine, 4, Int32},    {db::col::kCodAccessorio, 8, Text, 5},
+    {db::col::kDescrizione, 14, Text, 50}, {db::col::kNumeroCopie, 65, Int32}, {db::col::kPrezzo, 69, Double},
+    {db::col::kImporto, 77, Double},
 };
 
 constexpr FieldLayout kCustomerFields[] = {
-    {"CODICE", 0, Int32},
-    {"NOME", 4, Text, 30},
-    {"COGNOME", 35, Text, 30},
-    {"INDIRIZZO", 66, Text, 80},
-    {"CAP", 147, Text, 10},
-    {"CITTA", 158, Text, 50},
-    {"PROVINCIA", 209, Text, 2},
-    {"NAZIONE", 212, Text, 30},
-    {"TELEFONO", 243, Text, 25},
-    {"CELLULARE", 269, Text, 25},
-    {"EMAIL", 295, Text, 80},
-    {"NOMEDEST", 376, Text, 30},
-    {"COGNOMEDEST", 407, Text, 30},
-    {"INDIRIZZODEST", 438, Text, 80},
-    {"CAPDEST", 519, Text, 10},
-    {"CITTADEST", 530, Text, 50},
-    {"PROVINCIADEST", 581, Text, 2},
-    {"NAZIONEDEST", 584, Text, 30},
+    {db::col::kCodice, 0, Int32},
+    {db::col::kNome, 4, Text, 30},
+    {db::col::kCognome, 35, Text, 30},
+    {db::col::kIndirizzo, 66, Text, 80},
+    {db::col::kCap, 147, Text, 10},
+    {db::col::kCitta, 158, Text, 50},
+    {db::col::kProvincia, 209, Text, 2},
+    {db::col::kNazione, 212, Text, 30},
+    {db::col::kTelefono, 243, Text, 25},
+    {db::col::kCellulare, 269, Text, 25},
+    {db::col::kEmail, 295, Text, 80},
+    {db::col::kNomeDest, 376, Text, 30},
+    {db::col::kCognomeDest, 407, Text, 30},
+    {db::col::kIndirizzoDest, 438, Text, 80},
+    {db::col::kCapDest, 519, Text, 10},
+    {db::col::kCittaDest, 530, Text, 50},
+    {db::col::kProvinciaDest, 581, Text, 2},
+    {db::col::kNazioneDest, 584, Text, 30},
 };
 
 } // namespace

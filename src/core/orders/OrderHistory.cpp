@@ -1,4 +1,6 @@
 #include "core/orders/OrderHistory.h"
+#include "core/db/Columns.h"
+#include "core/db/OrderColumns.h"
 #include "core/orders/OrderSending.h"
 
 #include "core/files/OrderNumber.h"
@@ -32,9 +34,10 @@ TOrderHistory::TOrderHistory(db::Tdm_Main& module) : Module_(module), SQLHistory
   SQLHistoryOrd_.Open();
   SQLHistoryOrd_.DisableControls();
   for (bool more = SQLHistoryOrd_.First(); more && !SQLHistoryOrd_.Eof(); more = SQLHistoryOrd_.Next())
-    Rows_.push_back({SQLHistoryOrd_.Get("CHIUSO").AsBoolean(),
-                     SQLHistoryOrd_.Get("NUMORDINE").AsString() + ";" + OrderDateText(SQLHistoryOrd_.Get("DATAORD")),
-                     SQLHistoryOrd_.Get("CODICE").AsInteger()});
+    Rows_.push_back({SQLHistoryOrd_.Get(db::col::kChiuso).AsBoolean(),
+                     SQLHistoryOrd_.Get(db::col::kNumOrdine).AsString() + ";" +
+                         OrderDateText(SQLHistoryOrd_.Get(db::col::kDataOrd)),
+                     SQLHistoryOrd_.Get(db::col::kCodice).AsInteger()});
   SQLHistoryOrd_.First();
   SQLHistoryOrd_.EnableControls();
   if (!Rows_.empty())
@@ -44,14 +47,14 @@ TOrderHistory::TOrderHistory(db::Tdm_Main& module) : Module_(module), SQLHistory
 bool TOrderHistory::Select(int64_t code) {
   if (code == Selected_ && !Rows_.empty())
     return true;
-  if (!SQLHistoryOrd_.Locate("CODICE", db::Value(code)))
+  if (!SQLHistoryOrd_.Locate(db::col::kCodice, db::Value(code)))
     return false;
   Selected_ = code;
   return true;
 }
 
 bool TOrderHistory::CanPrint() const {
-  return !Rows_.empty() && SQLHistoryOrd_.Get("CHIUSO").AsBoolean();
+  return !Rows_.empty() && SQLHistoryOrd_.Get(db::col::kChiuso).AsBoolean();
 }
 
 bool TOrderHistory::CanSendReceipt() const {
@@ -63,9 +66,9 @@ std::optional<OrderHistoryDetail> TOrderHistory::Detail() const {
     return std::nullopt;
   const db::DataSet& order = SQLHistoryOrd_;
   OrderHistoryDetail detail;
-  detail.Number = order.Get("NUMORDINE").AsString();
-  detail.Date = OrderDateText(order.Get("DATAORD"));
-  detail.Closed = order.Get("CHIUSO").AsBoolean();
+  detail.Number = order.Get(db::col::kNumOrdine).AsString();
+  detail.Date = OrderDateText(order.Get(db::col::kDataOrd));
+  detail.Closed = order.Get(db::col::kChiuso).AsBoolean();
   detail.Status = detail.Closed ? texts::kStatusClosed : texts::kStatusOpen;
   for (size_t i = 0; i < kKinds.size(); ++i) {
     OrderKindLine& line = detail.Lines[i];
@@ -75,9 +78,9 @@ std::optional<OrderHistoryDetail> TOrderHistory::Detail() const {
     line.Visible = line.Count > 0;
     line.Amount = kind.AmountColumn ? FormatEuro(order.Get(kind.AmountColumn).AsFloat()) : texts::kNoAmount;
   }
-  const double goods = order.Get("IMPORTOTOTALE").AsFloat();
-  const double shipping = order.Get("SHIPPINGCOST").AsFloat();
-  const double cash = order.Get("PAYCASH").AsFloat();
+  const double goods = order.Get(db::col::kImportoTotale).AsFloat();
+  const double shipping = order.Get(db::col::kShippingCost).AsFloat();
+  const double cash = order.Get(db::col::kPayCash).AsFloat();
   detail.Goods = FormatEuro(goods);
   detail.Shipping = shipping != 0 ? FormatEuro(shipping) : std::string();
   detail.CashOnDelivery = cash != 0 ? FormatEuro(cash) : std::string();
@@ -91,7 +94,7 @@ OrderReportData TOrderHistory::Report(const app::AppContext& context) const {
 
 OrderPdfResult TOrderHistory::ProvidePdf(const app::AppContext& context, const OrderPdfWriter& writer) const {
   OrderPdfResult result;
-  const std::string number = SQLHistoryOrd_.Get("NUMORDINE").AsString();
+  const std::string number = SQLHistoryOrd_.Get(db::col::kNumOrdine).AsString();
   if (Rows_.empty() || !PlainFileName(number)) {
     result.Error = "Numero d'ordine non valido: \"" + number + "\"";
     return result;

@@ -1,5 +1,6 @@
 #include "core/orders/OrderNumberMailing.h"
 
+#include "core/db/OrderColumns.h"
 #include "core/files/DateTime.h"
 #include "core/files/OrderNumber.h"
 #include "core/net/SmtpClient.h"
@@ -62,7 +63,7 @@ TOrderNumberMailing::TOrderNumberMailing(db::Tdm_Main& dm, const app::AppContext
     : Dm_(dm), Context_(context), SQLNOrdMail_(dm.SQLite3Con(), kSelectSql) {}
 
 std::optional<std::string> TOrderNumberMailing::SentOn(const std::string& number) {
-  const auto date = db::QueryValue(Dm_.Db(), kSentOnSql, {{"NUMORDINE", number}}, "DATAINVIO");
+  const auto date = db::QueryValue(Dm_.Db(), kSentOnSql, {{"NUMORDINE", number}}, db::col::kDataInvio);
   if (!date)
     return std::nullopt;
   return SendDateText(*date);
@@ -107,10 +108,11 @@ MailingOutcome TOrderNumberMailing::Send(const std::vector<std::string>& entries
 
 void TOrderNumberMailing::Record(const std::vector<std::string>& numbers) {
   const db::Value now = db::Value::Date(files::Now());
-  for (const std::string& number : numbers) {
-    db::Execute(Dm_.Db(), kInsertSql, {{"NUMORDINE", number}, {"DATAINVIO", now}, {"INVIATO", true}});
-    Dm_.CommitRetaining();
-  }
+  // The mailed list is recorded whole or not at all.
+  Dm_.Apply([&] {
+    for (const std::string& number : numbers)
+      db::Execute(Dm_.Db(), kInsertSql, {{"NUMORDINE", number}, {"DATAINVIO", now}, {"INVIATO", true}});
+  });
   if (SQLNOrdMail_.Active())
     SQLNOrdMail_.Refresh();
 }

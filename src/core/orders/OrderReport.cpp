@@ -1,5 +1,8 @@
 #include "core/orders/OrderReport.h"
 
+#include "core/db/Columns.h"
+#include "core/db/CustomerColumns.h"
+#include "core/db/OrderColumns.h"
 #include "core/db/Sql.h"
 #include "core/files/ProofKey.h"
 
@@ -44,7 +47,7 @@ constexpr const char* kVariableNames[] = {
 
 ReportTable GroupTable(const std::vector<PhotoGroup>& groups) {
   ReportTable table;
-  table.Fields = {"SERVIZIO", "FOTO"};
+  table.Fields = {db::col::kServizio, db::col::kFoto};
   for (const PhotoGroup& group : groups)
     table.Rows.push_back({db::Value(group.Service), db::Value(group.Photos)});
   return table;
@@ -136,7 +139,7 @@ void TdmReport::OpenOrderData(int64_t code) {
   Ordine_ = Query(kSqlOrdine, "CODICE", db::Value(code));
   if (Ordine_.Empty())
     throw std::runtime_error("Ordine " + std::to_string(code) + " non trovato");
-  Ana_ = Query(kSqlAna, "CODICE", Order("CLIENTE"));
+  Ana_ = Query(kSqlAna, "CODICE", Order(db::col::kCliente));
   const db::Value order(code);
   Tables_.clear();
   Tables_[kReportStampe] = Query(kSqlStampe, "CODORDINE", order);
@@ -146,14 +149,14 @@ void TdmReport::OpenOrderData(int64_t code) {
   Tables_[kReportFotoLibro] = Query(kSqlFotolibro, "CODORDINE", order);
   Tables_[kReportVideo] = Query(kSqlVideo, "CODORDINE", order);
   Tables_[kReportAccessori] = Query(kSqlAccessori, "CODORDINE", order);
-  OrderMode_ = db::OrderMode::FromStored(Order("ORDERMODE").AsInteger());
+  OrderMode_ = db::OrderMode::FromStored(Order(db::col::kOrderMode).AsInteger());
 }
 
 std::vector<ReportPhoto> TdmReport::Photos(const ReportTable& table) const {
   std::vector<ReportPhoto> photos;
   photos.reserve(table.Rows.size());
   for (size_t row = 0; row < table.Rows.size(); ++row)
-    photos.push_back({table.Get(row, "CHIAVE").AsString(), table.Get(row, "FOTO").AsString()});
+    photos.push_back({table.Get(row, db::col::kChiave).AsString(), table.Get(row, db::col::kFoto).AsString()});
   return photos;
 }
 
@@ -161,7 +164,7 @@ void TdmReport::FillFotoLibro() {
   const auto book = Tables_.find(kReportFotoLibro);
   if (book == Tables_.end() || book->second.Empty())
     return;
-  const ReportTable fotoL = Query(kSqlFotoL, "CODFOTOLIBRO", book->second.Get(0, "CODICE"));
+  const ReportTable fotoL = Query(kSqlFotoL, "CODFOTOLIBRO", book->second.Get(0, db::col::kCodice));
   Tables_[kReportFotoL] = GroupTable(GroupPhotos(Photos(fotoL)));
 }
 
@@ -173,11 +176,11 @@ void TdmReport::FillListaFoto() {
 
 void TdmReport::FillSpese() {
   ReportTable spese;
-  spese.Fields = {"DESCRIZIONE", "PREZZO"};
+  spese.Fields = {db::col::kDescrizione, db::col::kPrezzo};
   if (OrderMode_.Ships()) {
-    if (const double cost = Order("SHIPPINGCOST").AsFloat(); cost > 0)
+    if (const double cost = Order(db::col::kShippingCost).AsFloat(); cost > 0)
       spese.Rows.push_back({db::Value("Spese di spedizione"), db::Value(cost)});
-    if (const double fee = Order("PAYCASH").AsFloat(); fee > 0)
+    if (const double fee = Order(db::col::kPayCash).AsFloat(); fee > 0)
       spese.Rows.push_back({db::Value("Spese di contrassegno"), db::Value(fee)});
   }
   Tables_[kReportSpese] = std::move(spese);
@@ -198,61 +201,61 @@ std::optional<db::Value> TdmReport::GetValue(std::string_view name) const {
   };
   const bool ships = OrderMode_.Ships();
   if (name == "Ord_Numero")
-    return db::Value(Order("NUMORDINE").AsString());
+    return db::Value(Order(db::col::kNumOrdine).AsString());
   if (name == "Ord_Data")
-    return Order("DATAORD");
+    return Order(db::col::kDataOrd);
   if (name == "Identita")
     return db::Value(Context_.ActiveIdentity.Title);
   if (name == "Cli_Nome")
-    return db::Value(text("NOME") + " " + text("COGNOME"));
+    return db::Value(text(db::col::kNome) + " " + text(db::col::kCognome));
   if (name == "Cli_Indirizzo")
-    return db::Value(text("INDIRIZZO"));
+    return db::Value(text(db::col::kIndirizzo));
   if (name == "Cli_Citta")
-    return city("CAP", "CITTA", "PROVINCIA");
+    return city(db::col::kCap, db::col::kCitta, db::col::kProvincia);
   if (name == "Cli_Tel")
-    return db::Value(text("TELEFONO"));
+    return db::Value(text(db::col::kTelefono));
   if (name == "Cli_Cel")
-    return db::Value(text("CELLULARE"));
+    return db::Value(text(db::col::kCellulare));
   if (name == "Cli_Mail")
-    return db::Value(text("EMAIL"));
+    return db::Value(text(db::col::kEmail));
   if (name == "Dest_Nome" && ships)
-    return db::Value(text("NOMEDEST") + " " + text("COGNOMEDEST"));
+    return db::Value(text(db::col::kNomeDest) + " " + text(db::col::kCognomeDest));
   if (name == "Dest_Indirizzo" && ships)
-    return db::Value(text("INDIRIZZODEST"));
+    return db::Value(text(db::col::kIndirizzoDest));
   if (name == "Dest_Citta" && ships)
-    return city("CAPDEST", "CITTADEST", "PROVINCIADEST");
+    return city(db::col::kCapDest, db::col::kCittaDest, db::col::kProvinciaDest);
   if (name == "PagaRitira")
     return db::Value(PagaRitiraText(OrderMode_));
   if (name == "ST_TotFoto")
-    return db::Value(Order("TOTSTAMPE").AsInteger());
+    return db::Value(Order(db::col::kTotStampe).AsInteger());
   if (name == "ST_TotImporto")
-    return db::Value(Order("IMPORTOSTAMPE").AsFloat());
+    return db::Value(Order(db::col::kImportoStampe).AsFloat());
   if (name == "SP_TotFoto")
-    return db::Value(Order("TOTSPECIALI").AsInteger());
+    return db::Value(Order(db::col::kTotSpeciali).AsInteger());
   if (name == "SP_TotImporto")
-    return db::Value(Order("IMPORTOSPECIALI").AsFloat());
+    return db::Value(Order(db::col::kImportoSpeciali).AsFloat());
   if (name == "VI_TotVideo")
-    return db::Value(Order("TOTVIDEO").AsInteger());
+    return db::Value(Order(db::col::kTotVideo).AsInteger());
   if (name == "VI_TotImporto")
-    return db::Value(Order("IMPORTOVIDEO").AsFloat());
+    return db::Value(Order(db::col::kImportoVideo).AsFloat());
   if (name == "AC_TotImporto")
-    return db::Value(Order("IMPORTOACCESSORI").AsFloat());
+    return db::Value(Order(db::col::kImportoAccessori).AsFloat());
   if (name == "SPE_TotImporto")
-    return db::Value(Order("SHIPPINGCOST").AsFloat() + Order("PAYCASH").AsFloat());
+    return db::Value(Order(db::col::kShippingCost).AsFloat() + Order(db::col::kPayCash).AsFloat());
   if (name == "TotaleOrdine")
-    return db::Value(Order("TOTALESPESE").AsFloat());
+    return db::Value(Order(db::col::kTotaleSpese).AsFloat());
   if (name == "LI_MaxFoto")
     return db::Value(int64_t{Context_.PhotoListCount});
   if (name == "LI_TotFoto")
-    return db::Value(Order("TOTLISTA").AsFloat());
+    return db::Value(Order(db::col::kTotLista).AsFloat());
   if (name == "Note")
-    return Order("NOTE");
+    return Order(db::col::kNote);
   return std::nullopt;
 }
 
 OrderReportData TdmReport::Data() const {
   OrderReportData data;
-  data.OrderNumber = Order("NUMORDINE").AsString();
+  data.OrderNumber = Order(db::col::kNumOrdine).AsString();
   data.OrderMode = OrderMode_.Stored();
   data.Title = "Ordine n. " + data.OrderNumber;
   data.Author = Context_.Settings.StudioName;

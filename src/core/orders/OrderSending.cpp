@@ -1,8 +1,8 @@
 #include "core/orders/OrderSending.h"
 
 #include "core/db/Sql.h"
+#include "core/files/AtomicWrite.h"
 #include "core/files/DateTime.h"
-#include "core/files/FileBytes.h"
 
 #include <SQLiteCpp/Statement.h>
 

@@ -1,5 +1,7 @@
 #include "core/orders/OrderSession.h"
 
+#include "core/db/Columns.h"
+#include "core/db/OrderColumns.h"
 #include "core/db/Refresh.h"
 #include "core/orders/ItemRows.h"
 #include "core/orders/OrderTexts.h"
@@ -27,12 +29,12 @@ void OrderSession::OpenOrder(int64_t code) {
   OrderCode_ = code == -1 ? Module_.CreateOrder() : code;
   Ordini_.SetParam("CODICE", OrderCode_);
   Ordini_.Refresh();
-  if (!Ordini_.IsEmpty() && Ordini_.Get("ORDERMODE").IsNull()) {
+  if (!Ordini_.IsEmpty() && Ordini_.Get(db::col::kOrderMode).IsNull()) {
     Module_.SetOrderMode(OrderCode_, db::OrderMode::Initial(Context_.OrderMode));
     Ordini_.Refresh();
   }
-  State_.FormOrderMode = db::OrderMode::FromStored(Ordini_.Get("ORDERMODE").AsInteger());
-  if (!Ordini_.IsEmpty() && Ordini_.Get("CLIENTE").IsNull()) {
+  State_.FormOrderMode = db::OrderMode::FromStored(Ordini_.Get(db::col::kOrderMode).AsInteger());
+  if (!Ordini_.IsEmpty() && Ordini_.Get(db::col::kCliente).IsNull()) {
     const db::FirstCustomerResult first = Module_.FirstCustomer();
     if (!first.Empty) {
       Module_.SetOrderCustomer(OrderCode_, first.Code);
@@ -48,7 +50,7 @@ void OrderSession::OpenOrder(int64_t code) {
 
 void OrderSession::RefreshSending() {
   Sending_ = Ordini_.Active() && !Ordini_.IsEmpty()
-                 ? ReadSendRecord(Module_.Db(), Context_, OrderCode_, Ordini_.Get("NUMORDINE").AsString()).State
+                 ? ReadSendRecord(Module_.Db(), Context_, OrderCode_, Ordini_.Get(db::col::kNumOrdine).AsString()).State
                  : SendingState::None;
 }
 
@@ -57,12 +59,12 @@ void OrderSession::OpenItems() {
     items->SetParam("CODORDINE", OrderCode_);
     items->Refresh();
   }
-  FotoL_.SetParam("CODFOTOLIBRO", FotoLibri_.IsEmpty() ? db::Value(int64_t{-1}) : FotoLibri_.Get("CODICE"));
+  FotoL_.SetParam("CODFOTOLIBRO", FotoLibri_.IsEmpty() ? db::Value(int64_t{-1}) : FotoLibri_.Get(db::col::kCodice));
   FotoL_.Refresh();
 }
 
 bool OrderSession::Closed() const {
-  return Ordini_.Active() && !Ordini_.IsEmpty() && Ordini_.Get("CHIUSO").AsBoolean();
+  return Ordini_.Active() && !Ordini_.IsEmpty() && Ordini_.Get(db::col::kChiuso).AsBoolean();
 }
 
 bool OrderSession::GuardOpenOrder() {
@@ -75,7 +77,7 @@ bool OrderSession::GuardOpenOrder() {
 }
 
 int64_t OrderSession::Customer() const {
-  const db::Value& customer = Ordini_.Get("CLIENTE");
+  const db::Value& customer = Ordini_.Get(db::col::kCliente);
   return customer.IsNull() ? -1 : customer.AsInteger();
 }
 
@@ -89,10 +91,14 @@ void OrderSession::ChangeCustomer(int64_t chosen) {
 }
 
 bool OrderSession::SetCustomerNote(const std::string& note) {
-  if (!GuardOpenOrder() || !Ordini_.Edit())
+  if (!GuardOpenOrder())
     return false;
-  Ordini_.Set("NOTE", CutCharacters(note, kMaxNoteLength));
-  return Ordini_.Post();
+  return Apply([&] {
+    if (!Ordini_.Edit())
+      return false;
+    Ordini_.Set(db::col::kNote, CutCharacters(note, kMaxNoteLength));
+    return Ordini_.Post();
+  });
 }
 
 db::DataSet* OrderSession::PageData(int page) {
@@ -141,7 +147,7 @@ void OrderSession::RefreshFavourites() {
 
 void OrderSession::RefreshFavourite(const std::string& key) {
   if (Foto_.Active())
-    Foto_.RefreshOrderedRowsWhere("CHIAVE", key); // its select orders it by CHIAVE
+    Foto_.RefreshOrderedRowsWhere(db::col::kChiave, key); // its select orders it by CHIAVE
   else
     RefreshFavourites();
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace quorvi::orders {
 
@@ -63,10 +64,10 @@ public:
 
   // The order's customer (ANAGRAFICA.CODICE), -1 when none.
   int64_t Customer() const;
-  // After the customer window returned OK with `chosen`.
+  // After the customer window returned OK with `chosen`; committed.
   void ChangeCustomer(int64_t chosen);
-  // The note of the summary page; false on a closed order. Longer texts are cut to
-  // kMaxNoteLength characters.
+  // The note of the summary page, committed; false on a closed order. Longer texts are
+  // cut to kMaxNoteLength characters.
   bool SetCustomerNote(const std::string& note);
 
   // The page-leave rule: false when the page stays (the same tab, or a pending row of
@@ -82,6 +83,8 @@ public:
   // their rows are read again, since neither the checked filter nor the key order moves.
   void RefreshFavourite(const std::string& key);
   void Commit() { Module_.CommitRetaining(); }
+  // The module's unit of work (db::Tdm_Main::Apply).
+  template <typename Work> decltype(auto) Apply(Work&& work) { return Module_.Apply(std::forward<Work>(work)); }
 
   db::DataSet& Ordini() { return Ordini_; }
   db::DataSet& Foto() { return Foto_; } // the checked favourites

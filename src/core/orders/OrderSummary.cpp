@@ -1,5 +1,6 @@
 #include "core/orders/OrderSummary.h"
 
+#include "core/db/OrderColumns.h"
 #include "core/orders/Money.h"
 #include "core/orders/OrderTexts.h"
 
@@ -44,23 +45,23 @@ const DeliveryMode kModes[] = {
 } // namespace
 
 Readiness PrintsReadiness(const db::RowSet& order) {
-  return CountReady(order, "TOTSTAMPE", texts::kNoPhotoSelected);
+  return CountReady(order, db::col::kTotStampe, texts::kNoPhotoSelected);
 }
 
 Readiness SpecialReadiness(const db::RowSet& order) {
-  return CountReady(order, "TOTSPECIALI", texts::kNoPhotoSelected);
+  return CountReady(order, db::col::kTotSpeciali, texts::kNoPhotoSelected);
 }
 
 Readiness VideoReadiness(const db::RowSet& order) {
-  return CountReady(order, "TOTVIDEO", texts::kNoVideo);
+  return CountReady(order, db::col::kTotVideo, texts::kNoVideo);
 }
 
 Readiness AccessoryReadiness(const db::RowSet& order) {
-  return CountReady(order, "TOTACCESSORI", texts::kNoAccessory);
+  return CountReady(order, db::col::kTotAccessori, texts::kNoAccessory);
 }
 
 Readiness PhotoListReadiness(const db::RowSet& order, int photoListCount) {
-  const int64_t listed = order.Get("TOTLISTA").AsInteger();
+  const int64_t listed = order.Get(db::col::kTotLista).AsInteger();
   if (listed >= photoListCount)
     return {true, texts::kReady};
   return {false, "Mancano " + std::to_string(photoListCount - listed) + " foto"};
@@ -106,17 +107,20 @@ void OrderSummary::ChooseMode(db::OrderMode mode) {
   if (Session_.Sending() != SendingState::None)
     return;
   state.FormOrderMode = mode;
-  if (Session_.Closed() || order.IsEmpty() || !order.Edit())
+  if (Session_.Closed() || order.IsEmpty())
     return;
-  order.Set("ORDERMODE", mode.Stored());
-  order.Set("SHIPPINGCOST", mode.Ships() ? state.ShipCost : 0.0);
-  order.Set("PAYCASH", mode.CashOnDelivery() ? state.CashOnDeliveryFee : 0.0);
-  order.Post();
-  Session_.Commit();
+  Session_.Apply([&] {
+    if (!order.Edit())
+      return;
+    order.Set(db::col::kOrderMode, mode.Stored());
+    order.Set(db::col::kShippingCost, mode.Ships() ? state.ShipCost : 0.0);
+    order.Set(db::col::kPayCash, mode.CashOnDelivery() ? state.CashOnDeliveryFee : 0.0);
+    order.Post();
+  });
 }
 
 bool OrderSummary::CardModesEnabled() const {
-  return CardModesAvailable(Session_.Ordini().Get("IMPORTOTOTALE").AsFloat());
+  return CardModesAvailable(Session_.Ordini().Get(db::col::kImportoTotale).AsFloat());
 }
 
 bool OrderSummary::ApplyCardThreshold() {

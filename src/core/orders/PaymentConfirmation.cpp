@@ -1,5 +1,8 @@
 #include "core/orders/PaymentConfirmation.h"
 
+#include "core/db/Columns.h"
+#include "core/db/CustomerColumns.h"
+#include "core/db/OrderColumns.h"
 #include "core/db/Tdm_Main.h"
 #include "core/files/OrderNumber.h"
 #include "core/net/SmtpClient.h"
@@ -42,7 +45,7 @@ void PaymentConfirmation::FollowOrder() {
   SQLAnagrafica_.Close();
   if (!SQLHistoryOrd_.Active() || SQLHistoryOrd_.IsEmpty())
     return;
-  SQLAnagrafica_.SetParam("CODICE", SQLHistoryOrd_.Get("CLIENTE"));
+  SQLAnagrafica_.SetParam("CODICE", SQLHistoryOrd_.Get(db::col::kCliente));
   SQLAnagrafica_.Open();
 }
 
@@ -50,9 +53,9 @@ std::vector<ConfirmedOrderRow> PaymentConfirmation::Rows() const {
   std::vector<ConfirmedOrderRow> rows;
   if (!SQLHistoryOrd_.Active())
     return rows;
-  const int code = SQLHistoryOrd_.FieldIndex("CODICE");
-  const int number = SQLHistoryOrd_.FieldIndex("NUMORDINE");
-  const int date = SQLHistoryOrd_.FieldIndex("DATAORD");
+  const int code = SQLHistoryOrd_.FieldIndex(db::col::kCodice);
+  const int number = SQLHistoryOrd_.FieldIndex(db::col::kNumOrdine);
+  const int date = SQLHistoryOrd_.FieldIndex(db::col::kDataOrd);
   for (int row = 0; row < SQLHistoryOrd_.RecordCount(); ++row)
     rows.push_back({SQLHistoryOrd_.At(row, code).AsInteger(), SQLHistoryOrd_.At(row, number).AsString(),
                     DateText(SQLHistoryOrd_.At(row, date))});
@@ -64,33 +67,33 @@ bool PaymentConfirmation::Select(int64_t code) {
     return false;
   if (SelectedCode() == code)
     return true;
-  return SQLHistoryOrd_.Locate("CODICE", db::Value(code));
+  return SQLHistoryOrd_.Locate(db::col::kCodice, db::Value(code));
 }
 
 int64_t PaymentConfirmation::SelectedCode() const {
-  return CanSend() ? SQLHistoryOrd_.Get("CODICE").AsInteger() : -1;
+  return CanSend() ? SQLHistoryOrd_.Get(db::col::kCodice).AsInteger() : -1;
 }
 
 PaymentOrderView PaymentConfirmation::Current() const {
   PaymentOrderView view;
   if (!CanSend())
     return view;
-  view.Number = SQLHistoryOrd_.Get("NUMORDINE").AsString();
-  view.Date = DateText(SQLHistoryOrd_.Get("DATAORD"));
-  view.Amount = SQLHistoryOrd_.Get("TOTALESPESE").AsFloat();
-  view.Nome = SQLAnagrafica_.Get("NOME").AsString();
-  view.Cognome = SQLAnagrafica_.Get("COGNOME").AsString();
+  view.Number = SQLHistoryOrd_.Get(db::col::kNumOrdine).AsString();
+  view.Date = DateText(SQLHistoryOrd_.Get(db::col::kDataOrd));
+  view.Amount = SQLHistoryOrd_.Get(db::col::kTotaleSpese).AsFloat();
+  view.Nome = SQLAnagrafica_.Get(db::col::kNome).AsString();
+  view.Cognome = SQLAnagrafica_.Get(db::col::kCognome).AsString();
   return view;
 }
 
 net::PaymentTextValues PaymentConfirmation::MailValues(const std::filesystem::path& receipt) const {
   net::PaymentTextValues values; // PagatoIl stays empty, Invio "0"
   values.Identita = Context_.ActiveIdentityCode;
-  values.NumOrdine = SQLHistoryOrd_.Get("NUMORDINE").AsString();
-  values.DataOrd = files::FormatDateDMY(SQLHistoryOrd_.Get("DATAORD").AsDateTime());
-  values.Importo = MailAmountText(SQLHistoryOrd_.Get("TOTALESPESE").AsFloat());
-  values.Nome = SQLAnagrafica_.Get("NOME").AsString();
-  values.Cognome = SQLAnagrafica_.Get("COGNOME").AsString();
+  values.NumOrdine = SQLHistoryOrd_.Get(db::col::kNumOrdine).AsString();
+  values.DataOrd = files::FormatDateDMY(SQLHistoryOrd_.Get(db::col::kDataOrd).AsDateTime());
+  values.Importo = MailAmountText(SQLHistoryOrd_.Get(db::col::kTotaleSpese).AsFloat());
+  values.Nome = SQLAnagrafica_.Get(db::col::kNome).AsString();
+  values.Cognome = SQLAnagrafica_.Get(db::col::kCognome).AsString();
   values.Allegato = receipt.filename().string();
   return values;
 }

@@ -1,5 +1,7 @@
 #include "core/orders/PhotoBookEditor.h"
 
+#include "core/db/Columns.h"
+#include "core/db/OrderColumns.h"
 #include "core/db/Refresh.h"
 #include "core/db/Sql.h"
 #include "core/orders/FormatSelection.h"
@@ -18,7 +20,7 @@ PhotoBookEditor::PhotoBookEditor(OrderSession& session) : Session_(session) {
   book.BeforeEdit = [this](db::RowSet&) { return Session_.GuardOpenOrder(); };
   book.BeforeInsert = book.BeforeEdit;
   book.BeforePost = [this](db::RowSet& rows) {
-    if (!rows.Get("MODELLO").IsNull())
+    if (!rows.Get(db::col::kModello).IsNull())
       return true;
     Session_.Prompts().ShowMessage(texts::kBookModelNeeded);
     return false;
@@ -30,20 +32,20 @@ PhotoBookEditor::PhotoBookEditor(OrderSession& session) : Session_(session) {
 }
 
 int64_t PhotoBookEditor::BookCode() {
-  return HasBook() ? Session_.FotoLibri().Get("CODICE").AsInteger() : -1;
+  return HasBook() ? Session_.FotoLibri().Get(db::col::kCodice).AsInteger() : -1;
 }
 
 int PhotoBookEditor::RequiredPhotos() {
-  return static_cast<int>(Session_.FotoLibri().Get("NUMEROFOTO").AsInteger());
+  return static_cast<int>(Session_.FotoLibri().Get(db::col::kNumeroFoto).AsInteger());
 }
 
 bool PhotoBookEditor::HasCover() {
-  return HasBook() && !Session_.FotoLibri().Get("FOTOCOPERTINA").IsNull();
+  return HasBook() && !Session_.FotoLibri().Get(db::col::kFotoCopertina).IsNull();
 }
 
 void PhotoBookEditor::AfterBookPost() {
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoBooks, Session_.OrderCode());
-  Session_.Commit();
+  Session_.Apply(
+      [&] { Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoBooks, Session_.OrderCode()); });
   Session_.RefreshOrder();
   db::RefreshKeepPosition(Session_.FotoLibri());
 }
@@ -66,16 +68,16 @@ bool PhotoBookEditor::ChooseModel() {
                             {SelectionMode::PhotoBooks,
                              Session_.OrderCode(),
                              code,
-                             code == -1 ? std::string() : book.Get("MODNUMBER").AsString(),
+                             code == -1 ? std::string() : book.Get(db::col::kModNumber).AsString(),
                              {},
                              nullptr});
   if (!Session_.Prompts().SelectFormat(selection))
     return false;
   book.Refresh();
-  book.Locate("CODICE", selection.PhotoBookCode());
+  book.Locate(db::col::kCodice, selection.PhotoBookCode());
   RefreshBook();
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoBooks, Session_.OrderCode());
-  Session_.Commit();
+  Session_.Apply(
+      [&] { Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoBooks, Session_.OrderCode()); });
   Session_.RefreshOrder();
   return true;
 }
@@ -86,12 +88,13 @@ bool PhotoBookEditor::RemoveBook() {
   db::DataSet& book = Session_.FotoLibri();
   book.Cancel();
   const int64_t code = BookCode();
-  SQLite::Database& db = Session_.Module().Db();
-  db::Execute(db, "delete FROM FOTOL where CODFOTOLIBRO = :CODFOTOLIBRO", {{"CODFOTOLIBRO", code}});
-  db::Execute(db, "DELETE FROM FOTOLIBRI WHERE CODICE = :CODICE;", {{"CODICE", code}});
-  db::Execute(db, "Update PREFERITE Set FOTOLIBROIN = 0;");
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoBooks, Session_.OrderCode());
-  Session_.Commit();
+  Session_.Apply([&] {
+    SQLite::Database& db = Session_.Module().Db();
+    db::Execute(db, "delete FROM FOTOL where CODFOTOLIBRO = :CODFOTOLIBRO", {{"CODFOTOLIBRO", code}});
+    db::Execute(db, "DELETE FROM FOTOLIBRI WHERE CODICE = :CODICE;", {{"CODICE", code}});
+    db::Execute(db, "Update PREFERITE Set FOTOLIBROIN = 0;");
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoBooks, Session_.OrderCode());
+  });
   Session_.RefreshOrder();
   book.Refresh();
   RefreshBook();
@@ -108,26 +111,31 @@ bool PhotoBookEditor::AddCurrentFavourite() {
   if (!Session_.GuardOpenOrder() || favourites.IsEmpty() || !CanAddPhoto())
     return false;
   db::DataSet& photos = Session_.FotoL();
-  const std::string key = favourites.Get("CHIAVE").AsString();
-  if (OrderHas(photos, "CHIAVE", key)) {
-    photos.Locate("CHIAVE", key);
-    Session_.Prompts().ShowMessage(texts::FormatText(
-        texts::kPhotoAlreadyInBook, {favourites.Get("FOTO").AsString(), favourites.Get("SERVIZIO").AsString()}));
+  const std::string key = favourites.Get(db::col::kChiave).AsString();
+  if (OrderHas(photos, db::col::kChiave, key)) {
+    photos.Locate(db::col::kChiave, key);
+    Session_.Prompts().ShowMessage(
+        texts::FormatText(texts::kPhotoAlreadyInBook,
+                          {favourites.Get(db::col::kFoto).AsString(), favourites.Get(db::col::kServizio).AsString()}));
     return false;
   }
   const int64_t code = BookCode();
-  if (!photos.Append())
+  const bool added = Session_.Apply([&] {
+    if (!photos.Append())
+      return false;
+    photos.Set(db::col::kCodFotoLibro, code);
+    photos.Set(db::col::kChiave, key);
+    photos.Set(db::col::kFoto, favourites.Get(db::col::kFoto));
+    photos.Set(db::col::kCopertina, false);
+    if (!photos.Post())
+      return false;
+    Session_.Module().UpdateBookFlag(key, code);
+    return true;
+  });
+  if (!added)
     return false;
-  photos.Set("CODFOTOLIBRO", code);
-  photos.Set("CHIAVE", key);
-  photos.Set("FOTO", favourites.Get("FOTO"));
-  photos.Set("COPERTINA", false);
-  if (!photos.Post())
-    return false;
-  Session_.Module().UpdateBookFlag(key, code);
-  Session_.Commit();
   Session_.RefreshFavourites();
-  db::RefreshAndLocate(photos, "CHIAVE");
+  db::RefreshAndLocate(photos, db::col::kChiave);
   return true;
 }
 
@@ -136,17 +144,21 @@ bool PhotoBookEditor::RemovePhoto() {
   if (!Session_.GuardOpenOrder() || photos.IsEmpty())
     return false;
   OrderState& state = Session_.State();
-  state.DeletedKey = photos.Get("CHIAVE").AsString();
-  const bool wasCover = photos.Get("COPERTINA").AsBoolean();
-  if (!photos.Delete())
+  state.DeletedKey = photos.Get(db::col::kChiave).AsString();
+  const bool wasCover = photos.Get(db::col::kCopertina).AsBoolean();
+  const bool removed = Session_.Apply([&] {
+    if (!photos.Delete())
+      return false;
+    SQLite::Database& db = Session_.Module().Db();
+    db::Execute(db, "Update PREFERITE Set FOTOLIBROIN = 0 Where CHIAVE = :CHIAVE;", {{"CHIAVE", state.DeletedKey}});
+    if (wasCover)
+      db::Execute(db, "UPDATE FOTOLIBRI SET FOTOCOPERTINA = NULL WHERE CODICE = :CODICE;", {{"CODICE", BookCode()}});
+    return true;
+  });
+  if (!removed)
     return false;
-  SQLite::Database& db = Session_.Module().Db();
-  db::Execute(db, "Update PREFERITE Set FOTOLIBROIN = 0 Where CHIAVE = :CHIAVE;", {{"CHIAVE", state.DeletedKey}});
-  if (wasCover) {
-    db::Execute(db, "UPDATE FOTOLIBRI SET FOTOCOPERTINA = NULL WHERE CODICE = :CODICE;", {{"CODICE", BookCode()}});
+  if (wasCover)
     db::RefreshKeepPosition(Session_.FotoLibri());
-  }
-  Session_.Commit();
   state.DeletedKey.clear();
   Session_.RefreshFavourites();
   return true;
@@ -154,15 +166,17 @@ bool PhotoBookEditor::RemovePhoto() {
 
 bool PhotoBookEditor::SetCover() {
   db::DataSet& photos = Session_.FotoL();
-  if (!Session_.GuardOpenOrder() || photos.IsEmpty() || photos.Get("COPERTINA").AsBoolean())
+  if (!Session_.GuardOpenOrder() || photos.IsEmpty() || photos.Get(db::col::kCopertina).AsBoolean())
     return false;
-  SQLite::Database& db = Session_.Module().Db();
   const int64_t code = BookCode();
-  db::Execute(db, "UPDATE FOTOL SET COPERTINA = 0 WHERE CODFOTOLIBRO = :CODFOTOLIBRO;", {{"CODFOTOLIBRO", code}});
-  db::Execute(db, "UPDATE FOTOL SET COPERTINA = 1 WHERE CODICE = :CODICE;", {{"CODICE", photos.Get("CODICE")}});
-  db::Execute(db, "UPDATE FOTOLIBRI SET FOTOCOPERTINA = :FOTO, CHIAVE = :CHIAVE WHERE CODICE = :CODICE;",
-              {{"FOTO", photos.Get("FOTO")}, {"CHIAVE", photos.Get("CHIAVE")}, {"CODICE", code}});
-  Session_.Commit();
+  Session_.Apply([&] {
+    SQLite::Database& db = Session_.Module().Db();
+    db::Execute(db, "UPDATE FOTOL SET COPERTINA = 0 WHERE CODFOTOLIBRO = :CODFOTOLIBRO;", {{"CODFOTOLIBRO", code}});
+    db::Execute(db, "UPDATE FOTOL SET COPERTINA = 1 WHERE CODICE = :CODICE;",
+                {{"CODICE", photos.Get(db::col::kCodice)}});
+    db::Execute(db, "UPDATE FOTOLIBRI SET FOTOCOPERTINA = :FOTO, CHIAVE = :CHIAVE WHERE CODICE = :CODICE;",
+                {{"FOTO", photos.Get(db::col::kFoto)}, {"CHIAVE", photos.Get(db::col::kChiave)}, {"CODICE", code}});
+  });
   RefreshBook();
   return true;
 }
@@ -170,12 +184,13 @@ bool PhotoBookEditor::SetCover() {
 bool PhotoBookEditor::RemoveCover() {
   if (!Session_.GuardOpenOrder() || !HasCover())
     return false;
-  SQLite::Database& db = Session_.Module().Db();
   const int64_t code = BookCode();
-  db::Execute(db, "UPDATE FOTOL SET COPERTINA = 0 WHERE CODFOTOLIBRO = :CODFOTOLIBRO;", {{"CODFOTOLIBRO", code}});
-  db::Execute(db, "UPDATE FOTOLIBRI SET FOTOCOPERTINA = NULL, CHIAVE = NULL WHERE CODICE = :CODICE;",
-              {{"CODICE", code}});
-  Session_.Commit();
+  Session_.Apply([&] {
+    SQLite::Database& db = Session_.Module().Db();
+    db::Execute(db, "UPDATE FOTOL SET COPERTINA = 0 WHERE CODFOTOLIBRO = :CODFOTOLIBRO;", {{"CODFOTOLIBRO", code}});
+    db::Execute(db, "UPDATE FOTOLIBRI SET FOTOCOPERTINA = NULL, CHIAVE = NULL WHERE CODICE = :CODICE;",
+                {{"CODICE", code}});
+  });
   RefreshBook();
   return true;
 }

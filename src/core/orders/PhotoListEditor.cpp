@@ -1,5 +1,7 @@
 #include "core/orders/PhotoListEditor.h"
 
+#include "core/db/Columns.h"
+#include "core/db/OrderColumns.h"
 #include "core/db/Refresh.h"
 #include "core/files/ProofKey.h"
 #include "core/orders/ItemRows.h"
@@ -14,7 +16,7 @@ PhotoListEditor::PhotoListEditor(OrderSession& session) : Session_(session) {
   events.AfterInsert = [this](db::RowSet&) { Session_.State().InsertingListPhoto = true; };
   events.AfterCancel = [this](db::RowSet&) { Session_.State().InsertingListPhoto = false; };
   events.BeforeDelete = [this](db::RowSet& rows) {
-    Session_.State().DeletedKey = rows.Get("CHIAVE").AsString();
+    Session_.State().DeletedKey = rows.Get(db::col::kChiave).AsString();
     return true;
   };
   events.AfterPost = [this](db::RowSet&) { AfterPost(); };
@@ -24,13 +26,14 @@ PhotoListEditor::PhotoListEditor(OrderSession& session) : Session_(session) {
 void PhotoListEditor::AfterPost() {
   db::DataSet& rows = Session_.ListaFoto();
   OrderState& state = Session_.State();
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoLists, Session_.OrderCode());
-  Session_.Module().UpdateListFlag(rows.Get("CHIAVE").AsString(), Session_.OrderCode());
-  Session_.Commit();
+  Session_.Apply([&] {
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoLists, Session_.OrderCode());
+    Session_.Module().UpdateListFlag(rows.Get(db::col::kChiave).AsString(), Session_.OrderCode());
+  });
   Session_.RefreshFavourites();
   if (state.InsertingListPhoto) {
     state.InsertingListPhoto = false;
-    db::RefreshAndLocate(rows, "CHIAVE");
+    db::RefreshAndLocate(rows, db::col::kChiave);
   } else {
     db::RefreshKeepPosition(rows);
   }
@@ -38,9 +41,10 @@ void PhotoListEditor::AfterPost() {
 
 void PhotoListEditor::AfterDelete() {
   OrderState& state = Session_.State();
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoLists, Session_.OrderCode());
-  Session_.Module().UpdateListFlag(state.DeletedKey, Session_.OrderCode());
-  Session_.Commit();
+  Session_.Apply([&] {
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::PhotoLists, Session_.OrderCode());
+    Session_.Module().UpdateListFlag(state.DeletedKey, Session_.OrderCode());
+  });
   state.DeletedKey.clear();
   Session_.RefreshFavourites();
 }
@@ -50,18 +54,19 @@ bool PhotoListEditor::AddCurrentFavourite() {
   db::DataSet& rows = Session_.ListaFoto();
   if (!Session_.GuardOpenOrder() || favourites.IsEmpty() || !rows.CheckBrowseMode())
     return false;
-  const std::string key = favourites.Get("CHIAVE").AsString();
-  if (OrderHas(rows, "CHIAVE", key)) {
-    rows.Locate("CHIAVE", key);
-    Session_.Prompts().ShowMessage(texts::FormatText(
-        texts::kPhotoAlreadyInList, {favourites.Get("FOTO").AsString(), files::ProofKey::Parse(key).Service()}));
+  const std::string key = favourites.Get(db::col::kChiave).AsString();
+  if (OrderHas(rows, db::col::kChiave, key)) {
+    rows.Locate(db::col::kChiave, key);
+    Session_.Prompts().ShowMessage(
+        texts::FormatText(texts::kPhotoAlreadyInList,
+                          {favourites.Get(db::col::kFoto).AsString(), files::ProofKey::Parse(key).Service()}));
     return false;
   }
   if (!rows.Append())
     return false;
-  rows.Set("CODORDINE", Session_.OrderCode());
-  rows.Set("CHIAVE", key);
-  rows.Set("FOTO", favourites.Get("FOTO"));
+  rows.Set(db::col::kCodOrdine, Session_.OrderCode());
+  rows.Set(db::col::kChiave, key);
+  rows.Set(db::col::kFoto, favourites.Get(db::col::kFoto));
   return rows.Post();
 }
 

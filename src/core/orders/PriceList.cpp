@@ -1,5 +1,7 @@
 #include "core/orders/PriceList.h"
 
+#include "core/db/Columns.h"
+#include "core/db/OrderColumns.h"
 #include "core/files/Settings.h"
 #include "core/files/Zlib.h"
 
@@ -25,15 +27,18 @@ std::optional<files::TDataFile> OpenList(const Path& path) {
 
 std::vector<db::FieldDef> TableFields(db::ItemKind kind) {
   if (kind == db::ItemKind::Accessories)
-    return {
-        {"CODFORMATO"}, {"FORMATO"}, {"DESCRIZIONE"}, {"PREVIEW", FieldKind::Boolean}, {"PREZZO", FieldKind::Float}};
-  return {{"CODFORMATO"},
-          {"FORMATO"},
-          {"DESCRIZIONE"},
-          {"PAGINE", FieldKind::Integer},
-          {"FOTO", FieldKind::Integer},
-          {"PREVIEW", FieldKind::Boolean},
-          {"PREZZO", FieldKind::Money}};
+    return {{db::col::kCodFormato},
+            {db::col::kFormato},
+            {db::col::kDescrizione},
+            {kPreviewField, FieldKind::Boolean},
+            {db::col::kPrezzo, FieldKind::Float}};
+  return {{db::col::kCodFormato},
+          {db::col::kFormato},
+          {db::col::kDescrizione},
+          {kPagesField, FieldKind::Integer},
+          {db::col::kFoto, FieldKind::Integer},
+          {kPreviewField, FieldKind::Boolean},
+          {db::col::kPrezzo, FieldKind::Money}};
 }
 
 } // namespace
@@ -80,18 +85,18 @@ int FillPriceTable(db::MemTable& table, const Path& path, db::ItemKind kind) {
   const bool photoBooks = kind == db::ItemKind::PhotoBooks;
   for (const auto& item : items) {
     table.Append();
-    table.Set("CODFORMATO", item.CODFORMATO);
-    table.Set("FORMATO", item.FORMATO);
-    table.Set("DESCRIZIONE", item.DESCRIZIONE);
-    if (table.HasField("PAGINE")) {
-      table.Set("PAGINE", photoBooks ? Value(item.PAGINE) : Value());
-      table.Set("FOTO", photoBooks ? Value(item.FOTO) : Value());
+    table.Set(db::col::kCodFormato, item.CODFORMATO);
+    table.Set(db::col::kFormato, item.FORMATO);
+    table.Set(db::col::kDescrizione, item.DESCRIZIONE);
+    if (table.HasField(kPagesField)) {
+      table.Set(kPagesField, photoBooks ? Value(item.PAGINE) : Value());
+      table.Set(db::col::kFoto, photoBooks ? Value(item.FOTO) : Value());
     }
-    table.Set("PREVIEW", item.PREVIEW != 0);
-    table.Set("PREZZO", item.PREZZO);
+    table.Set(kPreviewField, item.PREVIEW != 0);
+    table.Set(db::col::kPrezzo, item.PREZZO);
     table.Post();
   }
-  table.SortOnFields({kind == db::ItemKind::Accessories ? "CODFORMATO" : "FORMATO"});
+  table.SortOnFields({kind == db::ItemKind::Accessories ? db::col::kCodFormato : db::col::kFormato});
   table.EnableControls();
   return list.Refused;
 }

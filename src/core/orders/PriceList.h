@@ -20,6 +20,11 @@ namespace quorvi::orders {
 
 using Path = std::filesystem::path;
 
+// The fields of a price table that no order line has; the others are named after the
+// line columns they fill (db::col::kCodFormato, kFormato, kDescrizione, kFoto, kPrezzo).
+inline constexpr const char* kPagesField = "PAGINE";
+inline constexpr const char* kPreviewField = "PREVIEW";
+
 inline constexpr const char* kShippingCostKey = "CS001";
 
 // Bounds of what a list may ask: the studio's lists come from its server like any other

@@ -1,5 +1,7 @@
 #include "core/orders/PrintsEditor.h"
 
+#include "core/db/Columns.h"
+#include "core/db/OrderColumns.h"
 #include "core/db/Refresh.h"
 #include "core/db/Sql.h"
 #include "core/orders/FormatSelection.h"
@@ -39,12 +41,12 @@ void PrintsEditor::HookEvents(PrintKind kind) {
   db::RowSetEvents& events = Rows(kind).Events;
   events.BeforeEdit = [this](db::RowSet&) { return Session_.GuardOpenOrder(); };
   events.BeforeInsert = events.BeforeEdit;
-  events.OnNewRecord = [](db::RowSet& rows) { rows.Set("NUMEROCOPIE", 1); };
+  events.OnNewRecord = [](db::RowSet& rows) { rows.Set(db::col::kNumeroCopie, 1); };
   events.BeforePost = [this, kind](db::RowSet& rows) {
-    const db::Value copies = rows.Get("NUMEROCOPIE");
-    if (!rows.Get("FORMATO").IsNull() && !copies.IsNull() && copies.AsInteger() >= kMinPrintCopies &&
+    const db::Value copies = rows.Get(db::col::kNumeroCopie);
+    if (!rows.Get(db::col::kFormato).IsNull() && !copies.IsNull() && copies.AsInteger() >= kMinPrintCopies &&
         copies.AsInteger() <= kMaxPrintCopies) {
-      StoredBefore_ = StoredLine(kind, rows.Get("CODICE"));
+      StoredBefore_ = StoredLine(kind, rows.Get(db::col::kCodice));
       return true;
     }
     Session_.Prompts().ShowMessage(texts::kFormatNeeded);
@@ -54,7 +56,7 @@ void PrintsEditor::HookEvents(PrintKind kind) {
   events.AfterCancel = [this, kind](db::RowSet&) { Inserting(kind) = false; };
   events.AfterPost = [this, kind](db::RowSet&) { AfterPost(kind); };
   events.BeforeDelete = [this](db::RowSet& rows) {
-    Session_.State().DeletedKey = rows.Get("CHIAVE").AsString();
+    Session_.State().DeletedKey = rows.Get(db::col::kChiave).AsString();
     return true;
   };
   events.AfterDelete = [this, kind](db::RowSet&) { AfterDelete(kind); };
@@ -73,20 +75,21 @@ void PrintsEditor::AfterPost(PrintKind kind) {
   Inserting(kind) = false;
   if (Bulk_)
     return; // "Aggiungi tutte" sets the flags and totals and commits once, at its end
-  const std::string key = rows.Get("CHIAVE").AsString();
-  if (inserted)
-    UpdateFlag(kind, key);
-  // The totals change by what this line changed: summing the whole order on every post
-  // would make building it line by line quadratic.
-  const LineTotals after{rows.Get("NUMEROCOPIE").AsInteger(), rows.Get("IMPORTO").AsFloat()};
-  Session_.Module().AddToKindTotals(Session_.Ordini(), TotalsKind(kind), Session_.OrderCode(),
-                                    after.Copies - StoredBefore_.Copies, after.Amount - StoredBefore_.Amount);
-  Session_.Commit();
+  const std::string key = rows.Get(db::col::kChiave).AsString();
+  Session_.Apply([&] {
+    if (inserted)
+      UpdateFlag(kind, key);
+    // The totals change by what this line changed: summing the whole order on every post
+    // would make building it line by line quadratic.
+    const LineTotals after{rows.Get(db::col::kNumeroCopie).AsInteger(), rows.Get(db::col::kImporto).AsFloat()};
+    Session_.Module().AddToKindTotals(Session_.Ordini(), TotalsKind(kind), Session_.OrderCode(),
+                                      after.Copies - StoredBefore_.Copies, after.Amount - StoredBefore_.Amount);
+  });
   Session_.RefreshFavourite(key);
   // The post read the row back, triggers' amounts included, and no other row changed:
   // it only has to stand where the list's order puts it.
-  if (!rows.PlaceCurrentInOrder("CHIAVE"))
-    db::RefreshAndLocate(rows, "CHIAVE");
+  if (!rows.PlaceCurrentInOrder(db::col::kChiave))
+    db::RefreshAndLocate(rows, db::col::kChiave);
 }
 
 PrintsEditor::LineTotals PrintsEditor::StoredLine(PrintKind kind, const db::Value& code) {
@@ -103,9 +106,10 @@ PrintsEditor::LineTotals PrintsEditor::StoredLine(PrintKind kind, const db::Valu
 
 void PrintsEditor::AfterDelete(PrintKind kind) {
   OrderState& state = Session_.State();
-  Session_.Module().RecalcKindTotals(Session_.Ordini(), TotalsKind(kind), Session_.OrderCode());
-  UpdateFlag(kind, state.DeletedKey);
-  Session_.Commit();
+  Session_.Apply([&] {
+    Session_.Module().RecalcKindTotals(Session_.Ordini(), TotalsKind(kind), Session_.OrderCode());
+    UpdateFlag(kind, state.DeletedKey);
+  });
   Session_.RefreshFavourite(state.DeletedKey);
   state.DeletedKey.clear();
 }
@@ -115,10 +119,10 @@ bool PrintsEditor::AppendRow(PrintKind kind, const std::string& key, const std::
   db::DataSet& rows = Rows(kind);
   if (!rows.Append())
     return false;
-  rows.Set("CODORDINE", Session_.OrderCode());
-  rows.Set("CHIAVE", key);
-  rows.Set("SERVIZIO", service);
-  rows.Set("FOTO", photo);
+  rows.Set(db::col::kCodOrdine, Session_.OrderCode());
+  rows.Set(db::col::kChiave, key);
+  rows.Set(db::col::kServizio, service);
+  rows.Set(db::col::kFoto, photo);
   return true;
 }
 
@@ -132,9 +136,9 @@ bool PrintsEditor::AskPrintFormat(int startValue, const std::string& startCode, 
 void PrintsEditor::RememberFormat() {
   db::DataSet& rows = Session_.Stampe();
   OrderState& state = Session_.State();
-  state.LastPrintFormat = rows.Get("CODFORMATO").AsString();
-  state.LastPrintFormatName = rows.Get("FORMATO").AsString();
-  state.LastPrintPrice = rows.Get("PREZZO").AsFloat();
+  state.LastPrintFormat = rows.Get(db::col::kCodFormato).AsString();
+  state.LastPrintFormatName = rows.Get(db::col::kFormato).AsString();
+  state.LastPrintPrice = rows.Get(db::col::kPrezzo).AsFloat();
 }
 
 bool PrintsEditor::TakeLastFormat() {
@@ -142,9 +146,9 @@ bool PrintsEditor::TakeLastFormat() {
   if (state.LastPrintFormat.empty())
     return false;
   db::DataSet& rows = Session_.Stampe();
-  rows.Set("CODFORMATO", state.LastPrintFormat);
-  rows.Set("FORMATO", state.LastPrintFormatName);
-  rows.Set("PREZZO", state.LastPrintPrice);
+  rows.Set(db::col::kCodFormato, state.LastPrintFormat);
+  rows.Set(db::col::kFormato, state.LastPrintFormatName);
+  rows.Set(db::col::kPrezzo, state.LastPrintPrice);
   return true;
 }
 
@@ -153,10 +157,10 @@ bool PrintsEditor::AddCurrentFavourite(PrintKind kind) {
   db::DataSet& rows = Rows(kind);
   if (!Session_.GuardOpenOrder() || favourites.IsEmpty() || !rows.CheckBrowseMode())
     return false;
-  const std::string key = favourites.Get("CHIAVE").AsString();
-  const std::string service = favourites.Get("SERVIZIO").AsString();
-  const std::string photo = favourites.Get("FOTO").AsString();
-  if (OrderHas(rows, "CHIAVE", key)) {
+  const std::string key = favourites.Get(db::col::kChiave).AsString();
+  const std::string service = favourites.Get(db::col::kServizio).AsString();
+  const std::string photo = favourites.Get(db::col::kFoto).AsString();
+  if (OrderHas(rows, db::col::kChiave, key)) {
     Session_.Prompts().ShowMessage(texts::FormatText(texts::kPhotoAlreadyInOrder, {photo, service}));
     return false;
   }
@@ -178,9 +182,9 @@ int PrintsEditor::AddAllFavourites() {
   db::DataSet& rows = Session_.Stampe();
   if (!Session_.GuardOpenOrder() || favourites.IsEmpty() || !rows.CheckBrowseMode())
     return 0;
-  const db::Value current = rows.Get("CODICE");
+  const db::Value current = rows.Get(db::col::kCodice);
   std::unordered_set<std::string> printed;
-  const int keyColumn = rows.FieldIndex("CHIAVE");
+  const int keyColumn = rows.FieldIndex(db::col::kChiave);
   for (int row = 0; row < rows.RecordCount(); ++row)
     printed.insert(rows.At(row, keyColumn).AsString());
 
@@ -188,18 +192,19 @@ int PrintsEditor::AddAllFavourites() {
   const auto finish = [&] {
     Bulk_ = false;
     if (added > 0) {
-      // Every row just added is in the order, so its favourite is in the prints.
-      db::Execute(Session_.Module().Db(),
-                  "Update PREFERITE Set STAMPAIN = 1 Where CHIAVE IN (Select CHIAVE From STAMPE Where CODORDINE = "
-                  ":CODORDINE);",
-                  {{"CODORDINE", Session_.OrderCode()}});
-      Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Prints, Session_.OrderCode());
-      Session_.Commit();
+      Session_.Apply([&] {
+        // Every row just added is in the order, so its favourite is in the prints.
+        db::Execute(Session_.Module().Db(),
+                    "Update PREFERITE Set STAMPAIN = 1 Where CHIAVE IN (Select CHIAVE From STAMPE Where CODORDINE = "
+                    ":CODORDINE);",
+                    {{"CODORDINE", Session_.OrderCode()}});
+        Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Prints, Session_.OrderCode());
+      });
     }
     Session_.RefreshFavourites();
     rows.Refresh();
     if (!current.IsNull())
-      rows.Locate("CODICE", current);
+      rows.Locate(db::col::kCodice, current);
     rows.EnableControls();
     favourites.EnableControls();
   };
@@ -207,9 +212,9 @@ int PrintsEditor::AddAllFavourites() {
   rows.DisableControls();
   favourites.DisableControls();
   try {
-    const int favKey = favourites.FieldIndex("CHIAVE");
-    const int favService = favourites.FieldIndex("SERVIZIO");
-    const int favPhoto = favourites.FieldIndex("FOTO");
+    const int favKey = favourites.FieldIndex(db::col::kChiave);
+    const int favService = favourites.FieldIndex(db::col::kServizio);
+    const int favPhoto = favourites.FieldIndex(db::col::kFoto);
     for (int row = 0; row < favourites.RecordCount(); ++row) {
       const std::string key = favourites.At(row, favKey).AsString();
       if (printed.contains(key))
@@ -219,7 +224,7 @@ int PrintsEditor::AddAllFavourites() {
         break;
       bool stop = false;
       while (!TakeLastFormat()) {
-        if (AskPrintFormat(0, rows.Get("CODFORMATO").AsString(), key)) {
+        if (AskPrintFormat(0, rows.Get(db::col::kCodFormato).AsString(), key)) {
           RememberFormat();
         } else if (Session_.Prompts().AskYesNo(texts::kCancelAllQuestion)) {
           rows.Cancel();
@@ -245,9 +250,9 @@ bool PrintsEditor::AddFurtherFormat(PrintKind kind) {
   db::DataSet& rows = Rows(kind);
   if (!Session_.GuardOpenOrder() || rows.IsEmpty() || !rows.CheckBrowseMode())
     return false;
-  const std::string service = rows.Get("SERVIZIO").AsString();
-  const std::string photo = rows.Get("FOTO").AsString();
-  const std::string code = rows.Get("CODFORMATO").AsString();
+  const std::string service = rows.Get(db::col::kServizio).AsString();
+  const std::string photo = rows.Get(db::col::kFoto).AsString();
+  const std::string code = rows.Get(db::col::kCodFormato).AsString();
   const std::string key = service + photo;
   if (!AppendRow(kind, key, service, photo))
     return false;
@@ -266,14 +271,14 @@ bool PrintsEditor::ChooseFormat(PrintKind kind) {
   if (!Session_.GuardOpenOrder() || rows.IsEmpty())
     return false;
   if (kind == PrintKind::Prints) {
-    if (!AskPrintFormat(0, rows.Get("CODFORMATO").AsString(), rows.Get("CHIAVE").AsString()))
+    if (!AskPrintFormat(0, rows.Get(db::col::kCodFormato).AsString(), rows.Get(db::col::kChiave).AsString()))
       return false;
     RememberFormat();
     return true;
   }
   FormatSelection selection(
       Session_.Module(), Session_.Context(),
-      {SelectionMode::Special, Session_.OrderCode(), 0, rows.Get("CODFORMATO").AsString(), {}, &rows});
+      {SelectionMode::Special, Session_.OrderCode(), 0, rows.Get(db::col::kCodFormato).AsString(), {}, &rows});
   return Session_.Prompts().SelectFormat(selection);
 }
 
@@ -287,7 +292,7 @@ bool PrintsEditor::SetCopies(PrintKind kind, int copies) {
   if (copies < kMinPrintCopies || copies > kMaxPrintCopies || !Session_.GuardOpenOrder() || rows.IsEmpty() ||
       !rows.Edit())
     return false;
-  rows.Set("NUMEROCOPIE", copies);
+  rows.Set(db::col::kNumeroCopie, copies);
   return true;
 }
 

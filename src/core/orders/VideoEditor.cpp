@@ -1,5 +1,7 @@
 #include "core/orders/VideoEditor.h"
 
+#include "core/db/Columns.h"
+#include "core/db/OrderColumns.h"
 #include "core/db/Refresh.h"
 #include "core/orders/ItemRows.h"
 #include "core/orders/OrderTexts.h"
@@ -14,18 +16,18 @@ constexpr int kMaxCopies = 1000;
 
 void FillVideoTable(db::MemTable& table, const files::ServiceList& services) {
   table.DisableControls();
-  table.DefineFields({{"SERVIZIO"}, {"DESCRIZIONE"}, {"PREZZO", db::FieldKind::Float}});
+  table.DefineFields({{db::col::kServizio}, {db::col::kDescrizione}, {db::col::kPrezzo, db::FieldKind::Float}});
   table.Open();
   for (const auto& [key, service] : services) {
     if (!service.Videos || !IsSanePrice(service.VideoPrice))
       continue;
     table.Append();
-    table.Set("SERVIZIO", service.Number);
-    table.Set("DESCRIZIONE", service.Description);
-    table.Set("PREZZO", service.VideoPrice);
+    table.Set(db::col::kServizio, service.Number);
+    table.Set(db::col::kDescrizione, service.Description);
+    table.Set(db::col::kPrezzo, service.VideoPrice);
     table.Post();
   }
-  table.SortOnFields({"SERVIZIO"});
+  table.SortOnFields({db::col::kServizio});
   table.EnableControls();
 }
 
@@ -34,13 +36,13 @@ VideoEditor::VideoEditor(OrderSession& session) : Session_(session) {
   events.BeforeEdit = [this](db::RowSet&) { return Session_.GuardOpenOrder(); };
   events.BeforeInsert = events.BeforeEdit;
   events.AfterPost = [this](db::RowSet&) {
-    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Videos, Session_.OrderCode());
-    Session_.Commit();
-    db::RefreshAndLocate(Session_.Video(), "SERVIZIO");
+    Session_.Apply(
+        [&] { Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Videos, Session_.OrderCode()); });
+    db::RefreshAndLocate(Session_.Video(), db::col::kServizio);
   };
   events.AfterDelete = [this](db::RowSet&) {
-    Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Videos, Session_.OrderCode());
-    Session_.Commit();
+    Session_.Apply(
+        [&] { Session_.Module().RecalcKindTotals(Session_.Ordini(), db::ItemKind::Videos, Session_.OrderCode()); });
   };
 }
 
@@ -54,17 +56,17 @@ bool VideoEditor::AddHighlighted() {
   db::DataSet& rows = Session_.Video();
   if (!rows.CheckBrowseMode())
     return false;
-  const std::string service = Table_.Get("SERVIZIO").AsString();
-  if (OrderHas(rows, "SERVIZIO", service)) {
+  const std::string service = Table_.Get(db::col::kServizio).AsString();
+  if (OrderHas(rows, db::col::kServizio, service)) {
     Session_.Prompts().ShowMessage(texts::FormatText(texts::kVideoAlreadyInOrder, {service}));
     return false;
   }
   if (!rows.Append())
     return false;
-  rows.Set("CODORDINE", Session_.OrderCode());
-  rows.Set("SERVIZIO", service);
-  rows.Set("PREZZO", Table_.Get("PREZZO").AsFloat());
-  rows.Set("NUMEROCOPIE", 1);
+  rows.Set(db::col::kCodOrdine, Session_.OrderCode());
+  rows.Set(db::col::kServizio, service);
+  rows.Set(db::col::kPrezzo, Table_.Get(db::col::kPrezzo).AsFloat());
+  rows.Set(db::col::kNumeroCopie, 1);
   return rows.Post();
 }
 
@@ -81,7 +83,7 @@ bool VideoEditor::SetNote(const std::string& note) {
   db::DataSet& rows = Session_.Video();
   if (rows.IsEmpty() || !rows.Edit())
     return false;
-  rows.Set("NOTE", CutCharacters(note, kMaxVideoNoteLength));
+  rows.Set(db::col::kNote, CutCharacters(note, kMaxVideoNoteLength));
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/customer/CustomerRegistry.h"
+#include "core/db/CustomerColumns.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TitleStrip.h"
 #include "ui/customer/AnagraficaList.h"
@@ -147,21 +148,22 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
     setTabOrder(previous, next);
     previous = next;
   };
-  for (const char* column : {"NOME", "COGNOME", "INDIRIZZO", "CAP", "CITTA"})
+  for (const char* column : {db::col::kNome, db::col::kCognome, db::col::kIndirizzo, db::col::kCap, db::col::kCitta})
     chain(Edit(column));
-  chain(Combo("PROVINCIA"));
-  chain(Combo("NAZIONE"));
-  for (const char* column : {"TELEFONO", "CELLULARE", "EMAIL"})
+  chain(Combo(db::col::kProvincia));
+  chain(Combo(db::col::kNazione));
+  for (const char* column : {db::col::kTelefono, db::col::kCellulare, db::col::kEmail})
     chain(Edit(column));
   chain(btnNuovo_);
   chain(btnSalva_);
   chain(btnAnnulla_);
   if (Context_.OrderMode) {
     chain(btnCopiaInDestinazione_);
-    for (const char* column : {"NOMEDEST", "COGNOMEDEST", "INDIRIZZODEST", "CAPDEST", "CITTADEST"})
+    for (const char* column :
+         {db::col::kNomeDest, db::col::kCognomeDest, db::col::kIndirizzoDest, db::col::kCapDest, db::col::kCittaDest})
       chain(Edit(column));
-    chain(Combo("PROVINCIADEST"));
-    chain(Combo("NAZIONEDEST"));
+    chain(Combo(db::col::kProvinciaDest));
+    chain(Combo(db::col::kNazioneDest));
   }
   chain(btnSalvaDatiPersonali_);
   chain(btnSalvaDatiPersonali1_);
@@ -195,23 +197,23 @@ QWidget* TForm_Anagrafica::BuildPersonal() {
   grid->setColumnStretch(2, 1);
 
   grid->addWidget(FieldLabel("Nome/Cognome*", panel), 0, 0);
-  grid->addWidget(AddEdit("NOME", "Nome", panel), 0, 1, 1, 2);
-  grid->addWidget(AddEdit("COGNOME", "Cognome", panel), 0, 3, 1, 2);
+  grid->addWidget(AddEdit(db::col::kNome, "Nome", panel), 0, 1, 1, 2);
+  grid->addWidget(AddEdit(db::col::kCognome, "Cognome", panel), 0, 3, 1, 2);
   grid->addWidget(FieldLabel("Indirizzo*", panel), 1, 0);
-  grid->addWidget(AddEdit("INDIRIZZO", "Indirizzo", panel), 1, 1, 1, 4);
+  grid->addWidget(AddEdit(db::col::kIndirizzo, "Indirizzo", panel), 1, 1, 1, 4);
   grid->addWidget(FieldLabel("Cap/Città/Prov*", panel), 2, 0);
-  grid->addWidget(AddEdit("CAP", "Cap", panel), 2, 1);
-  grid->addWidget(AddEdit("CITTA", "Città", panel), 2, 2, 1, 2);
-  grid->addWidget(AddCombo("PROVINCIA", "Provincia", true, panel), 2, 4);
+  grid->addWidget(AddEdit(db::col::kCap, "Cap", panel), 2, 1);
+  grid->addWidget(AddEdit(db::col::kCitta, "Città", panel), 2, 2, 1, 2);
+  grid->addWidget(AddCombo(db::col::kProvincia, "Provincia", true, panel), 2, 4);
   grid->addWidget(FieldLabel("Nazione*", panel), 3, 0);
-  grid->addWidget(AddCombo("NAZIONE", "Nazione", false, panel), 3, 1, 1, 2);
+  grid->addWidget(AddCombo(db::col::kNazione, "Nazione", false, panel), 3, 1, 1, 2);
   grid->addWidget(FieldLabel("Telefono", panel), 4, 0);
-  grid->addWidget(AddEdit("TELEFONO", "Telefono", panel), 4, 1, 1, 2);
+  grid->addWidget(AddEdit(db::col::kTelefono, "Telefono", panel), 4, 1, 1, 2);
   grid->addWidget(FieldLabel("Cellulare*", panel), 5, 0);
-  grid->addWidget(AddEdit("CELLULARE", "Cellulare", panel), 5, 1, 1, 2);
+  grid->addWidget(AddEdit(db::col::kCellulare, "Cellulare", panel), 5, 1, 1, 2);
   grid->addWidget(FieldLabel("Mail*", panel), 6, 0);
-  grid->addWidget(AddEdit("EMAIL", "Mail", panel), 6, 1, 1, 4);
-  Edit("CAP")->setFixedWidth(70);
+  grid->addWidget(AddEdit(db::col::kEmail, "Mail", panel), 6, 1, 1, 4);
+  Edit(db::col::kCap)->setFixedWidth(70);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -240,17 +242,17 @@ QWidget* TForm_Anagrafica::BuildShipping() {
   grid->addLayout(copyRow, 0, 0, 1, 5);
 
   grid->addWidget(FieldLabel("Nome/Cognome*", pnlDestinazione_), 1, 0);
-  grid->addWidget(AddEdit("NOMEDEST", "Nome di spedizione", pnlDestinazione_), 1, 1, 1, 2);
-  grid->addWidget(AddEdit("COGNOMEDEST", "Cognome di spedizione", pnlDestinazione_), 1, 3, 1, 2);
+  grid->addWidget(AddEdit(db::col::kNomeDest, "Nome di spedizione", pnlDestinazione_), 1, 1, 1, 2);
+  grid->addWidget(AddEdit(db::col::kCognomeDest, "Cognome di spedizione", pnlDestinazione_), 1, 3, 1, 2);
   grid->addWidget(FieldLabel("Indirizzo*", pnlDestinazione_), 2, 0);
-  grid->addWidget(AddEdit("INDIRIZZODEST", "Indirizzo di spedizione", pnlDestinazione_), 2, 1, 1, 4);
+  grid->addWidget(AddEdit(db::col::kIndirizzoDest, "Indirizzo di spedizione", pnlDestinazione_), 2, 1, 1, 4);
   grid->addWidget(FieldLabel("Cap/Città/Prov*", pnlDestinazione_), 3, 0);
-  grid->addWidget(AddEdit("CAPDEST", "Cap di spedizione", pnlDestinazione_), 3, 1);
-  grid->addWidget(AddEdit("CITTADEST", "Città di spedizione", pnlDestinazione_), 3, 2, 1, 2);
-  grid->addWidget(AddCombo("PROVINCIADEST", "Provincia di spedizione", true, pnlDestinazione_), 3, 4);
+  grid->addWidget(AddEdit(db::col::kCapDest, "Cap di spedizione", pnlDestinazione_), 3, 1);
+  grid->addWidget(AddEdit(db::col::kCittaDest, "Città di spedizione", pnlDestinazione_), 3, 2, 1, 2);
+  grid->addWidget(AddCombo(db::col::kProvinciaDest, "Provincia di spedizione", true, pnlDestinazione_), 3, 4);
   grid->addWidget(FieldLabel("Nazione*", pnlDestinazione_), 4, 0);
-  grid->addWidget(AddCombo("NAZIONEDEST", "Nazione di spedizione", false, pnlDestinazione_), 4, 1, 1, 2);
-  Edit("CAPDEST")->setFixedWidth(70);
+  grid->addWidget(AddCombo(db::col::kNazioneDest, "Nazione di spedizione", false, pnlDestinazione_), 4, 1, 1, 2);
+  Edit(db::col::kCapDest)->setFixedWidth(70);
   return pnlDestinazione_;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/customer/AnagraficaList.h"
 
+#include "core/db/CustomerColumns.h"
 #include "core/db/RowSet.h"
 
 #include <QPainter>
@@ -16,12 +17,12 @@ TCustomerListModel::TCustomerListModel(db::RowSet& rows, QObject* parent) : QAbs
       return;
     // Rows came, went or were read again: the notice arrives after the change.
     beginResetModel();
-    Surname_ = Rows_.FieldIndex("COGNOME");
-    Name_ = Rows_.FieldIndex("NOME");
+    Surname_ = Rows_.FieldIndex(db::col::kCognome);
+    Name_ = Rows_.FieldIndex(db::col::kNome);
     endResetModel();
   });
-  Surname_ = Rows_.FieldIndex("COGNOME");
-  Name_ = Rows_.FieldIndex("NOME");
+  Surname_ = Rows_.FieldIndex(db::col::kCognome);
+  Name_ = Rows_.FieldIndex(db::col::kNome);
 }
 
 TCustomerListModel::~TCustomerListModel() {

@@ -1,5 +1,6 @@
 #include "ui/info/NumOrdSend.h"
 
+#include "core/db/OrderColumns.h"
 #include "core/orders/OrderNumberMailing.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/RowSetGrid.h"
@@ -143,9 +144,9 @@ QWidget* TForm_NumOrdSend::NewEntryArea() {
 QWidget* TForm_NumOrdSend::NewSentArea() {
   auto* box = new QGroupBox("Elenco ordini inviati", this);
   box->setObjectName("gbOrdiniInviati");
-  DBGrid2_ = new TRowSetGrid({{"NUMORDINE", "Numero ordine", kNumberWidth},
-                              {"DATAINVIO", "Inviato il", kDateWidth},
-                              {"INVIATO", "Stato", kStateWidth}},
+  DBGrid2_ = new TRowSetGrid({{db::col::kNumOrdine, "Numero ordine", kNumberWidth},
+                              {db::col::kDataInvio, "Inviato il", kDateWidth},
+                              {db::col::kInviato, "Stato", kStateWidth}},
                              box);
   DBGrid2_->setObjectName("DBGrid2");
   DBGrid2_->horizontalHeader()->hide();

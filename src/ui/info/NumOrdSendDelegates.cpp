@@ -1,5 +1,6 @@
 #include "ui/info/NumOrdSendDelegates.h"
 
+#include "core/db/OrderColumns.h"
 #include "core/orders/OrderNumberMailing.h"
 #include "ui/app/ImageLists.h"
 #include "ui/app/RowSetGrid.h"
@@ -37,7 +38,7 @@ bool TSentOrdersDelegate::Sent(int row) const {
   const db::RowSet* rows = Grid_.RowSet();
   if (!rows || !rows->Active() || row < 0 || row >= rows->RecordCount())
     return false;
-  const int field = rows->FieldIndex("INVIATO");
+  const int field = rows->FieldIndex(db::col::kInviato);
   return field >= 0 && rows->At(row, field).AsBoolean();
 }
 
@@ -46,7 +47,7 @@ QString TSentOrdersDelegate::CellText(const QModelIndex& index) const {
     return {};
   const db::RowSet* rows = Grid_.RowSet();
   if (index.column() == kDateColumn && rows && rows->Active() && index.row() < rows->RecordCount()) {
-    const int field = rows->FieldIndex("DATAINVIO");
+    const int field = rows->FieldIndex(db::col::kDataInvio);
     if (field >= 0)
       return QString::fromStdString(orders::SendDateText(rows->At(index.row(), field)));
   }

@@ -1,5 +1,6 @@
 #include "ui/orders/AccessoryPage.h"
 
+#include "core/db/OrderColumns.h"
 #include "core/orders/OrderEditor.h"
 #include "core/orders/PriceList.h"
 #include "ui/orders/PageParts.h"
@@ -11,17 +12,19 @@ namespace quorvi::ui {
 namespace {
 
 ItemListSetup AccessorySetup() {
-  return {{{"CODFORMATO", "Codice", 70}, {"FORMATO", "Modello", 220}, {"PREZZO", "Prezzo", 80, ColumnKind::Money}},
-          {{"CODACCESSORIO", "Codice", 70},
-           {"NUMEROCOPIE", "Quantità", 70, ColumnKind::Integer},
-           {"DESCRIZIONE", "Descrizione", 200},
-           {"IMPORTO", "Importo", 80, ColumnKind::Money}},
+  return {{{db::col::kCodFormato, "Codice", 70},
+           {db::col::kFormato, "Modello", 220},
+           {db::col::kPrezzo, "Prezzo", 80, ColumnKind::Money}},
+          {{db::col::kCodAccessorio, "Codice", 70},
+           {db::col::kNumeroCopie, "Quantità", 70, ColumnKind::Integer},
+           {db::col::kDescrizione, "Descrizione", 200},
+           {db::col::kImporto, "Importo", 80, ColumnKind::Money}},
           "Accessori disponibili",
           "Accessori dell'ordine",
           "Decrementa la quantità",
           "Incrementa la quantità",
-          "TOTACCESSORI",
-          "IMPORTOACCESSORI"};
+          db::col::kTotAccessori,
+          db::col::kImportoAccessori};
 }
 
 } // namespace
@@ -49,13 +52,13 @@ TAccessoryPage::~TAccessoryPage() {
 
 std::string TAccessoryPage::HighlightedCode() const {
   db::MemTable& table = Editor().Accessories().Table();
-  return table.Active() && !table.IsEmpty() ? table.Get("CODFORMATO").AsString() : std::string();
+  return table.Active() && !table.IsEmpty() ? table.Get(db::col::kCodFormato).AsString() : std::string();
 }
 
 void TAccessoryPage::Refresh() {
   db::MemTable& table = Editor().Accessories().Table();
   RefreshItems(table.Active() && !table.IsEmpty());
-  lblDescrizione_->setText(QString::fromStdString(table.Get("DESCRIZIONE").AsString()));
+  lblDescrizione_->setText(QString::fromStdString(table.Get(db::col::kDescrizione).AsString()));
   const std::string code = HighlightedCode();
   if (code != PreviewCodeShown_) {
     PreviewCodeShown_ = code;

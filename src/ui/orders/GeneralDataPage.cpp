@@ -247,7 +247,6 @@ void TGeneralDataPage::EditCustomer() {
     if (ChooseCustomer(current, chosen) != 1)
       return;
     session.ChangeCustomer(chosen);
-    session.Commit();
     Refresh();
   });
 }

@@ -1,5 +1,6 @@
 #include "ui/orders/ItemListPage.h"
 
+#include "core/db/OrderColumns.h"
 #include "core/orders/OrderEditor.h"
 #include "ui/app/RowSetGrid.h"
 #include "ui/orders/PageParts.h"
@@ -87,7 +88,7 @@ bool TItemListPage::RefreshItems(bool canAdd) {
   btnRimuovi_->setEnabled(hasRow);
   btnDecrementa_->setEnabled(hasRow);
   btnIncrementa_->setEnabled(hasRow);
-  lblCopie_->setText(hasRow ? QString::number(RowSet_.Get("NUMEROCOPIE").AsInteger()) : QString());
+  lblCopie_->setText(hasRow ? QString::number(RowSet_.Get(db::col::kNumeroCopie).AsInteger()) : QString());
   db::DataSet& order = Editor().Session().Ordini();
   lblTotCopie_->setText(QString::number(order.Get(TotalCopiesField_).AsInteger()));
   lblTotImporto_->setText(EuroText(order.Get(TotalAmountField_).AsFloat()));

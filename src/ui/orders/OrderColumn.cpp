@@ -1,5 +1,6 @@
 #include "ui/orders/OrderColumn.h"
 
+#include "core/db/Columns.h"
 #include "core/orders/OrderSession.h"
 #include "ui/viewer/FavouritesGrid.h"
 #include "ui/viewer/PictureBox.h"
@@ -84,9 +85,10 @@ void TOrderColumn::ShowCurrent() {
     emit FavouriteChanged();
     return;
   }
-  Heading_->setText(QStringLiteral("S: ") + Field(data, "SERVIZIO") + QStringLiteral("    F: ") + Field(data, "FOTO"));
+  Heading_->setText(QStringLiteral("S: ") + Field(data, db::col::kServizio) + QStringLiteral("    F: ") +
+                    Field(data, db::col::kFoto));
   Counter_->setText(QStringLiteral("Foto: %1 di %2").arg(data.RecNo()).arg(data.RecordCount()));
-  TProofPicture shown = LoadProofPicture(ProofsFolder_, data.Get("CHIAVE").AsString());
+  TProofPicture shown = LoadProofPicture(ProofsFolder_, data.Get(db::col::kChiave).AsString());
   Preview_->SetPicture(shown.Picture);
   Preview_->SetNote(shown.Note);
   emit FavouriteChanged();
@@ -96,7 +98,8 @@ void TOrderColumn::Zoom() {
   const db::DataSet& data = Session_.Foto();
   if (!data.Active() || data.IsEmpty())
     return;
-  ShowPhotoZoom(window(), Field(data, "SERVIZIO"), Field(data, "FOTO"), Preview_->Picture(), Preview_->Note());
+  ShowPhotoZoom(window(), Field(data, db::col::kServizio), Field(data, db::col::kFoto), Preview_->Picture(),
+                Preview_->Note());
 }
 
 bool TOrderColumn::eventFilter(QObject* watched, QEvent* event) {

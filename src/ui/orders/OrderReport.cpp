@@ -1,5 +1,6 @@
 #include "ui/orders/OrderReport.h"
 
+#include "core/files/AtomicWrite.h"
 #include "ui/orders/OrderReportLayout.h"
 #include "ui/orders/OrderReportRenderer.h"
 
@@ -15,7 +16,6 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <exception>
-#include <system_error>
 
 namespace quorvi::ui {
 namespace {
@@ -63,20 +63,15 @@ bool WriteOrderPdf(const orders::OrderReportData& data, const std::filesystem::p
     if (!RenderOn(data, writer, error))
       return false;
   }
-  std::filesystem::path partial = file;
-  partial += ".part";
-  std::error_code code;
+  files::AtomicFile replacement(file);
   try {
-    WriteWithAuthor(buffer.data(), data.Author, partial);
+    WriteWithAuthor(buffer.data(), data.Author, replacement.TempPath());
   } catch (const std::exception& e) {
     error = e.what();
-    std::filesystem::remove(partial, code);
     return false;
   }
-  std::filesystem::rename(partial, file, code);
-  if (code) {
-    error = code.message();
-    std::filesystem::remove(partial, code);
+  if (!replacement.Commit()) {
+    error = replacement.Failure().message();
     return false;
   }
   return true;

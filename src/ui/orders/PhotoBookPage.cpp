@@ -1,5 +1,7 @@
 #include "ui/orders/PhotoBookPage.h"
 
+#include "core/db/Columns.h"
+#include "core/db/OrderColumns.h"
 #include "core/orders/OrderEditor.h"
 #include "core/orders/OrderTexts.h"
 #include "core/orders/PriceList.h"
@@ -77,13 +79,14 @@ TPhotoBookPage::TPhotoBookPage(orders::OrderEditor& editor, QWidget* parent)
   PhotoPanel_ = MakePanel("Scegli le foto", this);
   btnAggiungiFoto_ = MakeButton("Aggiungi foto", PhotoPanel_);
   btnRimuoviFoto_ = MakeButton("Rimuovi foto", PhotoPanel_);
-  Photos_ = new TRowSetGrid({{"FOTO", "Foto", 150}, {"COPERTINA", "Copertina", 70, ColumnKind::Boolean}}, PhotoPanel_);
+  Photos_ = new TRowSetGrid(
+      {{db::col::kFoto, "Foto", 150}, {db::col::kCopertina, "Copertina", 70, ColumnKind::Boolean}}, PhotoPanel_);
   Photos_->setAccessibleName("Foto del foto libro");
   Photos_->setIconSize(QSize(64, 48));
   Photos_->verticalHeader()->setDefaultSectionSize(kIconRowHeight);
   Photos_->Model().SetDecoration([this](int row) -> QVariant {
     db::DataSet& photos = Editor().Session().FotoL();
-    return Icons_.Icon(photos.At(row, photos.FieldIndex("CHIAVE")).AsString());
+    return Icons_.Icon(photos.At(row, photos.FieldIndex(db::col::kChiave)).AsString());
   });
   lblFooter_ = new QLabel(PhotoPanel_);
   lblStato_ = new QLabel(PhotoPanel_);
@@ -168,24 +171,24 @@ void TPhotoBookPage::Refresh() {
   const auto text = [&](const char* field) {
     return hasBook ? QString::fromStdString(book.Get(field).AsString()) : QString();
   };
-  lblModello_->setText(text("MODELLO"));
-  lblCodice_->setText(text("MODNUMBER"));
-  lblPagine_->setText(hasBook ? text("NUMEROPAGINE") + " pagine" : QString());
-  lblFoto_->setText(text("NUMEROFOTO"));
-  lblCopie_->setText(text("NUMEROCOPIE"));
-  lblPrezzo_->setText(hasBook ? EuroText(book.Get("PREZZO").AsFloat()) : QString());
-  lblImporto_->setText(hasBook ? EuroText(book.Get("IMPORTO").AsFloat()) : QString());
+  lblModello_->setText(text(db::col::kModello));
+  lblCodice_->setText(text(db::col::kModNumber));
+  lblPagine_->setText(hasBook ? text(db::col::kNumeroPagine) + " pagine" : QString());
+  lblFoto_->setText(text(db::col::kNumeroFoto));
+  lblCopie_->setText(text(db::col::kNumeroCopie));
+  lblPrezzo_->setText(hasBook ? EuroText(book.Get(db::col::kPrezzo).AsFloat()) : QString());
+  lblImporto_->setText(hasBook ? EuroText(book.Get(db::col::kImporto).AsFloat()) : QString());
   lblFooter_->setText(QString::fromStdString(items.Footer()));
   const orders::Readiness status = items.Status();
   lblStato_->setText(QString::fromStdString(status.Ready ? std::string(orders::texts::kReady) : status.Text));
   lblStato_->setStyleSheet(status.Ready ? "color: #006400; font-weight: bold;" : "color: #a00000;");
 
-  const std::string model = hasBook ? book.Get("MODNUMBER").AsString() : std::string();
+  const std::string model = hasBook ? book.Get(db::col::kModNumber).AsString() : std::string();
   if (model != ModelShown_) {
     ModelShown_ = model;
     ModelPicture_->SetPicture(ListPicture(orders::PriceListPath(session.Context(), db::ItemKind::PhotoBooks), model));
   }
-  const std::string cover = items.HasCover() ? book.Get("CHIAVE").AsString() : std::string();
+  const std::string cover = items.HasCover() ? book.Get(db::col::kChiave).AsString() : std::string();
   if (cover != CoverShown_) {
     CoverShown_ = cover;
     CoverPicture_->SetPicture(ProofPictureOf(session.Context(), cover));
@@ -201,8 +204,8 @@ std::string TPhotoBookPage::PreviewKey() const {
   orders::OrderSession& session = Editor().Session();
   db::DataSet& photos = session.FotoL();
   if (photos.Active() && !photos.IsEmpty())
-    return photos.Get("CHIAVE").AsString();
-  return Editor().Book().HasCover() ? session.FotoLibri().Get("CHIAVE").AsString() : std::string();
+    return photos.Get(db::col::kChiave).AsString();
+  return Editor().Book().HasCover() ? session.FotoLibri().Get(db::col::kChiave).AsString() : std::string();
 }
 
 QImage TPhotoBookPage::Preview() const {

@@ -1,5 +1,6 @@
 #include "ui/orders/PhotoListPage.h"
 
+#include "core/db/Columns.h"
 #include "core/files/ProofKey.h"
 #include "core/orders/OrderEditor.h"
 #include "core/orders/OrderTexts.h"
@@ -28,13 +29,13 @@ TPhotoListPage::TPhotoListPage(orders::OrderEditor& editor, QWidget* parent)
   QGroupBox* panel = MakePanel("Scegli le foto", this);
   btnAggiungiFoto_ = MakeButton("Aggiungi foto", panel);
   btnRimuoviFoto_ = MakeButton("Rimuovi foto", panel);
-  Photos_ = new TRowSetGrid({{"FOTO", "Foto", 150}}, panel);
+  Photos_ = new TRowSetGrid({{db::col::kFoto, "Foto", 150}}, panel);
   Photos_->setAccessibleName("Foto della lista");
   Photos_->setIconSize(QSize(64, 48));
   Photos_->verticalHeader()->setDefaultSectionSize(kIconRowHeight);
   Photos_->Model().SetDecoration([this](int row) -> QVariant {
     db::DataSet& rows = Editor().Session().ListaFoto();
-    return Icons_.Icon(rows.At(row, rows.FieldIndex("CHIAVE")).AsString());
+    return Icons_.Icon(rows.At(row, rows.FieldIndex(db::col::kChiave)).AsString());
   });
   lblFooter_ = new QLabel(panel);
   lblStato_ = new QLabel(panel);
@@ -86,7 +87,7 @@ void TPhotoListPage::Refresh() {
 
 std::string TPhotoListPage::CurrentKey() const {
   db::DataSet& rows = Editor().Session().ListaFoto();
-  return rows.Active() && !rows.IsEmpty() ? rows.Get("CHIAVE").AsString() : std::string();
+  return rows.Active() && !rows.IsEmpty() ? rows.Get(db::col::kChiave).AsString() : std::string();
 }
 
 QImage TPhotoListPage::Preview() const {
@@ -105,7 +106,7 @@ QString TPhotoListPage::PreviewHint() const {
   db::DataSet& rows = Editor().Session().ListaFoto();
   return QStringLiteral("Servizio: %1    Foto: %2")
       .arg(QString::fromStdString(files::ProofKey::Parse(key).Service()),
-           QString::fromStdString(rows.Get("FOTO").AsString()));
+           QString::fromStdString(rows.Get(db::col::kFoto).AsString()));
 }
 
 } // namespace quorvi::ui

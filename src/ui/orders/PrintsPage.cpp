@@ -1,5 +1,7 @@
 #include "ui/orders/PrintsPage.h"
 
+#include "core/db/Columns.h"
+#include "core/db/OrderColumns.h"
 #include "core/orders/OrderEditor.h"
 #include "core/orders/PriceList.h"
 #include "ui/app/RowSetGrid.h"
@@ -38,11 +40,11 @@ TPrintsPage::TPrintsPage(orders::OrderEditor& editor, orders::PrintKind kind, QW
     btnAggiungiTutte_ = MakeButton("Aggiungi tutte", this);
   btnAltroFormato_ = MakeButton("Aggiungi altro formato", this);
   btnRimuovi_ = MakeButton("Rimuovi", this);
-  Grid_ = new TRowSetGrid({{"SERVIZIO", "Servizio", 70},
-                           {"FOTO", "Foto", 60},
-                           {"NUMEROCOPIE", "Quantità", 65, ColumnKind::Integer},
-                           {"FORMATO", "Formato", 160},
-                           {"IMPORTO", "Importo", 80, ColumnKind::Money}},
+  Grid_ = new TRowSetGrid({{db::col::kServizio, "Servizio", 70},
+                           {db::col::kFoto, "Foto", 60},
+                           {db::col::kNumeroCopie, "Quantità", 65, ColumnKind::Integer},
+                           {db::col::kFormato, "Formato", 160},
+                           {db::col::kImporto, "Importo", 80, ColumnKind::Money}},
                           this);
   Grid_->setAccessibleName(prints ? "Stampe dell'ordine" : "Stampe speciali dell'ordine");
   lblTotCopie_ = new QLabel(this);
@@ -162,7 +164,7 @@ void TPrintsPage::TakeTypedCopies() {
   bool number = false;
   const int copies = edCopie_->text().toInt(&number);
   db::DataSet& rows = Rows();
-  if (!number || rows.IsEmpty() || rows.Get("NUMEROCOPIE") == db::Value(copies)) {
+  if (!number || rows.IsEmpty() || rows.Get(db::col::kNumeroCopie) == db::Value(copies)) {
     Refresh();
     return;
   }
@@ -202,20 +204,20 @@ void TPrintsPage::Refresh() {
   btnSalva_->setEnabled(editing || (hasRow && edCopie_->isModified()));
   btnAnnulla_->setEnabled(editing);
 
-  lblFoto_->setText(QStringLiteral("Foto: %1").arg(QString::fromStdString(rows.Get("FOTO").AsString())));
-  const std::string code = rows.Get("CODFORMATO").AsString();
-  const QString name = QString::fromStdString(rows.Get("FORMATO").AsString());
+  lblFoto_->setText(QStringLiteral("Foto: %1").arg(QString::fromStdString(rows.Get(db::col::kFoto).AsString())));
+  const std::string code = rows.Get(db::col::kCodFormato).AsString();
+  const QString name = QString::fromStdString(rows.Get(db::col::kFormato).AsString());
   lblFormato_->setText(code.empty() ? name : QString::fromStdString(code) + "  " + name);
   if (!(edCopie_->hasFocus() && edCopie_->isModified()))
-    edCopie_->setText(hasRow ? QString::number(rows.Get("NUMEROCOPIE").AsInteger()) : QString());
+    edCopie_->setText(hasRow ? QString::number(rows.Get(db::col::kNumeroCopie).AsInteger()) : QString());
   ShowFormatPicture(code);
 
   db::DataSet& order = Editor().Session().Ordini();
   const bool prints = IsPrints(Kind_);
-  lblTotCopie_->setText(QString::number(order.Get(prints ? "TOTSTAMPE" : "TOTSPECIALI").AsInteger()));
-  lblTotImporto_->setText(EuroText(order.Get(prints ? "IMPORTOSTAMPE" : "IMPORTOSPECIALI").AsFloat()));
+  lblTotCopie_->setText(QString::number(order.Get(prints ? db::col::kTotStampe : db::col::kTotSpeciali).AsInteger()));
+  lblTotImporto_->setText(EuroText(order.Get(prints ? db::col::kImportoStampe : db::col::kImportoSpeciali).AsFloat()));
 
-  const std::string key = hasRow ? rows.Get("CHIAVE").AsString() : std::string();
+  const std::string key = hasRow ? rows.Get(db::col::kChiave).AsString() : std::string();
   if (key != PreviewKeyShown_) {
     PreviewKeyShown_ = key;
     emit PreviewChanged();
@@ -232,7 +234,7 @@ void TPrintsPage::ShowFormatPicture(const std::string& code) {
 
 QImage TPrintsPage::Preview() const {
   db::DataSet& rows = Rows();
-  const std::string key = rows.Active() && !rows.IsEmpty() ? rows.Get("CHIAVE").AsString() : std::string();
+  const std::string key = rows.Active() && !rows.IsEmpty() ? rows.Get(db::col::kChiave).AsString() : std::string();
   if (key != PreviewKey_) {
     PreviewKey_ = key;
     PreviewImage_ = ProofPictureOf(Editor().Session().Context(), key);

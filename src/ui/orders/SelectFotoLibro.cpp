@@ -1,5 +1,7 @@
 #include "ui/orders/SelectFotoLibro.h"
 
+#include "core/db/Columns.h"
+#include "core/db/OrderColumns.h"
 #include "core/orders/FormatSelection.h"
 #include "core/orders/Money.h"
 #include "core/orders/PriceList.h"
@@ -148,7 +150,7 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
 void TForm_SelectFotoLibro::FillList() {
   db::MemTable& table = Selection_.Table();
   const int start = table.CurrentIndex();
-  const int name = table.FieldIndex("FORMATO");
+  const int name = table.FieldIndex(db::col::kFormato);
   ModelsTable_->setRowCount(table.RecordCount());
   for (int row = 0; row < table.RecordCount(); ++row) {
     auto* item = new QTableWidgetItem(Text(table.At(row, name)));
@@ -170,20 +172,21 @@ void TForm_SelectFotoLibro::ListRowChanged(int row) {
 void TForm_SelectFotoLibro::ShowCurrent() {
   db::MemTable& table = Selection_.Table();
   const bool any = !table.IsEmpty();
-  const std::string code = table.Get("CODFORMATO").AsString();
+  const std::string code = table.Get(db::col::kCodFormato).AsString();
   QImage picture;
-  if (any && table.Get("PREVIEW").AsBoolean())
+  if (any && table.Get(orders::kPreviewField).AsBoolean())
     picture = ListPicture(Selection_.ListPath(), code);
   HasPreview_ = !picture.isNull();
   Image1_->SetPicture(picture);
   Image1_->SetNote(any ? QString::fromUtf8("Immagine non disponibile.") : QString());
   Image1_->setCursor(HasPreview_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
-  lblFormato_->setText(any ? Text(table.Get("FORMATO")) : QString());
+  lblFormato_->setText(any ? Text(table.Get(db::col::kFormato)) : QString());
   lblCodice_->setText(QString::fromStdString(code));
-  lblPrezzo_->setText(any ? QString::fromStdString(orders::FormatEuro(table.Get("PREZZO").AsFloat())) : QString());
-  lblDescrizione_->setText(Text(table.Get("DESCRIZIONE")));
-  lblPagine_->setText(any ? Text(table.Get("PAGINE")) : QString());
-  lblFoto_->setText(any ? Text(table.Get("FOTO")) : QString());
+  lblPrezzo_->setText(any ? QString::fromStdString(orders::FormatEuro(table.Get(db::col::kPrezzo).AsFloat()))
+                          : QString());
+  lblDescrizione_->setText(Text(table.Get(db::col::kDescrizione)));
+  lblPagine_->setText(any ? Text(table.Get(orders::kPagesField)) : QString());
+  lblFoto_->setText(any ? Text(table.Get(db::col::kFoto)) : QString());
   btnSeleziona_->setEnabled(Selection_.SelectEnabled());
 }
 

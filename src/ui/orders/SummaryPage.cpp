@@ -1,6 +1,7 @@
 #include "ui/orders/SummaryPage.h"
 #include "ui/orders/OrderConfirmation.h"
 
+#include "core/db/OrderColumns.h"
 #include "core/orders/CustomerTexts.h"
 #include "core/orders/Money.h"
 #include "core/orders/OrderEditor.h"
@@ -267,7 +268,7 @@ void TSummaryPage::Refresh() {
   DeliveryName_->setText(Text(customer.DeliveryName));
   DeliveryAddress_->setText(Text(customer.DeliveryAddress));
   DeliveryPanel_->setVisible(Editor().Summary().DeliveryAddressShown());
-  Note_->setText(Text(session.Ordini().Get("NOTE").AsString()));
+  Note_->setText(Text(session.Ordini().Get(db::col::kNote).AsString()));
   const bool closed = session.Closed();
   NotePanel_->setEnabled(!session.Locked());
   btnConfirm_->setEnabled(Editor().Summary().ConfirmEnabled());
@@ -319,10 +320,10 @@ void TSummaryPage::ShowKinds() {
 void TSummaryPage::ShowTotals() {
   const db::DataSet& order = Editor().Session().Ordini();
   const db::OrderMode mode = Editor().Session().State().FormOrderMode;
-  GoodsTotal_->setText(Euro(order.Get("IMPORTOTOTALE").AsFloat()));
-  Shipping_->setText(Euro(order.Get("SHIPPINGCOST").AsFloat()));
-  Cash_->setText(Euro(order.Get("PAYCASH").AsFloat()));
-  Total_->setText(Euro(order.Get("TOTALESPESE").AsFloat()));
+  GoodsTotal_->setText(Euro(order.Get(db::col::kImportoTotale).AsFloat()));
+  Shipping_->setText(Euro(order.Get(db::col::kShippingCost).AsFloat()));
+  Cash_->setText(Euro(order.Get(db::col::kPayCash).AsFloat()));
+  Total_->setText(Euro(order.Get(db::col::kTotaleSpese).AsFloat()));
   CostRows_->setVisible(mode.IsChoice());
   ModePanel_->setVisible(mode.IsChoice());
   const orders::DeliveryMode& info = orders::ModeInfo(mode);
@@ -363,11 +364,10 @@ void TSummaryPage::EditNote() {
     orders::OrderSession& session = Editor().Session();
     if (!session.GuardOpenOrder())
       return;
-    QString note = Text(session.Ordini().Get("NOTE").AsString());
+    QString note = Text(session.Ordini().Get(db::col::kNote).AsString());
     if (!InputNote(note, window()))
       return;
     session.SetCustomerNote(note.toStdString());
-    session.Commit();
     Refresh();
   });
 }

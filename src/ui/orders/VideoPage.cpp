@@ -1,5 +1,7 @@
 #include "ui/orders/VideoPage.h"
 
+#include "core/db/Columns.h"
+#include "core/db/OrderColumns.h"
 #include "core/orders/OrderEditor.h"
 #include "ui/orders/PageParts.h"
 
@@ -18,18 +20,19 @@ constexpr const char* kNoteText = "Specificare i dati per la personalizzazione d
 constexpr const char* kNoteTitle = "Note per la personalizzazione -  ";
 
 ItemListSetup VideoSetup() {
-  return {
-      {{"SERVIZIO", "Servizio", 70}, {"DESCRIZIONE", "Descrizione", 260}, {"PREZZO", "Prezzo", 80, ColumnKind::Money}},
-      {{"SERVIZIO", "Servizio", 70},
-       {"PREZZO", "Prezzo", 80, ColumnKind::Money},
-       {"NUMEROCOPIE", "Quantità", 70, ColumnKind::Integer},
-       {"IMPORTO", "Importo", 80, ColumnKind::Money}},
-      "Video disponibili",
-      "Video dell'ordine",
-      {},
-      {},
-      "TOTVIDEO",
-      "IMPORTOVIDEO"};
+  return {{{db::col::kServizio, "Servizio", 70},
+           {db::col::kDescrizione, "Descrizione", 260},
+           {db::col::kPrezzo, "Prezzo", 80, ColumnKind::Money}},
+          {{db::col::kServizio, "Servizio", 70},
+           {db::col::kPrezzo, "Prezzo", 80, ColumnKind::Money},
+           {db::col::kNumeroCopie, "Quantità", 70, ColumnKind::Integer},
+           {db::col::kImporto, "Importo", 80, ColumnKind::Money}},
+          "Video disponibili",
+          "Video dell'ordine",
+          {},
+          {},
+          db::col::kTotVideo,
+          db::col::kImportoVideo};
 }
 
 } // namespace
@@ -77,8 +80,8 @@ void TVideoPage::Refresh() {
   NotePanel_->setEnabled(hasRow);
   btnSalva_->setEnabled(editing);
   btnAnnulla_->setEnabled(editing);
-  NotePanel_->setTitle(QString::fromUtf8(kNoteTitle) + QString::fromStdString(rows.Get("SERVIZIO").AsString()));
-  const QString note = QString::fromStdString(rows.Get("NOTE").AsString());
+  NotePanel_->setTitle(QString::fromUtf8(kNoteTitle) + QString::fromStdString(rows.Get(db::col::kServizio).AsString()));
+  const QString note = QString::fromStdString(rows.Get(db::col::kNote).AsString());
   if (edNote_->text() != note)
     edNote_->setText(note);
 }

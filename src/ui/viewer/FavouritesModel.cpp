@@ -1,5 +1,8 @@
 #include "ui/viewer/FavouritesModel.h"
 
+#include "core/db/Columns.h"
+#include "core/db/FavouriteColumns.h"
+
 #include <array>
 
 namespace quorvi::ui {
@@ -7,16 +10,16 @@ namespace quorvi::ui {
 namespace {
 
 constexpr std::array<FavouriteColumn, 6> kPanelColumns = {{
-    {"SERVIZIO", "Servizio", 58, FavouriteCell::Text},
-    {"FOTO", "Foto", 45, FavouriteCell::Text},
-    {"STAMPAIN", "O", 12, FavouriteCell::Flag, 0, "In ordine per la stampa"},
-    {"FOTOLIBROIN", "FOTOLIBROIN", 12, FavouriteCell::Flag, 1, "Aggiunta al foto libro"},
-    {"LISTAIN", "LISTAIN", 12, FavouriteCell::Flag, 2, "Aggiunta alla lista per la stampa"},
-    {"SPECIALEIN", "SPECIALEIN", 12, FavouriteCell::Flag, 3, "Aggiunta a stampe speciali"},
+    {db::col::kServizio, "Servizio", 58, FavouriteCell::Text},
+    {db::col::kFoto, "Foto", 45, FavouriteCell::Text},
+    {db::col::kStampaIn, "O", 12, FavouriteCell::Flag, 0, "In ordine per la stampa"},
+    {db::col::kFotoLibroIn, db::col::kFotoLibroIn, 12, FavouriteCell::Flag, 1, "Aggiunta al foto libro"},
+    {db::col::kListaIn, db::col::kListaIn, 12, FavouriteCell::Flag, 2, "Aggiunta alla lista per la stampa"},
+    {db::col::kSpecialeIn, db::col::kSpecialeIn, 12, FavouriteCell::Flag, 3, "Aggiunta a stampe speciali"},
 }};
 
 constexpr std::array<FavouriteColumn, 7> kZoomColumns = {{
-    {"CHECKED", "CHECKED", 20, FavouriteCell::Check},
+    {db::col::kChecked, db::col::kChecked, 20, FavouriteCell::Check},
     kPanelColumns[0],
     kPanelColumns[1],
     kPanelColumns[2],
@@ -61,7 +64,7 @@ void TFavouritesModel::ReadFieldIndexes() {
     return;
   for (size_t i = 0; i < Columns_.size(); ++i)
     Fields_[i] = Data_->FieldIndex(Columns_[i].Field);
-  CheckedField_ = Data_->FieldIndex("CHECKED");
+  CheckedField_ = Data_->FieldIndex(db::col::kChecked);
 }
 
 void TFavouritesModel::OnChange(const db::Change& change) {

@@ -1,5 +1,7 @@
 #include "ui/viewer/ZoomPreferiti.h"
 
+#include "core/db/Columns.h"
+#include "core/db/FavouriteColumns.h"
 #include "core/db/Tdm_Main.h"
 #include "ui/app/FontFinder.h"
 #include "ui/app/ImageLists.h"
@@ -182,11 +184,12 @@ void TForm_ZoomPreferiti::dsPreferiteVDataChange() {
     return;
   }
   if (FavouritesMode_)
-    SetLabel(
-        LabelPattern_.arg(data->RecNo()).arg(data->RecordCount()).arg(Field(*data, "SERVIZIO"), Field(*data, "FOTO")));
+    SetLabel(LabelPattern_.arg(data->RecNo())
+                 .arg(data->RecordCount())
+                 .arg(Field(*data, db::col::kServizio), Field(*data, db::col::kFoto)));
   else
-    SetLabel(LabelPattern_.arg(Field(*data, "SERVIZIO"), Field(*data, "FOTO")));
-  ShowFavouriteImage(data->Get("CHIAVE").AsString());
+    SetLabel(LabelPattern_.arg(Field(*data, db::col::kServizio), Field(*data, db::col::kFoto)));
+  ShowFavouriteImage(data->Get(db::col::kChiave).AsString());
 }
 
 void TForm_ZoomPreferiti::ShowFavouriteImage(const std::string& key) {
@@ -217,9 +220,8 @@ void TForm_ZoomPreferiti::btnCheckUnCheckClick() {
   if (!Dm_ || !data || !data->Active() || data->IsEmpty())
     return;
   ChangeMarks([&] {
-    const bool wasChecked = data->Get("CHECKED").AsBoolean();
-    Dm_->SetFavouriteChecked(data->Get("CODICE").AsInteger(), wasChecked ? 0 : 1);
-    Dm_->CommitRetaining();
+    const bool wasChecked = data->Get(db::col::kChecked).AsBoolean();
+    Dm_->SetFavouriteChecked(data->Get(db::col::kCodice).AsInteger(), wasChecked ? 0 : 1);
     FavouritesGrid_->RefreshKeepPosition();
     if (wasChecked && CheckAllImage_ == db::kAllChecked)
       SetCheckAllImage(db::kSomeUnchecked);
@@ -232,7 +234,6 @@ void TForm_ZoomPreferiti::btnCheckUnCheckAllClick() {
   ChangeMarks([&] {
     const bool markAll = CheckAllImage_ == db::kSomeUnchecked;
     Dm_->SetAllChecked(markAll ? 1 : 0);
-    Dm_->CommitRetaining();
     FavouritesGrid_->RefreshKeepPosition();
     SetCheckAllImage(markAll ? db::kAllChecked : db::kSomeUnchecked);
   });

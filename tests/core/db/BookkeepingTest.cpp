@@ -64,6 +64,10 @@ TEST_F(BookkeepingTest, CheckedStateOfTheFavourites) {
   EXPECT_EQ(m.CheckAllState(), db::kAllChecked);
   m.SetAllChecked(0);
   EXPECT_FALSE(m.AnyChecked());
+  // Each change is committed by the module, not by the window that asked for it.
+  m.SetFavouriteChecked(1, 1);
+  SQLite::Database reader(DatabaseOf("SCUOLA00001").string(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(reader.execAndGet("SELECT SUM(CHECKED) FROM PREFERITE").getInt(), 1);
 }
 
 TEST_F(BookkeepingTest, MembershipFlagsFollowTheOrderLines) {

@@ -130,3 +130,25 @@ TEST_F(RepricingTest, DamagedListStopsTheRunAndKeepsTheFlags) {
   ASSERT_TRUE(m.SQLite3Con().IsOpen());
   EXPECT_DOUBLE_EQ(Scalar("SELECT PREZZO FROM STAMPE").AsFloat(), 1.0);
 }
+
+// One order is one unit: prints re-priced before the specials' list turned out damaged
+// are put back, totals and all.
+TEST_F(RepricingTest, AListDamagedPartWayLeavesTheOrderAsItWas) {
+  auto& m = Module();
+  const int64_t order = m.CreateOrder();
+  AddLine(m, "STAMPE", "CODFORMATO", order, "A1", 2, 1.0);
+  AddLine(m, "SPECIAL", "CODFORMATO", order, "T1", 2, 3.0);
+  db::Execute(m.Db(), "UPDATE ORDINI SET IMPORTOSTAMPE = 2, IMPORTOSPECIALI = 6 WHERE CODICE = :O", {{"O", order}});
+  m.CommitRetaining();
+  WritePriceList(ctx.IdentityFolder / "SCUOLA00001ST.lst", {{"A1", "10x15", 2.5}});
+  { std::ofstream(ctx.IdentityFolder / "SCUOLA00001SP.lst", std::ios::binary) << std::string(200, 'x'); }
+  ctx.PriceUpdate = {1, 1, 1, 1, 0};
+
+  EXPECT_THROW(m.RepriceOrder(order, "SCUOLA00001", orders::PriceListFiles(ctx.IdentityFolder)),
+               files::InvalidFileFormat);
+  EXPECT_EQ(Prices("STAMPE", "CODFORMATO", order), (std::map<std::string, double>{{"A1", 1.0}}));
+  EXPECT_DOUBLE_EQ(OrderValue("IMPORTOSTAMPE", order), 2.0);
+  m.CloseDatabase();
+  m.OpenDatabase();
+  EXPECT_EQ(Prices("STAMPE", "CODFORMATO", order), (std::map<std::string, double>{{"A1", 1.0}})) << "nothing committed";
+}

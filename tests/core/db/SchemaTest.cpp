@@ -1,12 +1,18 @@
 #include "core/db/Schema.h"
 #include "core/db/Connection.h"
+#include "core/db/CustomerColumns.h"
+#include "core/db/FavouriteColumns.h"
+#include "core/db/OrderColumns.h"
 
 #include "core/db/DbFixture.h"
 
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace quorvi;
 using quorvi::test::DbFixture;
@@ -183,4 +189,40 @@ TEST_F(SchemaTest, AWriteOfAnotherConnectionIsWaitedForInsteadOfFailing) {
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900)) << "it waited";
   EXPECT_EQ(Scalar("SELECT count(*) FROM PREFERITE").AsInteger(), 2);
   EXPECT_EQ(Scalar("SELECT count(*) FROM ANAGRAFICA").AsInteger(), 1);
+}
+
+// The column constants are the schema's own names: a misspelt one would only show as a
+// field that is never found.
+TEST_F(SchemaTest, EveryColumnConstantNamesAColumnOfItsTables) {
+  using namespace db::col;
+  const std::vector<std::pair<const char*, std::vector<const char*>>> tables = {
+      {"ORDINI", {kCodice,       kNumOrdine,        kDataOrd,           kTotLista,      kTotStampe,    kTotFotoLibri,
+                  kTotSpeciali,  kTotVideo,         kTotAccessori,      kImportoStampe, kImportoLibri, kImportoSpeciali,
+                  kImportoVideo, kImportoAccessori, kImportoSpedizione, kImportoTotale, kChiuso,       kCliente,
+                  kNote,         kOrderMode,        kShippingCost,      kPayCash,       kTotaleSpese}},
+      {"STAMPE", {kCodOrdine, kChiave, kServizio, kFoto, kCodFormato, kFormato, kNumeroCopie, kPrezzo, kImporto}},
+      {"SPECIAL", {kCodOrdine, kChiave, kServizio, kFoto, kCodFormato, kFormato, kDescrizione, kNumeroCopie}},
+      {"FOTOLIBRI",
+       {kCodOrdine, kCodiceFotoLibro, kModNumber, kModello, kNumeroPagine, kNumeroFoto, kChiave, kFotoCopertina,
+        kPrezzo, kNumeroCopie, kImporto}},
+      {"FOTOL", {kCodFotoLibro, kChiave, kFoto, kCopertina}},
+      {"LISTAFOTO", {kCodOrdine, kChiave, kFoto}},
+      {"VIDEO", {kCodOrdine, kServizio, kNote, kNumeroCopie, kPrezzo, kImporto}},
+      {"ACCESSORI", {kCodOrdine, kCodAccessorio, kDescrizione, kNumeroCopie, kPrezzo, kImporto}},
+      {"INVIOORDINI", {kCodOrdine, kMessageId, kStato, kDataInvio, kRicevuta}},
+      {"NORDMAIL", {kCodice, kNumOrdine, kDataInvio, kInviato}},
+      {"PREFERITE",
+       {kCodice, kChiave, kServizio, kFoto, kStampaIn, kFotoLibroIn, kListaIn, kSpecialeIn, kVideoIn, kFotoLibro,
+        kChecked}},
+      {"ANAGRAFICA",
+       {kCodice, kNome, kCognome, kIndirizzo, kCap, kCitta, kProvincia, kNazione, kTelefono, kCellulare, kEmail,
+        kNomeDest, kCognomeDest, kIndirizzoDest, kCapDest, kCittaDest, kProvinciaDest, kNazioneDest}},
+  };
+  for (const auto& [table, columns] : tables)
+    for (const char* column : columns)
+      EXPECT_EQ(
+          Scalar(std::string("SELECT COUNT(*) FROM pragma_table_info('") + table + "') WHERE name = '" + column + "'")
+              .AsInteger(),
+          1)
+          << table << "." << column;
 }

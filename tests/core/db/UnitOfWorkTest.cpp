@@ -1,10 +1,14 @@
 #include "core/db/UnitOfWork.h"
 
+#include "core/db/Connection.h"
+
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 using quorvi::db::UnitOfWork;
 
@@ -65,4 +69,50 @@ TEST_F(UnitOfWorkTest, AnInnerUnitRolledBackKeepsTheOuterOneAndAnOuterRollbackUn
     EXPECT_EQ(Sum(), 11);
   } // the outer unit ends without Commit
   EXPECT_EQ(Sum(), 3);
+}
+
+// Over the module's connection a unit holds back the commits of the operations it calls:
+// another connection sees their changes only when the outermost unit commits, and never
+// when it throws.
+TEST(UnitOfWorkOverAConnection, CommitsInsideAUnitWaitForTheOutermostOne) {
+  quorvi::test::TempDir dir;
+  const std::filesystem::path file = dir.Path() / "unit.db";
+  quorvi::db::Connection connection;
+  connection.Create(file);
+  connection.Db().exec("CREATE TABLE T (V INTEGER); INSERT INTO T VALUES (1);");
+  connection.CommitRetaining();
+  const auto committed = [&] {
+    SQLite::Database reader(file.string(), SQLite::OPEN_READONLY);
+    return reader.execAndGet("SELECT TOTAL(V) FROM T").getInt();
+  };
+  const auto addAndCommit = [&](int value) {
+    connection.Db().exec("INSERT INTO T VALUES (" + std::to_string(value) + ")");
+    connection.CommitRetaining();
+  };
+
+  EXPECT_THROW(
+      {
+        UnitOfWork unit(connection);
+        addAndCommit(2);
+        EXPECT_EQ(committed(), 1) << "held back";
+        throw std::runtime_error("fails after the inner commit");
+      },
+      std::runtime_error);
+  EXPECT_EQ(committed(), 1);
+  EXPECT_EQ(connection.Db().execAndGet("SELECT TOTAL(V) FROM T").getInt(), 1) << "rolled back, not only uncommitted";
+
+  {
+    UnitOfWork outer(connection);
+    {
+      UnitOfWork inner(connection);
+      addAndCommit(2);
+      inner.Commit();
+    }
+    addAndCommit(4);
+    EXPECT_EQ(committed(), 1);
+    outer.Commit();
+  }
+  EXPECT_EQ(committed(), 7);
+  addAndCommit(8);
+  EXPECT_EQ(committed(), 15) << "outside a unit a commit is immediate again";
 }

@@ -117,6 +117,12 @@ protected:
     return Scalar("SELECT " + column + " FROM ORDINI WHERE CODICE = " + std::to_string(editor->OrderCode()))
         .AsInteger();
   }
+  // One value as another connection reads it: only what was committed.
+  db::Value Committed(const std::string& sql) {
+    SQLite::Database reader(ctx.DatabaseFile.string(), SQLite::OPEN_READONLY);
+    db::Statement statement(reader, sql);
+    return statement.Step() ? statement.Column(0) : db::Value();
+  }
   void Run(const std::string& sql) {
     db::Execute(module->Db(), sql);
     module->CommitRetaining();

@@ -41,6 +41,7 @@ TEST_F(OrderFixture, FirstCustomerIsAssignedAndChangesAreKept) {
   EXPECT_EQ(session.Anagrafica().Get("NOME").AsString(), "Primo");
   session.ChangeCustomer(2);
   EXPECT_EQ(Count("CLIENTE"), 2);
+  EXPECT_EQ(Committed("SELECT CLIENTE FROM ORDINI").AsInteger(), 2) << "the window does not commit it";
   EXPECT_EQ(session.Anagrafica().Get("NOME").AsString(), "Secondo");
 }
 
@@ -52,6 +53,7 @@ TEST_F(OrderFixture, NoteIsCutTo128Characters) {
   ASSERT_TRUE(session.SetCustomerNote(note));
   const std::string stored = Scalar("SELECT NOTE FROM ORDINI").AsString();
   EXPECT_EQ(stored.size(), 128 * std::string("è").size());
+  EXPECT_EQ(Committed("SELECT NOTE FROM ORDINI").AsString(), stored) << "the window does not commit it";
 }
 
 TEST_F(OrderFixture, LeavingAPageWithARowWithoutFormatKeepsThePage) {
