@@ -1,6 +1,5 @@
 #include "ui/orders/PageParts.h"
 
-#include "core/orders/Money.h"
 #include "core/orders/PriceList.h"
 #include "core/viewer/ScaledJpegReader.h"
 #include "ui/viewer/ProofPicture.h"
@@ -47,10 +46,6 @@ QHBoxLayout* MakeTotalsRow(QLabel* copies, QLabel* amount, QWidget* parent) {
   totals->addWidget(amount);
   totals->addStretch();
   return totals;
-}
-
-QString EuroText(double amount) {
-  return QString::fromStdString(orders::FormatEuro(amount));
 }
 
 QImage ListPicture(const app::Path& listPath, const std::string& code) {

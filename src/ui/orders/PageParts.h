@@ -5,6 +5,7 @@
 //
 // Threading: GUI thread only.
 #include "core/app/AppContext.h"
+#include "ui/app/WindowFormats.h"
 #include "ui/viewer/PictureBox.h"
 
 #include <QHash>
@@ -27,9 +28,6 @@ QPushButton* MakeButton(const QString& caption, QWidget* parent, const QString& 
 QGroupBox* MakePanel(const QString& title, QWidget* parent);
 // The row under a page's grid: "Totali:", the total copies and the total amount.
 QHBoxLayout* MakeTotalsRow(QLabel* copies, QLabel* amount, QWidget* parent);
-
-// "€ 1.234,50".
-QString EuroText(double amount);
 
 // The list's preview of an item; null when the list has none or the bounded JPEG reader
 // refuses it.

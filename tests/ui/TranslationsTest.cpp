@@ -1,8 +1,9 @@
 // Qt's own dialogs and buttons speak Italian once the program loaded Qt's catalogue, and
 // the file dialog leaves room for every column.
-#include "ui/app/QtTranslations.h"
+#include "ui/app/Translations.h"
 #include "ui/app/FileDialog.h"
 
+#include "LanguageScope.h"
 #include "Screenshot.h"
 #include "support/TempDir.h"
 
@@ -15,7 +16,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTranslator>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -25,18 +25,10 @@ using namespace quorvi::ui;
 
 namespace {
 
-// The catalogue and the locale last only for the test; other tests expect Qt's default.
+// Qt's Italian catalogue and the locale last only for the test; other tests expect Qt's default.
 class QtTranslations : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(LoadQtTranslations(*qApp)); }
-  void TearDown() override {
-    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
-      QCoreApplication::removeTranslator(translator);
-      delete translator;
-    }
-    QLocale::setDefault(Previous);
-  }
-  QLocale Previous;
+  quorvi::test::LanguageScope Italian{quorvi::app::Language::Italian};
 };
 
 QString Plain(QString text) {
@@ -91,3 +83,4 @@ TEST_F(QtTranslations, TheSaveDialogSpeaksItalianAndShowsTheDateColumnWhole) {
   EXPECT_LE(header->length(), details->viewport()->width());
   quorvi::test::SaveScreenshot(dialog, "file-dialog-italian");
 }
+
