@@ -24,6 +24,9 @@ public:
   // selection.Seleziona() and closes only when it succeeds (otherwise it shows the
   // message it returns); true when the window closed that way, false for "Annulla".
   virtual bool SelectFormat(FormatSelection& selection) = 0;
+  // A fixed text of texts:: (or a mode's caption) in the user's language, for the
+  // messages the editor composes from several of them or fills in; Italian here.
+  virtual std::string Text(const char* fixed) { return fixed; }
 };
 
 } // namespace quorvi::orders

@@ -111,8 +111,9 @@ bool PhotoBookEditor::AddCurrentFavourite() {
   const std::string key = favourites.Get("CHIAVE").AsString();
   if (OrderHas(photos, "CHIAVE", key)) {
     photos.Locate("CHIAVE", key);
-    Session_.Prompts().ShowMessage(texts::FormatText(
-        texts::kPhotoAlreadyInBook, {favourites.Get("FOTO").AsString(), favourites.Get("SERVIZIO").AsString()}));
+    Session_.Prompts().ShowMessage(
+        texts::FormatText(Session_.Prompts().Text(texts::kPhotoAlreadyInBook),
+                          {favourites.Get("FOTO").AsString(), favourites.Get("SERVIZIO").AsString()}));
     return false;
   }
   const int64_t code = BookCode();

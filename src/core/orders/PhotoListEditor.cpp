@@ -53,8 +53,9 @@ bool PhotoListEditor::AddCurrentFavourite() {
   const std::string key = favourites.Get("CHIAVE").AsString();
   if (OrderHas(rows, "CHIAVE", key)) {
     rows.Locate("CHIAVE", key);
-    Session_.Prompts().ShowMessage(texts::FormatText(
-        texts::kPhotoAlreadyInList, {favourites.Get("FOTO").AsString(), files::ProofKey::Parse(key).Service()}));
+    Session_.Prompts().ShowMessage(
+        texts::FormatText(Session_.Prompts().Text(texts::kPhotoAlreadyInList),
+                          {favourites.Get("FOTO").AsString(), files::ProofKey::Parse(key).Service()}));
     return false;
   }
   if (!rows.Append())

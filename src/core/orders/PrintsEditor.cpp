@@ -157,7 +157,8 @@ bool PrintsEditor::AddCurrentFavourite(PrintKind kind) {
   const std::string service = favourites.Get("SERVIZIO").AsString();
   const std::string photo = favourites.Get("FOTO").AsString();
   if (OrderHas(rows, "CHIAVE", key)) {
-    Session_.Prompts().ShowMessage(texts::FormatText(texts::kPhotoAlreadyInOrder, {photo, service}));
+    Session_.Prompts().ShowMessage(
+        texts::FormatText(Session_.Prompts().Text(texts::kPhotoAlreadyInOrder), {photo, service}));
     return false;
   }
   if (!AppendRow(kind, key, service, photo))

@@ -56,7 +56,7 @@ bool VideoEditor::AddHighlighted() {
     return false;
   const std::string service = Table_.Get("SERVIZIO").AsString();
   if (OrderHas(rows, "SERVIZIO", service)) {
-    Session_.Prompts().ShowMessage(texts::FormatText(texts::kVideoAlreadyInOrder, {service}));
+    Session_.Prompts().ShowMessage(texts::FormatText(Session_.Prompts().Text(texts::kVideoAlreadyInOrder), {service}));
     return false;
   }
   if (!rows.Append())

@@ -8,6 +8,7 @@
 #include "ui/customer/CustomerFields.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,10 +25,14 @@ namespace quorvi::ui {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Anagrafica");
-const QString kCopyHint =
-    QStringLiteral("Se l’indirizzo dei dati personali corrisponde a quello di spedizione è sufficiente copiarlo "
-                   "utilizzando il tasto “Copia” qui accanto.");
+QString Caption() {
+  return QCoreApplication::translate("Anagrafica", "Anagrafica");
+}
+QString CopyHint() {
+  return QCoreApplication::translate(
+      "Anagrafica", "Se l’indirizzo dei dati personali corrisponde a quello di spedizione è sufficiente copiarlo "
+                    "utilizzando il tasto “Copia” qui accanto.");
+}
 
 int MaxLength(const char* column) {
   for (const customer::CustomerField& field : customer::kCustomerFields)
@@ -37,7 +42,7 @@ int MaxLength(const char* column) {
 }
 
 void ShowMissing(const std::string& text) {
-  MsgBox({.Caption = "Errore nei dati",
+  MsgBox({.Caption = QCoreApplication::translate("Anagrafica", "Errore nei dati"),
           .Text = QString::fromStdString(text),
           .Icon = MsgIcon::Error,
           .DefaultResult = mrOk,
@@ -57,13 +62,15 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
     : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Context_(context),
       Registry_(std::make_unique<customer::CustomerRegistry>(module, ShowMissing)), Title_(new TTitleStrip(this)),
       CustomersTable_(new QTableView(this)), Model_(new TCustomerListModel(Registry_->Data(), this)),
-      btnNuovo_(new QPushButton("Nuovo", this)), btnSalva_(new QPushButton("Salva", this)),
-      btnAnnulla_(new QPushButton("Annulla", this)), btnCopiaInDestinazione_(new QPushButton("Copia", this)),
-      btnSalvaDatiPersonali_(new QPushButton("Seleziona", this)),
-      btnSalvaDatiPersonali1_(new QPushButton("Chiudi", this)) {
+      btnNuovo_(new QPushButton(QCoreApplication::translate("Anagrafica", "Nuovo"), this)),
+      btnSalva_(new QPushButton(QCoreApplication::translate("Anagrafica", "Salva"), this)),
+      btnAnnulla_(new QPushButton(QCoreApplication::translate("Anagrafica", "Annulla"), this)),
+      btnCopiaInDestinazione_(new QPushButton(QCoreApplication::translate("Anagrafica", "Copia"), this)),
+      btnSalvaDatiPersonali_(new QPushButton(QCoreApplication::translate("Anagrafica", "Seleziona"), this)),
+      btnSalvaDatiPersonali1_(new QPushButton(QCoreApplication::translate("Anagrafica", "Chiudi"), this)) {
   setObjectName("TForm_Anagrafica");
-  setWindowTitle(kCaption);
-  Title_->SetText(kCaption);
+  setWindowTitle(Caption());
+  Title_->SetText(Caption());
 
   CustomersTable_->setObjectName("DBGrid1");
   CustomersTable_->setModel(Model_);
@@ -79,7 +86,7 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
   CustomersTable_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   CustomersTable_->horizontalHeader()->setSectionsClickable(false);
   CustomersTable_->setFixedWidth(210);
-  CustomersTable_->setAccessibleName("Cognome");
+  CustomersTable_->setAccessibleName(QCoreApplication::translate("Anagrafica", "Cognome"));
   QPalette dark = CustomersTable_->palette();
   dark.setColor(QPalette::Base, QColor(10, 15, 32));
   CustomersTable_->setPalette(dark);
@@ -186,7 +193,7 @@ TForm_Anagrafica::~TForm_Anagrafica() {
 }
 
 QWidget* TForm_Anagrafica::BuildPersonal() {
-  auto* panel = new QGroupBox("Dati personali", this);
+  auto* panel = new QGroupBox(QCoreApplication::translate("Anagrafica", "Dati personali"), this);
   panel->setObjectName("pnlDatiPersonali");
   auto* grid = new QGridLayout(panel);
   grid->setContentsMargins(8, 6, 8, 8);
@@ -194,23 +201,23 @@ QWidget* TForm_Anagrafica::BuildPersonal() {
   grid->setVerticalSpacing(5);
   grid->setColumnStretch(2, 1);
 
-  grid->addWidget(FieldLabel("Nome/Cognome*", panel), 0, 0);
-  grid->addWidget(AddEdit("NOME", "Nome", panel), 0, 1, 1, 2);
-  grid->addWidget(AddEdit("COGNOME", "Cognome", panel), 0, 3, 1, 2);
-  grid->addWidget(FieldLabel("Indirizzo*", panel), 1, 0);
-  grid->addWidget(AddEdit("INDIRIZZO", "Indirizzo", panel), 1, 1, 1, 4);
-  grid->addWidget(FieldLabel("Cap/Città/Prov*", panel), 2, 0);
-  grid->addWidget(AddEdit("CAP", "Cap", panel), 2, 1);
-  grid->addWidget(AddEdit("CITTA", "Città", panel), 2, 2, 1, 2);
-  grid->addWidget(AddCombo("PROVINCIA", "Provincia", true, panel), 2, 4);
-  grid->addWidget(FieldLabel("Nazione*", panel), 3, 0);
-  grid->addWidget(AddCombo("NAZIONE", "Nazione", false, panel), 3, 1, 1, 2);
-  grid->addWidget(FieldLabel("Telefono", panel), 4, 0);
-  grid->addWidget(AddEdit("TELEFONO", "Telefono", panel), 4, 1, 1, 2);
-  grid->addWidget(FieldLabel("Cellulare*", panel), 5, 0);
-  grid->addWidget(AddEdit("CELLULARE", "Cellulare", panel), 5, 1, 1, 2);
-  grid->addWidget(FieldLabel("Mail*", panel), 6, 0);
-  grid->addWidget(AddEdit("EMAIL", "Mail", panel), 6, 1, 1, 4);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Nome/Cognome*"), panel), 0, 0);
+  grid->addWidget(AddEdit("NOME", QCoreApplication::translate("Anagrafica", "Nome"), panel), 0, 1, 1, 2);
+  grid->addWidget(AddEdit("COGNOME", QCoreApplication::translate("Anagrafica", "Cognome"), panel), 0, 3, 1, 2);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Indirizzo*"), panel), 1, 0);
+  grid->addWidget(AddEdit("INDIRIZZO", QCoreApplication::translate("Anagrafica", "Indirizzo"), panel), 1, 1, 1, 4);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Cap/Città/Prov*"), panel), 2, 0);
+  grid->addWidget(AddEdit("CAP", QCoreApplication::translate("Anagrafica", "Cap"), panel), 2, 1);
+  grid->addWidget(AddEdit("CITTA", QCoreApplication::translate("Anagrafica", "Città"), panel), 2, 2, 1, 2);
+  grid->addWidget(AddCombo("PROVINCIA", QCoreApplication::translate("Anagrafica", "Provincia"), true, panel), 2, 4);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Nazione*"), panel), 3, 0);
+  grid->addWidget(AddCombo("NAZIONE", QCoreApplication::translate("Anagrafica", "Nazione"), false, panel), 3, 1, 1, 2);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Telefono"), panel), 4, 0);
+  grid->addWidget(AddEdit("TELEFONO", QCoreApplication::translate("Anagrafica", "Telefono"), panel), 4, 1, 1, 2);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Cellulare*"), panel), 5, 0);
+  grid->addWidget(AddEdit("CELLULARE", QCoreApplication::translate("Anagrafica", "Cellulare"), panel), 5, 1, 1, 2);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Mail*"), panel), 6, 0);
+  grid->addWidget(AddEdit("EMAIL", QCoreApplication::translate("Anagrafica", "Mail"), panel), 6, 1, 1, 4);
   Edit("CAP")->setFixedWidth(70);
 
   auto* buttons = new QHBoxLayout;
@@ -223,7 +230,7 @@ QWidget* TForm_Anagrafica::BuildPersonal() {
 }
 
 QWidget* TForm_Anagrafica::BuildShipping() {
-  pnlDestinazione_ = new QGroupBox("Dati di spedizione", this);
+  pnlDestinazione_ = new QGroupBox(QCoreApplication::translate("Anagrafica", "Dati di spedizione"), this);
   pnlDestinazione_->setObjectName("pnlDestinazione");
   auto* grid = new QGridLayout(pnlDestinazione_);
   grid->setContentsMargins(8, 6, 8, 8);
@@ -231,7 +238,7 @@ QWidget* TForm_Anagrafica::BuildShipping() {
   grid->setVerticalSpacing(5);
   grid->setColumnStretch(2, 1);
 
-  auto* hint = new QLabel(kCopyHint, pnlDestinazione_);
+  auto* hint = new QLabel(CopyHint(), pnlDestinazione_);
   hint->setObjectName("lblCopia");
   hint->setWordWrap(true);
   auto* copyRow = new QHBoxLayout;
@@ -239,17 +246,30 @@ QWidget* TForm_Anagrafica::BuildShipping() {
   copyRow->addWidget(btnCopiaInDestinazione_, 0, Qt::AlignVCenter);
   grid->addLayout(copyRow, 0, 0, 1, 5);
 
-  grid->addWidget(FieldLabel("Nome/Cognome*", pnlDestinazione_), 1, 0);
-  grid->addWidget(AddEdit("NOMEDEST", "Nome di spedizione", pnlDestinazione_), 1, 1, 1, 2);
-  grid->addWidget(AddEdit("COGNOMEDEST", "Cognome di spedizione", pnlDestinazione_), 1, 3, 1, 2);
-  grid->addWidget(FieldLabel("Indirizzo*", pnlDestinazione_), 2, 0);
-  grid->addWidget(AddEdit("INDIRIZZODEST", "Indirizzo di spedizione", pnlDestinazione_), 2, 1, 1, 4);
-  grid->addWidget(FieldLabel("Cap/Città/Prov*", pnlDestinazione_), 3, 0);
-  grid->addWidget(AddEdit("CAPDEST", "Cap di spedizione", pnlDestinazione_), 3, 1);
-  grid->addWidget(AddEdit("CITTADEST", "Città di spedizione", pnlDestinazione_), 3, 2, 1, 2);
-  grid->addWidget(AddCombo("PROVINCIADEST", "Provincia di spedizione", true, pnlDestinazione_), 3, 4);
-  grid->addWidget(FieldLabel("Nazione*", pnlDestinazione_), 4, 0);
-  grid->addWidget(AddCombo("NAZIONEDEST", "Nazione di spedizione", false, pnlDestinazione_), 4, 1, 1, 2);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Nome/Cognome*"), pnlDestinazione_), 1, 0);
+  grid->addWidget(
+      AddEdit("NOMEDEST", QCoreApplication::translate("Anagrafica", "Nome di spedizione"), pnlDestinazione_), 1, 1, 1,
+      2);
+  grid->addWidget(
+      AddEdit("COGNOMEDEST", QCoreApplication::translate("Anagrafica", "Cognome di spedizione"), pnlDestinazione_), 1,
+      3, 1, 2);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Indirizzo*"), pnlDestinazione_), 2, 0);
+  grid->addWidget(
+      AddEdit("INDIRIZZODEST", QCoreApplication::translate("Anagrafica", "Indirizzo di spedizione"), pnlDestinazione_),
+      2, 1, 1, 4);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Cap/Città/Prov*"), pnlDestinazione_), 3, 0);
+  grid->addWidget(AddEdit("CAPDEST", QCoreApplication::translate("Anagrafica", "Cap di spedizione"), pnlDestinazione_),
+                  3, 1);
+  grid->addWidget(
+      AddEdit("CITTADEST", QCoreApplication::translate("Anagrafica", "Città di spedizione"), pnlDestinazione_), 3, 2, 1,
+      2);
+  grid->addWidget(AddCombo("PROVINCIADEST", QCoreApplication::translate("Anagrafica", "Provincia di spedizione"), true,
+                           pnlDestinazione_),
+                  3, 4);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Nazione*"), pnlDestinazione_), 4, 0);
+  grid->addWidget(AddCombo("NAZIONEDEST", QCoreApplication::translate("Anagrafica", "Nazione di spedizione"), false,
+                           pnlDestinazione_),
+                  4, 1, 1, 2);
   Edit("CAPDEST")->setFixedWidth(70);
   return pnlDestinazione_;
 }

@@ -8,6 +8,7 @@
 #include "ui/customer/CustomerFields.h"
 #include "ui/customer/RequestPages.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,14 +21,19 @@ namespace quorvi::ui {
 namespace {
 
 QString HeaderTitle(customer::CodeRequestKind kind) {
-  return kind == customer::CodeRequestKind::Identity ? QStringLiteral("Richiesta Codice Identità")
-                                                     : QStringLiteral("Richiesta codice servizio");
+  return kind == customer::CodeRequestKind::Identity
+             ? QCoreApplication::translate("RichiestaCodeIS", "Richiesta Codice Identità")
+             : QCoreApplication::translate("RichiestaCodeIS", "Richiesta codice servizio");
 }
 
 QString HeaderSubtitle(customer::CodeRequestKind kind) {
   return kind == customer::CodeRequestKind::Identity
-             ? QStringLiteral("Inserisci tutti i dati e invia la richiesta del codice di attivazione per l'identità")
-             : QStringLiteral("Inserisci tutti i dati e invia la richiesta del codice di attivazione per il servizio");
+             ? QCoreApplication::translate(
+                   "RichiestaCodeIS",
+                   "Inserisci tutti i dati e invia la richiesta del codice di attivazione per l'identità")
+             : QCoreApplication::translate(
+                   "RichiestaCodeIS",
+                   "Inserisci tutti i dati e invia la richiesta del codice di attivazione per il servizio");
 }
 
 } // namespace
@@ -36,8 +42,9 @@ TForm_RichiestaCodeIS::TForm_RichiestaCodeIS(const app::AppContext& context, cus
                                              QWidget* parent)
     : TLocalizedForm(parent), Context_(context), Kind_(kind),
       Header_(new TWizardHeader(HeaderTitle(kind), HeaderSubtitle(kind), this)), Notebook1_(new QStackedWidget(this)),
-      Fields_(new TCustomerFields(true)), btnInvia_(new QPushButton("Invia richiesta", this)),
-      btnAnnulla_(new QPushButton("Annulla", this)) {
+      Fields_(new TCustomerFields(true)),
+      btnInvia_(new QPushButton(QCoreApplication::translate("RichiestaCodeIS", "Invia richiesta"), this)),
+      btnAnnulla_(new QPushButton(QCoreApplication::translate("RichiestaCodeIS", "Annulla"), this)) {
   setObjectName("TForm_RichiestaCodeIS");
   setWindowTitle(HeaderTitle(kind));
 
@@ -47,7 +54,8 @@ TForm_RichiestaCodeIS::TForm_RichiestaCodeIS(const app::AppContext& context, cus
   QFont bold = Fields_->ServiceLabel()->font();
   bold.setBold(true);
   Fields_->ServiceLabel()->setFont(bold);
-  auto* required = new QLabel("* Tutti i campi sono obbligatori!", pgAttiva);
+  auto* required =
+      new QLabel(QCoreApplication::translate("RichiestaCodeIS", "* Tutti i campi sono obbligatori!"), pgAttiva);
   auto* entry = new QVBoxLayout(pgAttiva);
   entry->setContentsMargins(20, 16, 20, 8);
   entry->addWidget(Fields_);
@@ -93,7 +101,7 @@ void TForm_RichiestaCodeIS::btnInviaClick() {
 
 void TForm_RichiestaCodeIS::pgOkBeforeShow() {
   btnInvia_->hide();
-  btnAnnulla_->setText("Chiudi");
+  btnAnnulla_->setText(QCoreApplication::translate("RichiestaCodeIS", "Chiudi"));
   Label12_->setText(LabelText(customer::CodeRequestSentText(Fields_->Edit("Edit4")->text().toStdString(), false)));
 }
 
