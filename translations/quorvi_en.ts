@@ -179,6 +179,53 @@
     </message>
 </context>
 <context>
+    <name>AccessoryPage</name>
+    <message>
+        <source>Codice</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Modello</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Prezzo</source>
+        <translation>Price</translation>
+    </message>
+    <message>
+        <source>Quantità</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Descrizione</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Importo</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Accessori disponibili</source>
+        <translation>Available accessories</translation>
+    </message>
+    <message>
+        <source>Accessori dell&apos;ordine</source>
+        <translation>Accessories in the order</translation>
+    </message>
+    <message>
+        <source>Decrementa la quantità</source>
+        <translation>Decrease the quantity</translation>
+    </message>
+    <message>
+        <source>Incrementa la quantità</source>
+        <translation>Increase the quantity</translation>
+    </message>
+    <message>
+        <source>Accessori</source>
+        <translation>Accessories</translation>
+    </message>
+</context>
+<context>
     <name>Aiuto</name>
     <message>
         <source>Chiudi</source>
@@ -349,6 +396,85 @@
     <message>
         <source>Quorvi: i provini e gli ordini del tuo studio fotografico.</source>
         <translation>Quorvi: the proofs and orders of your photo studio.</translation>
+    </message>
+</context>
+<context>
+    <name>ConfirmPayment</name>
+    <message>
+        <source>Conferma Pagamento</source>
+        <translation>Payment Confirmation</translation>
+    </message>
+    <message>
+        <source>Conferma pagamento Ordine</source>
+        <translation>Confirm an order payment</translation>
+    </message>
+    <message>
+        <source>Invio Mail di conferma del pagamento dell&apos;ordine selezionato</source>
+        <translation>Send the payment confirmation mail for the selected order</translation>
+    </message>
+    <message>
+        <source>Chiudi</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Elenco ordini</source>
+        <translation>Orders</translation>
+    </message>
+    <message>
+        <source>Mail di conferma</source>
+        <translation>Confirmation mail</translation>
+    </message>
+    <message>
+        <source>Numero Ordine:</source>
+        <translation>Order number:</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>Importo:</source>
+        <translation>Amount:</translation>
+    </message>
+    <message>
+        <source>Nome:</source>
+        <translation>First name:</translation>
+    </message>
+    <message>
+        <source>Cognome:</source>
+        <translation>Last name:</translation>
+    </message>
+    <message>
+        <source>Ricevuta del pagamento</source>
+        <translation>Payment receipt</translation>
+    </message>
+    <message>
+        <source>Allega</source>
+        <translation>Attach</translation>
+    </message>
+    <message>
+        <source>Rimuovi</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Invia</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Selezionare l&apos;ordine dall&apos;elenco a sinistra</source>
+        <translation>Select the order in the list on the left</translation>
+    </message>
+    <message>
+        <source>Se in possesso allegare la ricevuta del pagamento</source>
+        <translation>Attach the payment receipt if you have one</translation>
+    </message>
+    <message>
+        <source>Invia la conferma di pagamento</source>
+        <translation>Send the payment confirmation</translation>
+    </message>
+    <message>
+        <source>PDF File (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
     </message>
 </context>
 <context>
@@ -908,6 +1034,84 @@ Remove the attachment or choose another one and send again.</translation>
     </message>
 </context>
 <context>
+    <name>FavouritesModel</name>
+    <message>
+        <source>Servizio</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>Foto</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <source>In ordine per la stampa</source>
+        <translation>In the order for printing</translation>
+    </message>
+    <message>
+        <source>Aggiunta al foto libro</source>
+        <translation>Added to the photo book</translation>
+    </message>
+    <message>
+        <source>Aggiunta alla lista per la stampa</source>
+        <translation>Added to the photo list</translation>
+    </message>
+    <message>
+        <source>Aggiunta a stampe speciali</source>
+        <translation>Added to special products</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralDataPage</name>
+    <message>
+        <source>Riepilogo ordine</source>
+        <translation>Order summary</translation>
+    </message>
+    <message>
+        <source>Dati personali</source>
+        <translation>Personal details</translation>
+    </message>
+    <message>
+        <source>Aggiungi</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Indirizzo di consegna</source>
+        <translation>Delivery address</translation>
+    </message>
+    <message>
+        <source>Doppio clic per modificare i dati</source>
+        <translation>Double-click to edit the details</translation>
+    </message>
+    <message>
+        <source>Stampa</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Invia una mail</source>
+        <translation>Send an e-mail</translation>
+    </message>
+    <message>
+        <source>Modifica</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Modalità di Stampa dell&apos;ordine da consegnare alla scuola</source>
+        <translation>How to print the order to hand to the school</translation>
+    </message>
+    <message>
+        <source>Consegna e pagamento</source>
+        <translation>Delivery and payment</translation>
+    </message>
+    <message>
+        <source>Sarà creato un file PDF con l&apos;ordine, se vuoi puoi anche stamparlo sulla tua stampante e/o inviarlo alla tua Mail</source>
+        <translation>A PDF file of the order will be created; you can also print it on your printer and/or send it to your e-mail</translation>
+    </message>
+    <message>
+        <source>Prima di procedere con la conferma dell’ordine è necessario scegliere la modalità di consegna e pagamento</source>
+        <translation>Before confirming the order, choose how it is delivered and paid for</translation>
+    </message>
+</context>
+<context>
     <name>GuardedApplication</name>
     <message>
         <source>errore sconosciuto</source>
@@ -978,6 +1182,36 @@ The data controller is %1, in the person of its legal representative.</translati
     <message>
         <source>Inserisci note</source>
         <translation>Enter notes</translation>
+    </message>
+</context>
+<context>
+    <name>ItemListPage</name>
+    <message>
+        <source>Aggiungi</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Rimuovi</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Decrementa</source>
+        <translation>Decrease</translation>
+    </message>
+    <message>
+        <source>Incrementa</source>
+        <translation>Increase</translation>
+    </message>
+    <message>
+        <source>Copie</source>
+        <translation>Copies</translation>
+    </message>
+</context>
+<context>
+    <name>MailSendDialog</name>
+    <message>
+        <source>Annulla</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1060,6 +1294,567 @@ The data controller is %1, in the person of its legal representative.</translati
     <message>
         <source>Stato</source>
         <translation>Status</translation>
+    </message>
+</context>
+<context>
+    <name>OrderColumn</name>
+    <message>
+        <source>Aggiungi foto</source>
+        <translation>Add photo</translation>
+    </message>
+    <message>
+        <source>Foto preferite</source>
+        <translation>Favourite photos</translation>
+    </message>
+    <message>
+        <source>Clicca per ingrandire la foto</source>
+        <translation>Click to enlarge the photo</translation>
+    </message>
+    <message>
+        <source>Anteprima</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Preferite vuoto</source>
+        <translation>No favourites</translation>
+    </message>
+    <message>
+        <source>S: </source>
+        <translation>S: </translation>
+    </message>
+    <message>
+        <source>    F: </source>
+        <translation>    P: </translation>
+    </message>
+    <message>
+        <source>Foto: %1 di %2</source>
+        <translation>Photo: %1 of %2</translation>
+    </message>
+</context>
+<context>
+    <name>OrderHistory</name>
+    <message>
+        <source>Storico degli ordini</source>
+        <translation>Order history</translation>
+    </message>
+    <message>
+        <source>Scegli un ordine dall&apos;elenco: puoi riaprirlo con &quot;Apri&quot;; di un ordine confermato puoi stampare il riepilogo o aprirne il PDF.</source>
+        <translation>Choose an order from the list: you can reopen it with &quot;Open&quot;; for a confirmed order you can print the summary or open its PDF.</translation>
+    </message>
+    <message>
+        <source>
+
+Errore: </source>
+        <translation>
+
+Error: </translation>
+    </message>
+    <message>
+        <source>Apri</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Chiudi</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Stampa</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>Invia conferma</source>
+        <translation>Send confirmation</translation>
+    </message>
+    <message>
+        <source>Ordini</source>
+        <translation>Orders</translation>
+    </message>
+    <message>
+        <source>Invia di nuovo la mail di conferma dell&apos;ordine</source>
+        <translation>Send the order&apos;s confirmation mail again</translation>
+    </message>
+    <message>
+        <source>Dettagli ordine</source>
+        <translation>Order details</translation>
+    </message>
+    <message>
+        <source>Numero Ordine:</source>
+        <translation>Order number:</translation>
+    </message>
+    <message>
+        <source>Data:</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>Stato:</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>Articolo</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>Quantità</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Importo</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Liste</source>
+        <translation>Photo lists</translation>
+    </message>
+    <message>
+        <source>Stampe</source>
+        <translation>Prints</translation>
+    </message>
+    <message>
+        <source>Foto Libri</source>
+        <translation>Photo Books</translation>
+    </message>
+    <message>
+        <source>Stampe Speciali</source>
+        <translation>Special Products</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>Accessori</source>
+        <translation>Accessories</translation>
+    </message>
+    <message>
+        <source>Importo totale merce:</source>
+        <translation>Total for goods:</translation>
+    </message>
+    <message>
+        <source>Spese di spedizione</source>
+        <translation>Shipping costs</translation>
+    </message>
+    <message>
+        <source>Spese di contrassegno</source>
+        <translation>Cash on delivery fee</translation>
+    </message>
+    <message>
+        <source>Importo totale ordine:</source>
+        <translation>Order total:</translation>
+    </message>
+    <message>
+        <source>Impossibile stampare l&apos;ordine!</source>
+        <translation>The order could not be printed!</translation>
+    </message>
+    <message>
+        <source>Impossibile creare il PDF dell&apos;ordine!</source>
+        <translation>The order&apos;s PDF could not be created!</translation>
+    </message>
+    <message>
+        <source>Impossibile aprire il file:
+</source>
+        <translation>The file could not be opened:
+</translation>
+    </message>
+    <message>
+        <source>Impossibile inviare la mail di conferma!</source>
+        <translation>The confirmation mail could not be sent!</translation>
+    </message>
+    <message>
+        <source>Impossibile leggere lo storico degli ordini!</source>
+        <translation>The order history could not be read!</translation>
+    </message>
+</context>
+<context>
+    <name>OrderWindow</name>
+    <message>
+        <source>La riga dell&apos;ordine che stai modificando non è stata salvata.
+
+Vuoi salvarla prima di chiudere?</source>
+        <translation>The order line you are editing has not been saved.
+
+Do you want to save it before closing?</translation>
+    </message>
+    <message>
+        <source>Stampe</source>
+        <translation>Prints</translation>
+    </message>
+    <message>
+        <source>Foto libro</source>
+        <translation>Photo book</translation>
+    </message>
+    <message>
+        <source>Liste</source>
+        <translation>Photo lists</translation>
+    </message>
+    <message>
+        <source>Stampe speciali</source>
+        <translation>Special products</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>Accessori</source>
+        <translation>Accessories</translation>
+    </message>
+    <message>
+        <source>Riepilogo ordine</source>
+        <translation>Order summary</translation>
+    </message>
+    <message>
+        <source>Dati generali</source>
+        <translation>General details</translation>
+    </message>
+    <message>
+        <source>1) - Seleziona la foto da stampare dall&apos;elenco a sinistra e clicca su Aggiungi foto
+2) - Clicca su Seleziona formato, scegli quello desiderato e indica il numero di copie
+3) - Clicca su Salva</source>
+        <translation>1) - Select the photo to print in the list on the left and click Add photo
+2) - Click Select size, choose the one you want and give the number of copies
+3) - Click Save</translation>
+    </message>
+    <message>
+        <source>1) - Clicca su Scegli e seleziona il modello di fotolibro preferito
+2) - Seleziona la foto da inserire e clicca su Aggiungi foto, fino a raggiungere il numero di foto richiesto
+3) - Scegli dalle foto inserite quella da usare per la copertina</source>
+        <translation>1) - Click Choose and select the photo book model you like
+2) - Select the photo to add and click Add photo, until you reach the number of photos required
+3) - Choose the cover from the photos added</translation>
+    </message>
+    <message>
+        <source>Matrimoni ed eventi con numero e formato di stampe già concordato
+1) - Seleziona la foto desiderata dall&apos;elenco a sinistra e clicca su Aggiungi foto</source>
+        <translation>Weddings and events with the number and size of prints already agreed
+1) - Select the photo you want in the list on the left and click Add photo</translation>
+    </message>
+    <message>
+        <source>1) - Selezionare il video tra quelli disponibili e clicca su aggiungi
+2) - Indica il numero di copie per il video selezionato
+3) - Se previsto inserisci le note per la personalizzazione del DVD e clicca su salva</source>
+        <translation>1) - Select one of the available videos and click Add
+2) - Give the number of copies of the selected video
+3) - Where offered, enter the notes for personalising the DVD and click Save</translation>
+    </message>
+    <message>
+        <source>1) - Selezionare l&apos;accessorio e clicca su Aggiungi
+2) - Indica la quantità per l&apos;accessorio selezionato</source>
+        <translation>1) - Select the accessory and click Add
+2) - Give the quantity of the selected accessory</translation>
+    </message>
+    <message>
+        <source>Riepilogo Ordine</source>
+        <translation>Order Summary</translation>
+    </message>
+    <message>
+        <source>1) - Inserisci o modifica i tuoi dati personali
+2) - </source>
+        <translation>1) - Enter or edit your personal details
+2) - </translation>
+    </message>
+    <message>
+        <source>Scegli la modalità di consegna e pagamento tra quelle disponibili</source>
+        <translation>Choose one of the delivery and payment options</translation>
+    </message>
+    <message>
+        <source>scegli come stampare una copia dell&apos;ordine per consegnarlo alla scuola</source>
+        <translation>choose how to print a copy of the order to hand to the school</translation>
+    </message>
+    <message>
+        <source>Gestione Ordini</source>
+        <translation>Orders</translation>
+    </message>
+    <message>
+        <source>Anteprima</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Anteprima della foto
+
+La foto scelta in una pagina dell&apos;ordine si vede qui in grande.</source>
+        <translation>Photo preview
+
+The photo chosen on a page of the order is shown large here.</translation>
+    </message>
+    <message>
+        <source>Aiuto</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Informazioni su Quorvi</source>
+        <translation>About Quorvi</translation>
+    </message>
+    <message>
+        <source>Chiudi</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Attenzione!</source>
+        <translation>Warning!</translation>
+    </message>
+    <message>
+        <source>I listini non sono aggiornati.<byte value="xd"/>
+Per poter proseguire e confermare l&apos;ordine è necessario aggiornarli.<byte value="xd"/>
+Clicca su &quot;Aggiorna adesso&quot; per chiudere l&apos;ordine e avviare <byte value="xd"/>
+la procedura di aggiornamento.</source>
+        <translation>The price lists are out of date.<byte value="xd"/>
+To go on and confirm the order they must be updated.<byte value="xd"/>
+Click &quot;Update now&quot; to close the order and start <byte value="xd"/>
+the update.</translation>
+    </message>
+    <message>
+        <source>Aggiorna adesso</source>
+        <translation>Update now</translation>
+    </message>
+    <message>
+        <source>Listini non aggiornati, non sarà possibile Confermare l&apos;ordine!</source>
+        <translation>Price lists out of date: the order cannot be confirmed!</translation>
+    </message>
+</context>
+<context>
+    <name>PageParts</name>
+    <message>
+        <source>Totali:</source>
+        <translation>Totals:</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoBookPage</name>
+    <message>
+        <source>Foto libro</source>
+        <translation>Photo book</translation>
+    </message>
+    <message>
+        <source>Scegli il foto libro</source>
+        <translation>Choose the photo book</translation>
+    </message>
+    <message>
+        <source>Scegli</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>Rimuovi</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Decrementa</source>
+        <translation>Decrease</translation>
+    </message>
+    <message>
+        <source>Incrementa</source>
+        <translation>Increase</translation>
+    </message>
+    <message>
+        <source>Modello:</source>
+        <translation>Model:</translation>
+    </message>
+    <message>
+        <source>Codice:</source>
+        <translation>Code:</translation>
+    </message>
+    <message>
+        <source>Composta da:</source>
+        <translation>Made of:</translation>
+    </message>
+    <message>
+        <source>foto:</source>
+        <translation>photos:</translation>
+    </message>
+    <message>
+        <source>Copie</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>Prezzo:</source>
+        <translation>Price:</translation>
+    </message>
+    <message>
+        <source>Importo:</source>
+        <translation>Amount:</translation>
+    </message>
+    <message>
+        <source>Scegli le foto</source>
+        <translation>Choose the photos</translation>
+    </message>
+    <message>
+        <source>Aggiungi foto</source>
+        <translation>Add photo</translation>
+    </message>
+    <message>
+        <source>Rimuovi foto</source>
+        <translation>Remove photo</translation>
+    </message>
+    <message>
+        <source>Foto</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <source>Copertina</source>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <source>Foto del foto libro</source>
+        <translation>Photos of the photo book</translation>
+    </message>
+    <message>
+        <source>Scegli la foto di copertina</source>
+        <translation>Choose the cover photo</translation>
+    </message>
+    <message>
+        <source>Seleziona la foto dall’elenco in alto e clicca su “Imposta”</source>
+        <translation>Select the photo in the list above and click “Set”</translation>
+    </message>
+    <message>
+        <source>Imposta</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source> pagine</source>
+        <translation> pages</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoListPage</name>
+    <message>
+        <source>Liste</source>
+        <translation>Photo lists</translation>
+    </message>
+    <message>
+        <source>Scegli le foto</source>
+        <translation>Choose the photos</translation>
+    </message>
+    <message>
+        <source>Aggiungi foto</source>
+        <translation>Add photo</translation>
+    </message>
+    <message>
+        <source>Rimuovi foto</source>
+        <translation>Remove photo</translation>
+    </message>
+    <message>
+        <source>Foto</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <source>Foto della lista</source>
+        <translation>Photos of the list</translation>
+    </message>
+    <message>
+        <source>Servizio: %1    Foto: %2</source>
+        <translation>Service: %1    Photo: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PrintsPage</name>
+    <message>
+        <source>Stampe</source>
+        <translation>Prints</translation>
+    </message>
+    <message>
+        <source>Stampe speciali</source>
+        <translation>Special products</translation>
+    </message>
+    <message>
+        <source>Aggiungi foto</source>
+        <translation>Add photo</translation>
+    </message>
+    <message>
+        <source>Aggiungi tutte</source>
+        <translation>Add all</translation>
+    </message>
+    <message>
+        <source>Aggiungi altro formato</source>
+        <translation>Add another size</translation>
+    </message>
+    <message>
+        <source>Rimuovi</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Servizio</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>Foto</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <source>Quantità</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Formato</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Importo</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Stampe dell&apos;ordine</source>
+        <translation>Prints in the order</translation>
+    </message>
+    <message>
+        <source>Stampe speciali dell&apos;ordine</source>
+        <translation>Special products in the order</translation>
+    </message>
+    <message>
+        <source>Foto selezionata</source>
+        <translation>Selected photo</translation>
+    </message>
+    <message>
+        <source>Seleziona formato</source>
+        <translation>Select size</translation>
+    </message>
+    <message>
+        <source>Decrementa</source>
+        <translation>Decrease</translation>
+    </message>
+    <message>
+        <source>Incrementa</source>
+        <translation>Increase</translation>
+    </message>
+    <message>
+        <source>Copie:</source>
+        <translation>Copies:</translation>
+    </message>
+    <message>
+        <source>Salva</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Annulla</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Formato:</source>
+        <translation>Size:</translation>
+    </message>
+    <message>
+        <source>Foto: %1</source>
+        <translation>Photo: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ProofPicture</name>
+    <message>
+        <source>Impossibile leggere l&apos;immagine della foto.</source>
+        <translation>The photo&apos;s image cannot be read.</translation>
+    </message>
+</context>
+<context>
+    <name>ProvinoControl</name>
+    <message>
+        <source>Impossibile leggere l&apos;immagine della foto.</source>
+        <translation>The photo&apos;s image cannot be read.</translation>
+    </message>
+    <message>
+        <source>Il file dei provini del servizio è danneggiato.</source>
+        <translation>The service&apos;s proof file is damaged.</translation>
     </message>
 </context>
 <context>
@@ -1203,6 +1998,45 @@ The data controller is %1, in the person of its legal representative.</translati
     <message>
         <source>Numero provino</source>
         <translation>Proof number</translation>
+    </message>
+</context>
+<context>
+    <name>SelectFotoLibro</name>
+    <message>
+        <source>Seleziona</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Annulla</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Modelli</source>
+        <translation>Models</translation>
+    </message>
+    <message>
+        <source>Anteprima</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Codice</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Prezzo</source>
+        <translation>Price</translation>
+    </message>
+    <message>
+        <source>Numero Pagine</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>Numero foto</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>Immagine non disponibile.</source>
+        <translation>Image not available.</translation>
     </message>
 </context>
 <context>
@@ -1362,6 +2196,186 @@ Quorvi must be restarted for the changes to take effect!</translation>
     </message>
 </context>
 <context>
+    <name>SummaryPage</name>
+    <message>
+        <source>Stampe</source>
+        <translation>Prints</translation>
+    </message>
+    <message>
+        <source>Foto libro</source>
+        <translation>Photo book</translation>
+    </message>
+    <message>
+        <source>Liste</source>
+        <translation>Photo lists</translation>
+    </message>
+    <message>
+        <source>Stampe speciali</source>
+        <translation>Special products</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>Accessori</source>
+        <translation>Accessories</translation>
+    </message>
+    <message>
+        <source>Riepilogo Ordine</source>
+        <translation>Order Summary</translation>
+    </message>
+    <message>
+        <source>Articolo</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>Quantità</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Importo</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Stato</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Dettagli</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Dettagli </source>
+        <translation>Details </translation>
+    </message>
+    <message>
+        <source>Importi</source>
+        <translation>Amounts</translation>
+    </message>
+    <message>
+        <source>Importo totale merce:</source>
+        <translation>Total for goods:</translation>
+    </message>
+    <message>
+        <source>Spese di spedizione</source>
+        <translation>Shipping costs</translation>
+    </message>
+    <message>
+        <source>Spese di contrassegno</source>
+        <translation>Cash on delivery fee</translation>
+    </message>
+    <message>
+        <source>Importo totale ordine:</source>
+        <translation>Order total:</translation>
+    </message>
+    <message>
+        <source>Tutti i prezzi indicati sono I.V.A. inclusa</source>
+        <translation>All prices include VAT</translation>
+    </message>
+    <message>
+        <source>Consegna:</source>
+        <translation>Delivery:</translation>
+    </message>
+    <message>
+        <source>Pagamento:</source>
+        <translation>Payment:</translation>
+    </message>
+    <message>
+        <source>Dati personali</source>
+        <translation>Personal details</translation>
+    </message>
+    <message>
+        <source>Indirizzo di consegna</source>
+        <translation>Delivery address</translation>
+    </message>
+    <message>
+        <source>Conferma dell&apos;ordine</source>
+        <translation>Order confirmation</translation>
+    </message>
+    <message>
+        <source>Note del cliente  (max 128 caratteri)</source>
+        <translation>Customer notes  (max 128 characters)</translation>
+    </message>
+    <message>
+        <source>Doppio clic per inserire o modificare la nota</source>
+        <translation>Double-click to enter or edit the note</translation>
+    </message>
+    <message>
+        <source>Inserisci</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Inserisci nota</source>
+        <translation>Enter note</translation>
+    </message>
+    <message>
+        <source>Dati generali</source>
+        <translation>General details</translation>
+    </message>
+    <message>
+        <source>Conferma ordine</source>
+        <translation>Confirm order</translation>
+    </message>
+    <message>
+        <source>Paga</source>
+        <translation>Pay</translation>
+    </message>
+    <message>
+        <source>Pronto</source>
+        <translation>Ready</translation>
+    </message>
+    <message>
+        <source>Non pronto</source>
+        <translation>Not ready</translation>
+    </message>
+    <message>
+        <source>Una copia dell&apos;ordine in formato PDF sarà salvata nella cartella:
+%1</source>
+        <translation>A PDF copy of the order will be saved in the folder:
+%1</translation>
+    </message>
+    <message>
+        <source>Dopo la conferma dell’ordine riceverà sulla sua casella di posta elettronica:</source>
+        <translation>Once the order is confirmed you will receive by e-mail:</translation>
+    </message>
+    <message>
+        <source>Una copia cartacea dell&apos;ordine dovrà essere consegnata alla scuola per procedere con la stampa delle foto.</source>
+        <translation>A printed copy of the order must be handed to the school before the photos are printed.</translation>
+    </message>
+    <message>
+        <source>Una copia dell&apos;ordine verrà stampata sulla stampante predefinita</source>
+        <translation>A copy of the order will be printed on the default printer</translation>
+    </message>
+    <message>
+        <source>Una copia dell&apos;ordine verrà inviata come allegato sulla tua casella di posta elettronica:</source>
+        <translation>A copy of the order will be sent as an attachment to your e-mail address:</translation>
+    </message>
+</context>
+<context>
+    <name>ThumbControl</name>
+    <message>
+        <source>Sconosciuto</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>Nessun servizio aperto.
+
+Per vedere le foto fai doppio clic qui oppure scegli &quot;Apri servizio&quot;.</source>
+        <translation>No service open.
+
+To see the photos, double-click here or choose &quot;Open service&quot;.</translation>
+    </message>
+    <message>
+        <source>Le anteprime del servizio non si possono leggere: il file è danneggiato.
+
+Scaricare di nuovo il servizio con &quot;Riscarica&quot;.</source>
+        <translation>The service&apos;s previews cannot be read: the file is damaged.
+
+Download the service again with &quot;Download again&quot;.</translation>
+    </message>
+</context>
+<context>
     <name>UpdateWindow</name>
     <message>
         <source>Aggiornamenti Quorvi</source>
@@ -1394,6 +2408,133 @@ Quorvi must be restarted for the changes to take effect!</translation>
     <message>
         <source>Non è stato possibile avviare il programma di installazione </source>
         <translation>Could not start the setup program </translation>
+    </message>
+</context>
+<context>
+    <name>VideoPage</name>
+    <message>
+        <source>Video disponibili</source>
+        <translation>Available videos</translation>
+    </message>
+    <message>
+        <source>Video dell&apos;ordine</source>
+        <translation>Videos in the order</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>Note per la personalizzazione</source>
+        <translation>Personalisation notes</translation>
+    </message>
+    <message>
+        <source>Salva</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Annulla</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Specificare i dati per la personalizzazione dei DVD ove previsto<byte value="xd"/>
+Es.: Nome bambino/a, Per video di prima comunione</source>
+        <translation>Give the details for personalising the DVDs where offered<byte value="xd"/>
+E.g.: the child&apos;s name, for first communion videos</translation>
+    </message>
+    <message>
+        <source>Note per la personalizzazione -  </source>
+        <translation>Personalisation notes -  </translation>
+    </message>
+    <message>
+        <source>Servizio</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>Descrizione</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Prezzo</source>
+        <translation>Price</translation>
+    </message>
+    <message>
+        <source>Quantità</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Importo</source>
+        <translation>Amount</translation>
+    </message>
+</context>
+<context>
+    <name>ZoomFoto</name>
+    <message>
+        <source>Chiudi</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Immagine non disponibile.</source>
+        <translation>Image not available.</translation>
+    </message>
+</context>
+<context>
+    <name>ZoomPreferiti</name>
+    <message>
+        <source>Servizio: %1   -   Foto: %2</source>
+        <translation>Service: %1   -   Photo: %2</translation>
+    </message>
+    <message>
+        <source>Crea Nuovo Ordine</source>
+        <translation>Create New Order</translation>
+    </message>
+    <message>
+        <source>Chiudi</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Visualizzatore Preferite</source>
+        <translation>Favourites Viewer</translation>
+    </message>
+    <message>
+        <source>Apre l&apos;ordine se già creato o ne crea uno nuovo</source>
+        <translation>Opens the order if it exists, or creates a new one</translation>
+    </message>
+    <message>
+        <source>Seleziona</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Attiva</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>Seleziona / Deseleziona la foto attiva</source>
+        <translation>Select / deselect the current photo</translation>
+    </message>
+    <message>
+        <source>Tutte</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Seleziona / Deseleziona tutte le foto</source>
+        <translation>Select / deselect all photos</translation>
+    </message>
+    <message>
+        <source>Modifica Ordine</source>
+        <translation>Edit Order</translation>
+    </message>
+    <message>
+        <source>(Foto %1 di %2) - Servizio: %3   -   Foto: %4</source>
+        <translation>(Photo %1 of %2) - Service: %3   -   Photo: %4</translation>
+    </message>
+    <message>
+        <source>Servizio: </source>
+        <translation>Service: </translation>
+    </message>
+    <message>
+        <source>    Foto: </source>
+        <translation>    Photo: </translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include "core/orders/PriceList.h"
 #include "ui/orders/PageParts.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace quorvi::ui {
@@ -11,15 +12,17 @@ namespace quorvi::ui {
 namespace {
 
 ItemListSetup AccessorySetup() {
-  return {{{"CODFORMATO", "Codice", 70}, {"FORMATO", "Modello", 220}, {"PREZZO", "Prezzo", 80, ColumnKind::Money}},
-          {{"CODACCESSORIO", "Codice", 70},
-           {"NUMEROCOPIE", "Quantità", 70, ColumnKind::Integer},
-           {"DESCRIZIONE", "Descrizione", 200},
-           {"IMPORTO", "Importo", 80, ColumnKind::Money}},
-          "Accessori disponibili",
-          "Accessori dell'ordine",
-          "Decrementa la quantità",
-          "Incrementa la quantità",
+  return {{{"CODFORMATO", QCoreApplication::translate("AccessoryPage", "Codice"), 70},
+           {"FORMATO", QCoreApplication::translate("AccessoryPage", "Modello"), 220},
+           {"PREZZO", QCoreApplication::translate("AccessoryPage", "Prezzo"), 80, ColumnKind::Money}},
+          {{"CODACCESSORIO", QCoreApplication::translate("AccessoryPage", "Codice"), 70},
+           {"NUMEROCOPIE", QCoreApplication::translate("AccessoryPage", "Quantità"), 70, ColumnKind::Integer},
+           {"DESCRIZIONE", QCoreApplication::translate("AccessoryPage", "Descrizione"), 200},
+           {"IMPORTO", QCoreApplication::translate("AccessoryPage", "Importo"), 80, ColumnKind::Money}},
+          QCoreApplication::translate("AccessoryPage", "Accessori disponibili"),
+          QCoreApplication::translate("AccessoryPage", "Accessori dell'ordine"),
+          QCoreApplication::translate("AccessoryPage", "Decrementa la quantità"),
+          QCoreApplication::translate("AccessoryPage", "Incrementa la quantità"),
           "TOTACCESSORI",
           "IMPORTOACCESSORI"};
 }
@@ -29,7 +32,7 @@ ItemListSetup AccessorySetup() {
 TAccessoryPage::TAccessoryPage(orders::OrderEditor& editor, QWidget* parent)
     : TItemListPage(editor, orders::kPageAccessories, editor.Session().Accessori(), AccessorySetup(), parent) {
   setObjectName("TabAccessori");
-  setAccessibleName("Accessori");
+  setAccessibleName(QCoreApplication::translate("AccessoryPage", "Accessori"));
 
   lblDescrizione_ = new QLabel(this);
   lblDescrizione_->setWordWrap(true);

@@ -5,6 +5,7 @@
 #include "ui/viewer/ProofPicture.h"
 #include "ui/viewer/ZoomFoto.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,7 +41,7 @@ QGroupBox* MakePanel(const QString& title, QWidget* parent) {
 
 QHBoxLayout* MakeTotalsRow(QLabel* copies, QLabel* amount, QWidget* parent) {
   auto* totals = new QHBoxLayout;
-  totals->addWidget(new QLabel("Totali:", parent));
+  totals->addWidget(new QLabel(QCoreApplication::translate("PageParts", "Totali:"), parent));
   totals->addWidget(copies);
   totals->addSpacing(16);
   totals->addWidget(amount);

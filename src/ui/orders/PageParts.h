@@ -5,7 +5,6 @@
 //
 // Threading: GUI thread only.
 #include "core/app/AppContext.h"
-#include "ui/app/WindowFormats.h"
 #include "ui/viewer/PictureBox.h"
 
 #include <QHash>

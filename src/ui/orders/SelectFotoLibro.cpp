@@ -1,15 +1,16 @@
 #include "ui/orders/SelectFotoLibro.h"
 
 #include "core/orders/FormatSelection.h"
-#include "core/orders/Money.h"
 #include "core/orders/PriceList.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TitleStrip.h"
+#include "ui/app/WindowFormats.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/orders/PageParts.h"
 #include "ui/viewer/PictureBox.h"
 #include "ui/viewer/ZoomFoto.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -43,7 +44,8 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
       Title_(new TTitleStrip(this)), ModelsTable_(new QTableWidget(this)), Image1_(new TPictureBox(this)),
       lblFormato_(new QLabel(this)), lblCodice_(new QLabel(this)), lblPrezzo_(new QLabel(this)),
       lblDescrizione_(new QLabel(this)), lblPagine_(new QLabel(this)), lblFoto_(new QLabel(this)),
-      btnSeleziona_(new QPushButton("Seleziona", this)), btnAnnulla_(new QPushButton("Annulla", this)) {
+      btnSeleziona_(new QPushButton(QCoreApplication::translate("SelectFotoLibro", "Seleziona"), this)),
+      btnAnnulla_(new QPushButton(QCoreApplication::translate("SelectFotoLibro", "Annulla"), this)) {
   setObjectName("TForm_SelectFotoLibro");
   const QString title = QString::fromStdString(Selection_.Title());
   setWindowTitle(title);
@@ -52,7 +54,7 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
 
   ModelsTable_->setObjectName("DBGrid1");
   ModelsTable_->setColumnCount(1);
-  ModelsTable_->setHorizontalHeaderLabels({"Modelli"});
+  ModelsTable_->setHorizontalHeaderLabels({QCoreApplication::translate("SelectFotoLibro", "Modelli")});
   ModelsTable_->horizontalHeader()->setStretchLastSection(true);
   ModelsTable_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   ModelsTable_->horizontalHeader()->setSectionsClickable(false);
@@ -63,7 +65,7 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
   ModelsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ModelsTable_->setTabKeyNavigation(false);
   ModelsTable_->setFixedWidth(230);
-  ModelsTable_->setAccessibleName("Modelli");
+  ModelsTable_->setAccessibleName(QCoreApplication::translate("SelectFotoLibro", "Modelli"));
   connect(ModelsTable_, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int, int) { ListRowChanged(row); });
   connect(ModelsTable_, &QTableWidget::cellDoubleClicked, this, [this] { btnSelezionaClick(); });
@@ -75,7 +77,7 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
   Image1_->setObjectName("Image1");
   Image1_->setMinimumSize(280, 210);
   Image1_->setFocusPolicy(Qt::StrongFocus);
-  Image1_->setAccessibleName("Anteprima");
+  Image1_->setAccessibleName(QCoreApplication::translate("SelectFotoLibro", "Anteprima"));
   Image1_->installEventFilter(this);
   lblCodice_->setObjectName("lblCodice");
   lblPrezzo_->setObjectName("lblPrezzo");
@@ -88,11 +90,11 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
   auto* details = new QFormLayout;
   details->setHorizontalSpacing(12);
   details->setVerticalSpacing(4);
-  details->addRow(BoldLabel("Codice", this), lblCodice_);
-  details->addRow(BoldLabel("Prezzo", this), lblPrezzo_);
+  details->addRow(BoldLabel(QCoreApplication::translate("SelectFotoLibro", "Codice"), this), lblCodice_);
+  details->addRow(BoldLabel(QCoreApplication::translate("SelectFotoLibro", "Prezzo"), this), lblPrezzo_);
   if (Selection_.Mode() == orders::SelectionMode::PhotoBooks) {
-    details->addRow(BoldLabel("Numero Pagine", this), lblPagine_);
-    details->addRow(BoldLabel("Numero foto", this), lblFoto_);
+    details->addRow(BoldLabel(QCoreApplication::translate("SelectFotoLibro", "Numero Pagine"), this), lblPagine_);
+    details->addRow(BoldLabel(QCoreApplication::translate("SelectFotoLibro", "Numero foto"), this), lblFoto_);
   } else {
     lblPagine_->hide();
     lblFoto_->hide();
@@ -176,11 +178,11 @@ void TForm_SelectFotoLibro::ShowCurrent() {
     picture = ListPicture(Selection_.ListPath(), code);
   HasPreview_ = !picture.isNull();
   Image1_->SetPicture(picture);
-  Image1_->SetNote(any ? QString::fromUtf8("Immagine non disponibile.") : QString());
+  Image1_->SetNote(any ? QCoreApplication::translate("SelectFotoLibro", "Immagine non disponibile.") : QString());
   Image1_->setCursor(HasPreview_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
   lblFormato_->setText(any ? Text(table.Get("FORMATO")) : QString());
   lblCodice_->setText(QString::fromStdString(code));
-  lblPrezzo_->setText(any ? QString::fromStdString(orders::FormatEuro(table.Get("PREZZO").AsFloat())) : QString());
+  lblPrezzo_->setText(any ? EuroText(table.Get("PREZZO").AsFloat()) : QString());
   lblDescrizione_->setText(Text(table.Get("DESCRIZIONE")));
   lblPagine_->setText(any ? Text(table.Get("PAGINE")) : QString());
   lblFoto_->setText(any ? Text(table.Get("FOTO")) : QString());

@@ -1,5 +1,7 @@
 #include "ui/viewer/FavouritesModel.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace quorvi::ui {
@@ -7,12 +9,15 @@ namespace quorvi::ui {
 namespace {
 
 constexpr std::array<FavouriteColumn, 6> kPanelColumns = {{
-    {"SERVIZIO", "Servizio", 58, FavouriteCell::Text},
-    {"FOTO", "Foto", 45, FavouriteCell::Text},
-    {"STAMPAIN", "O", 12, FavouriteCell::Flag, 0, "In ordine per la stampa"},
-    {"FOTOLIBROIN", "FOTOLIBROIN", 12, FavouriteCell::Flag, 1, "Aggiunta al foto libro"},
-    {"LISTAIN", "LISTAIN", 12, FavouriteCell::Flag, 2, "Aggiunta alla lista per la stampa"},
-    {"SPECIALEIN", "SPECIALEIN", 12, FavouriteCell::Flag, 3, "Aggiunta a stampe speciali"},
+    {"SERVIZIO", QT_TRANSLATE_NOOP("FavouritesModel", "Servizio"), 58, FavouriteCell::Text},
+    {"FOTO", QT_TRANSLATE_NOOP("FavouritesModel", "Foto"), 45, FavouriteCell::Text},
+    {"STAMPAIN", "O", 12, FavouriteCell::Flag, 0, QT_TRANSLATE_NOOP("FavouritesModel", "In ordine per la stampa")},
+    {"FOTOLIBROIN", "FOTOLIBROIN", 12, FavouriteCell::Flag, 1,
+     QT_TRANSLATE_NOOP("FavouritesModel", "Aggiunta al foto libro")},
+    {"LISTAIN", "LISTAIN", 12, FavouriteCell::Flag, 2,
+     QT_TRANSLATE_NOOP("FavouritesModel", "Aggiunta alla lista per la stampa")},
+    {"SPECIALEIN", "SPECIALEIN", 12, FavouriteCell::Flag, 3,
+     QT_TRANSLATE_NOOP("FavouritesModel", "Aggiunta a stampe speciali")},
 }};
 
 constexpr std::array<FavouriteColumn, 7> kZoomColumns = {{
@@ -120,7 +125,7 @@ QVariant TFavouritesModel::data(const QModelIndex& index, int role) const {
   }
   case Qt::ToolTipRole:
     if (column.Kind == FavouriteCell::Flag && FieldSet(index.row(), index.column()))
-      return QString::fromUtf8(column.Hint);
+      return QCoreApplication::translate("FavouritesModel", column.Hint);
     return {};
   case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
   default: return {};
@@ -132,9 +137,9 @@ QVariant TFavouritesModel::headerData(int section, Qt::Orientation orientation, 
     return {};
   const FavouriteColumn& column = Column(section);
   if (role == Qt::DisplayRole && column.Kind == FavouriteCell::Text)
-    return QString::fromUtf8(column.Title);
+    return QCoreApplication::translate("FavouritesModel", column.Title);
   if (role == Qt::ToolTipRole && column.Hint)
-    return QString::fromUtf8(column.Hint);
+    return QCoreApplication::translate("FavouritesModel", column.Hint);
   return {};
 }
 
