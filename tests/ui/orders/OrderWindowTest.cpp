@@ -419,6 +419,8 @@ TEST_F(OrderWindowTest, InEnglishTheCustomerReadsEnglishAndTheStudioStillGetsIta
   ASSERT_TRUE(window.Editor().Videos().AddHighlighted());
   const std::string number = OrderField("NUMORDINE").AsString();
   const std::string date = files::FormatDateDMY(OrderField("DATAORD").AsDateTime());
+  Click(window.Tab(orders::kPageGeneralData));
+  Shot(window, "english-general-data");
   Click(window.Tab(orders::kPageSummary));
   EXPECT_EQ(window.Summary()->ConfirmButton()->text(), "Confirm order");
   Shot(window, "english-summary");
