@@ -982,6 +982,42 @@ Rimuovere l&apos;allegato o sceglierne un altro e inviare di nuovo.</source>
 The payment confirmation has not been sent.
 Remove the attachment or choose another one and send again.</translation>
     </message>
+    <message>
+        <source>La tua richiesta è stata inviata correttamente.<byte value="xd"/>
+ <byte value="xd"/>
+A breve riceverai sulla tua mail %s i codici di attivazione.<byte value="xd"/>
+ <byte value="xd"/>
+Sarà sufficiente riavviare Quorvi, inserirli nei rispettivi campi e completare l&apos;installazione.</source>
+        <translation>Your request has been sent.<byte value="xd"/>
+ <byte value="xd"/>
+You will soon receive the activation codes at %s.<byte value="xd"/>
+ <byte value="xd"/>
+Then just restart Quorvi, enter them in their fields and complete the setup.</translation>
+    </message>
+    <message>
+        <source>La tua richiesta è stata inviata correttamente.<byte value="xd"/>
+ <byte value="xd"/>
+A breve riceverai sulla tua mail %s i codici di attivazione.<byte value="xd"/>
+ <byte value="xd"/>
+Una volta ricevuto il codice è sufficiente rientrare nella schermata precedente inserire il codice<byte value="xd"/>
+e cliccare su &quot;ATTIVA&quot;</source>
+        <translation>Your request has been sent.<byte value="xd"/>
+ <byte value="xd"/>
+You will soon receive the activation codes at %s.<byte value="xd"/>
+ <byte value="xd"/>
+Once you have the code, go back to the previous screen, enter the code<byte value="xd"/>
+and click &quot;ACTIVATE&quot;</translation>
+    </message>
+    <message>
+        <source>Mancano %s foto</source>
+        <translation>%s photos missing</translation>
+    </message>
+    <message>
+        <source>Foto libro composto di %s foto
+Mancano ancora %s</source>
+        <translation>Photo book of %s photos
+%s still missing</translation>
+    </message>
 </context>
 <context>
     <name>CustomerFields</name>

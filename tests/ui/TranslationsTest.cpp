@@ -4,6 +4,7 @@
 #include "ui/app/Translations.h"
 #include "core/app/StudioSettings.h"
 #include "core/db/Value.h"
+#include "core/orders/OrderSummary.h"
 #include "core/orders/OrderTexts.h"
 #include "ui/app/CoreText.h"
 #include "ui/app/FileDialog.h"
@@ -13,6 +14,7 @@
 #include "ui/app/WindowFormats.h"
 #include "ui/customer/ConnectionMode.h"
 #include "ui/customer/Informativa.h"
+#include "ui/orders/OrderPromptsQt.h"
 
 #include "LanguageScope.h"
 #include "Screenshot.h"
@@ -100,7 +102,7 @@ TEST_F(QtTranslations, TheSaveDialogSpeaksItalianAndShowsTheDateColumnWhole) {
 // The texts a few windows show, core's included, in the language loaded last.
 struct WindowTexts {
   QString ConnectionTitle, ConnectionOk, Passive, SearchTitle, SearchButton, PrivacyTitle, BoxYes, Ready, Composed;
-  QString Pattern, Money, Euro, Negative, Date, Yes;
+  QString Pattern, Book, Money, Euro, Negative, Date, Yes;
 };
 
 WindowTexts ReadWindows() {
@@ -119,6 +121,8 @@ WindowTexts ReadWindows() {
   texts.Ready = CoreText(quorvi::orders::texts::kReady);
   texts.Composed = CoreText(std::string("Mancano 3 foto"));
   texts.Pattern = CoreText(quorvi::orders::texts::kPhotoAlreadyInList, {"12", "SRV01"});
+  const TOrderPromptsQt prompts;
+  texts.Book = QString::fromStdString(quorvi::orders::PhotoBookReadiness(3, 20, false, &prompts).Text);
   texts.Money = MoneyText(1234.5);
   texts.Euro = EuroText(1234.5);
   texts.Negative = EuroText(-3.004);
@@ -142,6 +146,7 @@ TEST_F(QtTranslations, EnglishWindowsReadEnglishAndItalianTakesThemBack) {
   EXPECT_EQ(english.Ready, "Ready");
   EXPECT_EQ(english.Composed, "Mancano 3 foto"); // composed by core: not in the catalogue
   EXPECT_EQ(english.Pattern, "Photo 12 of service SRV01 is already in the list!");
+  EXPECT_EQ(english.Book, "Photo book of 20 photos\n17 still missing\nCover photo missing");
   EXPECT_EQ(english.Money, "1,234.50");
   EXPECT_EQ(english.Euro, QString::fromUtf8("€1,234.50"));
   EXPECT_EQ(english.Negative, QString::fromUtf8("-€3.00"));
@@ -162,6 +167,7 @@ TEST_F(QtTranslations, EnglishWindowsReadEnglishAndItalianTakesThemBack) {
   EXPECT_EQ(italian.BoxYes, QString::fromUtf8("&Sì"));
   EXPECT_EQ(italian.Ready, "Pronto");
   EXPECT_EQ(italian.Pattern, QString::fromUtf8("La foto 12 del servizio SRV01 è già stata inserita nella lista!"));
+  EXPECT_EQ(italian.Book, "Foto libro composto di 20 foto\nMancano ancora 17\nFoto di copertina mancante");
   EXPECT_EQ(italian.Money, "1.234,50");
   EXPECT_EQ(italian.Euro, QString::fromUtf8("€ 1.234,50"));
   EXPECT_EQ(italian.Negative, QString::fromUtf8("-€ 3,00"));

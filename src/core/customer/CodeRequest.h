@@ -37,8 +37,8 @@ bool SendFirstCodeRequest(const app::AppContext& context, const files::UserRefer
 bool SendCodeRequest(const app::AppContext& context, CodeRequestKind kind, const files::UserReference& fields,
                      std::string* advice = nullptr);
 
-// The text of the "sent" page with the customer's address; the first-run dialog's
-// differs from the request window's.
-std::string CodeRequestSentText(const std::string& email, bool firstRun);
+// The text of the "sent" page, "%s" standing for the customer's address; the first-run
+// dialog's differs from the request window's.
+const char* CodeRequestSentText(bool firstRun);
 
 } // namespace quorvi::customer

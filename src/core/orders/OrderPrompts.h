@@ -26,7 +26,7 @@ public:
   virtual bool SelectFormat(FormatSelection& selection) = 0;
   // A fixed text of texts:: (or a mode's caption) in the user's language, for the
   // messages the editor composes from several of them or fills in; Italian here.
-  virtual std::string Text(const char* fixed) { return fixed; }
+  virtual std::string Text(const char* fixed) const { return fixed; }
 };
 
 } // namespace quorvi::orders

@@ -13,6 +13,10 @@ Readiness CountReady(const db::RowSet& order, const char* column, const char* no
   return {false, notReady};
 }
 
+std::string TextIn(const IOrderPrompts* prompts, const char* fixed) {
+  return prompts ? prompts->Text(fixed) : fixed;
+}
+
 constexpr const char* kShipping = QUORVI_TR_NOOP("Core", "Spedizione tramite corriere o servizio postale");
 constexpr const char* kShop = QUORVI_TR_NOOP("Core", "Ritiro in negozio");
 constexpr const char* kTransfer = QUORVI_TR_NOOP("Core", "Bonifico anticipato");
@@ -69,26 +73,26 @@ Readiness AccessoryReadiness(const db::RowSet& order) {
   return CountReady(order, "TOTACCESSORI", texts::kNoAccessory);
 }
 
-Readiness PhotoListReadiness(const db::RowSet& order, int photoListCount) {
+Readiness PhotoListReadiness(const db::RowSet& order, int photoListCount, const IOrderPrompts* prompts) {
   const int64_t listed = order.Get("TOTLISTA").AsInteger();
   if (listed >= photoListCount)
     return {true, texts::kReady};
-  return {false, "Mancano " + std::to_string(photoListCount - listed) + " foto"};
+  return {false, texts::FormatText(TextIn(prompts, texts::kPhotosMissing), {std::to_string(photoListCount - listed)})};
 }
 
-Readiness PhotoBookReadiness(int photos, int required, bool hasCover) {
+Readiness PhotoBookReadiness(int photos, int required, bool hasCover, const IOrderPrompts* prompts) {
   if (photos == required && photos >= 1 && hasCover)
     return {true, texts::kReady};
   std::string text;
   if (photos + required == 0)
-    text = texts::kNoBook;
+    text = TextIn(prompts, texts::kNoBook);
   if (photos < required)
-    text += "Foto libro composto di " + std::to_string(required) + " foto" + "\n" + "Mancano ancora " +
-            std::to_string(required - photos);
+    text += texts::FormatText(TextIn(prompts, texts::kBookPhotosMissing),
+                              {std::to_string(required), std::to_string(required - photos)});
   if (!hasCover) {
     if (!text.empty())
       text += "\n";
-    text += texts::kNoCover;
+    text += TextIn(prompts, texts::kNoCover);
   }
   return {false, text};
 }

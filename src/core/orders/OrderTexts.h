@@ -75,6 +75,11 @@ inline constexpr const char* kNoVideo = QUORVI_TR_NOOP("Core", "Nessun video in 
 inline constexpr const char* kNoAccessory = QUORVI_TR_NOOP("Core", "Nessun accessorio in ordine");
 inline constexpr const char* kNoBook = QUORVI_TR_NOOP("Core", "Nessun fotolibro selezionato");
 inline constexpr const char* kNoCover = QUORVI_TR_NOOP("Core", "Foto di copertina mancante");
+// %s: how many photos the list still wants.
+inline constexpr const char* kPhotosMissing = QUORVI_TR_NOOP("Core", "Mancano %s foto");
+// %s: the photos the book holds, then how many are still missing.
+inline constexpr const char* kBookPhotosMissing =
+    QUORVI_TR_NOOP("Core", "Foto libro composto di %s foto\nMancano ancora %s");
 
 // Replaces each "%s" in turn with the next argument.
 inline std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> args) {

@@ -186,7 +186,7 @@ bool PhotoBookEditor::StepCopies(int delta) {
 }
 
 Readiness PhotoBookEditor::Status() {
-  return PhotoBookReadiness(PhotoCount(), HasBook() ? RequiredPhotos() : 0, HasCover());
+  return PhotoBookReadiness(PhotoCount(), HasBook() ? RequiredPhotos() : 0, HasCover(), &Session_.Prompts());
 }
 
 std::string PhotoBookEditor::Footer() {

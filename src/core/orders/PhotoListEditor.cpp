@@ -72,7 +72,7 @@ bool PhotoListEditor::Remove() {
 }
 
 Readiness PhotoListEditor::Status() {
-  return PhotoListReadiness(Session_.Ordini(), Session_.Context().PhotoListCount);
+  return PhotoListReadiness(Session_.Ordini(), Session_.Context().PhotoListCount, &Session_.Prompts());
 }
 
 std::string PhotoListEditor::Footer() {

@@ -25,15 +25,15 @@ QLabel* NewPageText(QWidget* page, const char* name) {
 
 } // namespace
 
-QString LabelText(const std::string& text) {
-  return QString::fromStdString(text).replace("\r\n", "\n");
+QString LabelText(QString text) {
+  return text.replace("\r\n", "\n");
 }
 
 QWidget* NewRequestErrorPage(QWidget* parent) {
   auto* page = new QWidget(parent);
   page->setObjectName("pgErrore");
   QLabel* text = NewPageText(page, "lblErrore");
-  text->setText(CoreText(customer::kCodeRequestFailedText).remove(QLatin1Char('\r')));
+  text->setText(LabelText(CoreText(customer::kCodeRequestFailedText)));
   QPalette red = text->palette();
   red.setColor(QPalette::WindowText, QColor(170, 0, 0));
   text->setPalette(red);
@@ -47,7 +47,7 @@ QWidget* NewRequestErrorPage(QWidget* parent) {
 void ShowRequestError(QStackedWidget* pages, const std::string& advice) {
   QWidget* page = pages->widget(1);
   if (auto* text = page->findChild<QLabel*>("lblErrore"))
-    text->setText(CoreText(customer::kCodeRequestFailedText).remove(QLatin1Char('\r')) +
+    text->setText(LabelText(CoreText(customer::kCodeRequestFailedText)) +
                   (advice.empty() ? QString() : QStringLiteral("\n\n") + CoreText(advice)));
   pages->setCurrentWidget(page);
 }

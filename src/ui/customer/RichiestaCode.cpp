@@ -243,7 +243,7 @@ void TForm_RichiestaCode::btnInviaClick() {
 void TForm_RichiestaCode::pgOkBeforeShow() {
   btnInvia_->hide();
   btnAnnulla_->setText(QCoreApplication::translate("RichiestaCode", "Chiudi"));
-  Label12_->setText(LabelText(customer::CodeRequestSentText(Fields_->Edit("Edit4")->text().toStdString(), true)));
+  Label12_->setText(LabelText(CoreText(customer::CodeRequestSentText(true), {Fields_->Edit("Edit4")->text()})));
 }
 
 void TForm_RichiestaCode::btnAttivaClick() {

@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/files/Settings.h"
+#include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
@@ -102,7 +103,7 @@ void TForm_RichiestaCodeIS::btnInviaClick() {
 void TForm_RichiestaCodeIS::pgOkBeforeShow() {
   btnInvia_->hide();
   btnAnnulla_->setText(QCoreApplication::translate("RichiestaCodeIS", "Chiudi"));
-  Label12_->setText(LabelText(customer::CodeRequestSentText(Fields_->Edit("Edit4")->text().toStdString(), false)));
+  Label12_->setText(LabelText(CoreText(customer::CodeRequestSentText(false), {Fields_->Edit("Edit4")->text()})));
 }
 
 int ShowRichiestaCodeIS(QWidget* parent, const app::AppContext& context, customer::CodeRequestKind kind) {

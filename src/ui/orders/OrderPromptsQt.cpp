@@ -45,7 +45,7 @@ bool TOrderPromptsQt::AskToRemove(const std::string& text) {
                  .ShowSi = true}) == mrYes;
 }
 
-std::string TOrderPromptsQt::Text(const char* fixed) {
+std::string TOrderPromptsQt::Text(const char* fixed) const {
   return CoreText(fixed).toStdString();
 }
 

@@ -298,7 +298,7 @@ void TSummaryPage::ShowKinds() {
     case orders::kPagePrints: ready = orders::PrintsReadiness(order); break;
     case orders::kPagePhotoBook: ready = editor.Book().Status(); break;
     case orders::kPagePhotoLists:
-      ready = orders::PhotoListReadiness(order, editor.Session().Context().PhotoListCount);
+      ready = orders::PhotoListReadiness(order, editor.Session().Context().PhotoListCount, &editor.Session().Prompts());
       break;
     case orders::kPageSpecial: ready = orders::SpecialReadiness(order); break;
     case orders::kPageVideos: ready = orders::VideoReadiness(order); break;
