@@ -1018,6 +1018,26 @@ Mancano ancora %s</source>
         <translation>Photo book of %s photos
 %s still missing</translation>
     </message>
+    <message>
+        <source>Formati di stampa</source>
+        <translation>Print sizes</translation>
+    </message>
+    <message>
+        <source>Scegli il formato di stampa dall&apos;elenco in basso e clicca su Seleziona</source>
+        <translation>Choose the print size in the list below and click Select</translation>
+    </message>
+    <message>
+        <source>Formato di stampa speciale</source>
+        <translation>Special product size</translation>
+    </message>
+    <message>
+        <source>Foto Libri</source>
+        <translation>Photo Books</translation>
+    </message>
+    <message>
+        <source>Scegli il foto libro dall&apos;elenco in basso e clicca su Seleziona</source>
+        <translation>Choose the photo book in the list below and click Select</translation>
+    </message>
 </context>
 <context>
     <name>CustomerFields</name>

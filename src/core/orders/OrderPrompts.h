@@ -29,4 +29,9 @@ public:
   virtual std::string Text(const char* fixed) const { return fixed; }
 };
 
+// `fixed` in the language of `prompts`, Italian without.
+inline std::string TextIn(const IOrderPrompts* prompts, const char* fixed) {
+  return prompts ? prompts->Text(fixed) : fixed;
+}
+
 } // namespace quorvi::orders

@@ -13,10 +13,6 @@ Readiness CountReady(const db::RowSet& order, const char* column, const char* no
   return {false, notReady};
 }
 
-std::string TextIn(const IOrderPrompts* prompts, const char* fixed) {
-  return prompts ? prompts->Text(fixed) : fixed;
-}
-
 constexpr const char* kShipping = QUORVI_TR_NOOP("Core", "Spedizione tramite corriere o servizio postale");
 constexpr const char* kShop = QUORVI_TR_NOOP("Core", "Ritiro in negozio");
 constexpr const char* kTransfer = QUORVI_TR_NOOP("Core", "Bonifico anticipato");

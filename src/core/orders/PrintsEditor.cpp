@@ -123,9 +123,9 @@ bool PrintsEditor::AppendRow(PrintKind kind, const std::string& key, const std::
 }
 
 bool PrintsEditor::AskPrintFormat(int startValue, const std::string& startCode, const std::string& key) {
-  FormatSelection selection(
-      Session_.Module(), Session_.Context(),
-      {SelectionMode::Prints, Session_.OrderCode(), startValue, startCode, key, &Session_.Stampe()});
+  FormatSelection selection(Session_.Module(), Session_.Context(),
+                            {SelectionMode::Prints, Session_.OrderCode(), startValue, startCode, key,
+                             &Session_.Stampe(), &Session_.Prompts()});
   return Session_.Prompts().SelectFormat(selection);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/orders/FormatSelection.h"
 #include "core/orders/PriceList.h"
+#include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TitleStrip.h"
 #include "ui/app/WindowFormats.h"
@@ -47,10 +48,10 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
       btnSeleziona_(new QPushButton(QCoreApplication::translate("SelectFotoLibro", "Seleziona"), this)),
       btnAnnulla_(new QPushButton(QCoreApplication::translate("SelectFotoLibro", "Annulla"), this)) {
   setObjectName("TForm_SelectFotoLibro");
-  const QString title = QString::fromStdString(Selection_.Title());
+  const QString title = CoreText(Selection_.Title());
   setWindowTitle(title);
   Title_->SetText(title);
-  auto* header = new TWizardHeader(title, QString::fromStdString(Selection_.Subtitle()), this);
+  auto* header = new TWizardHeader(title, CoreText(Selection_.Subtitle()), this);
 
   ModelsTable_->setObjectName("DBGrid1");
   ModelsTable_->setColumnCount(1);
@@ -209,7 +210,7 @@ void TForm_SelectFotoLibro::btnSelezionaClick() {
   }
   if (!outcome.Message.empty())
     MsgBox({.Caption = "Quorvi",
-            .Text = QString::fromStdString(outcome.Message),
+            .Text = CoreText(outcome.Message),
             .Icon = MsgIcon::Attention,
             .DefaultResult = mrOk,
             .Width = 460});
