@@ -1038,6 +1038,10 @@ Mancano ancora %s</source>
         <source>Scegli il foto libro dall&apos;elenco in basso e clicca su Seleziona</source>
         <translation>Choose the photo book in the list below and click Select</translation>
     </message>
+    <message>
+        <source>Il server dello studio accetta solo connessioni sicure (TLS), ma le impostazioni di Quorvi usano una connessione non protetta. Contatti lo studio fotografico: deve correggere le impostazioni.</source>
+        <translation>The studio&apos;s server accepts only secure connections (TLS), but Quorvi&apos;s settings use an unprotected connection. Please contact the photo studio: it must correct the settings.</translation>
+    </message>
 </context>
 <context>
     <name>CustomerFields</name>
