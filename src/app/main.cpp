@@ -3,7 +3,7 @@
 #include "ui/app/CommandLine.h"
 #include "ui/app/GuardedApplication.h"
 #include "ui/app/ImageLists.h"
-#include "ui/app/QtTranslations.h"
+#include "ui/app/Translations.h"
 #include "ui/main/ProgramEntry.h"
 
 #include <QApplication>
@@ -14,11 +14,13 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(QString::fromLatin1(quorvi::app::ProgramVersionText()));
   QApplication::setDesktopFileName("quorvi");
   QApplication::setWindowIcon(quorvi::ui::ProgramIcon());
-  // The options speak English whole: Qt's Italian texts come in only after them.
+  // The options are explained in the windows' language, which the data folder's
+  // settings may choose.
+  const QString dataFolder = quorvi::ui::DataFolderArgument(QApplication::arguments());
+  quorvi::ui::LoadTranslations(application, quorvi::ui::ChosenLanguage(dataFolder));
   quorvi::ui::CommandLine options;
   int exitCode = 0;
   if (!quorvi::ui::ParseCommandLine(QApplication::arguments(), options, exitCode))
     return exitCode;
-  quorvi::ui::LoadQtTranslations(application);
   return quorvi::ui::RunProgram(options.DataFolder, options.Restarted);
 }

@@ -57,6 +57,7 @@ const std::map<std::string, Field, std::less<>>& Fields() {
       {"studio.receipt_thanks", &StudioSettings::ReceiptThanks},
       {"studio.receipt_announcement", &StudioSettings::ReceiptAnnouncement},
       {"studio.opener", &StudioSettings::Opener},
+      {"ui.language", &StudioSettings::Language},
   };
   return fields;
 }

@@ -61,6 +61,8 @@ struct StudioSettings {
   std::string ReceiptAnnouncement =
       "Riceverà una mail quando l'ordine sarà pronto per il ritiro o sarà stato affidato al corriere.";
   std::string Opener; // program that opens files and web addresses; empty: xdg-open
+  // [ui] The windows' language, "it" or "en"; empty: the desktop's (Language.h).
+  std::string Language;
 
   // Applies the values of one INI file over the current ones; false, with `error` saying
   // why, when it cannot be read or parsed.

@@ -63,13 +63,15 @@ bool SendCodeRequest(const app::AppContext& c, CodeRequestKind kind, const files
   return Send(c, kind, fields, c.ActiveIdentityCode, advice);
 }
 
-std::string CodeRequestSentText(const std::string& email, bool firstRun) {
-  const std::string head = "La tua richiesta è stata inviata correttamente.\r\n \r\nA breve riceverai sulla tua mail " +
-                           email + " i codici di attivazione.\r\n \r\n";
-  if (firstRun)
-    return head + "Sarà sufficiente riavviare Quorvi, inserirli nei rispettivi campi e completare l'installazione.";
-  return head + "Una volta ricevuto il codice è sufficiente rientrare nella schermata precedente inserire il codice\r\n"
-                "e cliccare su \"ATTIVA\"";
+const char* CodeRequestSentText(bool firstRun) {
+  return firstRun
+             ? QUORVI_TR_NOOP("Core", "La tua richiesta è stata inviata correttamente.\r\n \r\nA breve riceverai sulla "
+                                      "tua mail %s i codici di attivazione.\r\n \r\nSarà sufficiente riavviare "
+                                      "Quorvi, inserirli nei rispettivi campi e completare l'installazione.")
+             : QUORVI_TR_NOOP("Core", "La tua richiesta è stata inviata correttamente.\r\n \r\nA breve riceverai sulla "
+                                      "tua mail %s i codici di attivazione.\r\n \r\nUna volta ricevuto il codice è "
+                                      "sufficiente rientrare nella schermata precedente inserire il codice\r\ne "
+                                      "cliccare su \"ATTIVA\"");
 }
 
 } // namespace quorvi::customer

@@ -3,6 +3,7 @@
 // with the code-request template. The first-run dialog keeps the customer's data in
 // the settings file before sending; the request window only reads them.
 #include "core/files/Records.h"
+#include "core/files/Translatable.h"
 
 #include <string>
 
@@ -14,10 +15,10 @@ namespace quorvi::customer {
 
 enum class CodeRequestKind { Identity = 0, Service = 1 };
 
-inline constexpr const char* kCodeRequestFailedText =
-    "Si è verificato un errore durante la trasmissione della richiesta del codice di attivazione!\r\n\r\n\r\n"
-    "È necessario disporre di una connessione ad internet per poter inviare la richiesta.\r\n\r\n"
-    "Verifica il corretto funzionamento della connessione e riprova!";
+inline constexpr const char* kCodeRequestFailedText = QUORVI_TR_NOOP(
+    "Core", "Si è verificato un errore durante la trasmissione della richiesta del codice di attivazione!\r\n\r\n\r\n"
+            "È necessario disporre di una connessione ad internet per poter inviare la richiesta.\r\n\r\n"
+            "Verifica il corretto funzionamento della connessione e riprova!");
 
 const char* CodeRequestSubject(CodeRequestKind kind);
 
@@ -36,8 +37,8 @@ bool SendFirstCodeRequest(const app::AppContext& context, const files::UserRefer
 bool SendCodeRequest(const app::AppContext& context, CodeRequestKind kind, const files::UserReference& fields,
                      std::string* advice = nullptr);
 
-// The text of the "sent" page with the customer's address; the first-run dialog's
-// differs from the request window's.
-std::string CodeRequestSentText(const std::string& email, bool firstRun);
+// The text of the "sent" page, "%s" standing for the customer's address; the first-run
+// dialog's differs from the request window's.
+const char* CodeRequestSentText(bool firstRun);
 
 } // namespace quorvi::customer

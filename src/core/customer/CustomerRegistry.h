@@ -8,6 +8,7 @@
 #include "core/db/DataSet.h"
 #include "core/db/Tdm_Main.h"
 #include "core/files/Records.h"
+#include "core/files/Translatable.h"
 
 #include <array>
 #include <cstdint>
@@ -23,9 +24,11 @@ extern const std::array<const char*, 28> kNations;
 inline constexpr const char* kDefaultNation = "Italia";
 
 namespace texts {
-inline constexpr const char* kOneMailAddress = "Mail: un solo indirizzo di posta elettronica, come nome@esempio.it";
-inline constexpr const char* kFiveDigitCap = "Cap: cinque cifre, come 43100";
-inline constexpr const char* kFiveDigitShippingCap = "Cap di spedizione: cinque cifre, come 43100";
+inline constexpr const char* kOneMailAddress =
+    QUORVI_TR_NOOP("Core", "Mail: un solo indirizzo di posta elettronica, come nome@esempio.it");
+inline constexpr const char* kFiveDigitCap = QUORVI_TR_NOOP("Core", "Cap: cinque cifre, come 43100");
+inline constexpr const char* kFiveDigitShippingCap =
+    QUORVI_TR_NOOP("Core", "Cap di spedizione: cinque cifre, come 43100");
 } // namespace texts
 
 // A column of ANAGRAFICA with its length.

@@ -4,6 +4,7 @@
 // GUI thread and the downloads block.
 #include "core/customer/Transfers.h"
 #include "core/files/Records.h"
+#include "core/files/Translatable.h"
 
 #include <functional>
 #include <string>
@@ -14,7 +15,8 @@ struct AppContext;
 
 namespace quorvi::customer {
 
-inline constexpr const char* kActivationFailed = "ERRORE! Codice non valido o connessione assente.";
+inline constexpr const char* kActivationFailed =
+    QUORVI_TR_NOOP("Core", "ERRORE! Codice non valido o connessione assente.");
 
 // The first identity, from the first-run dialog: downloads its data file, stores the
 // customer's data in it and makes it the settings file, then fetches the shared and

@@ -4,6 +4,7 @@
 // account.
 //
 // Threading: FtpGet may be called from any thread; it blocks until the file arrived.
+#include "core/files/Translatable.h"
 #include "core/net/FtpClient.h"
 
 #include <filesystem>
@@ -17,9 +18,9 @@ namespace quorvi::net {
 
 // What the customer reads when the studio's server takes only secure connections and
 // the settings use plain FTP: only the studio can mend it.
-inline constexpr const char* kServerRequiresTls =
-    "Il server dello studio accetta solo connessioni sicure (TLS), ma le impostazioni di Quorvi usano una "
-    "connessione non protetta. Contatti lo studio fotografico: deve correggere le impostazioni.";
+inline constexpr const char* kServerRequiresTls = QUORVI_TR_NOOP(
+    "Core", "Il server dello studio accetta solo connessioni sicure (TLS), ma le impostazioni di Quorvi usano una "
+            "connessione non protetta. Contatti lo studio fotografico: deve correggere le impostazioni.");
 
 // Logs in (or takes the kept login to the same account), retrieves `remoteName` into
 // `localFile` (replacing it only when the whole file arrived) and keeps the login.

@@ -1,5 +1,6 @@
 #include "core/net/MailFailure.h"
 
+#include "core/files/Translatable.h"
 #include "core/net/MailTemplates.h"
 
 #include <curl/curl.h>
@@ -58,11 +59,13 @@ std::string MailFailureAdvice(const MailFailureDetail& failure) {
   switch (failure.Class) {
   case MailFailure::None: return {};
   case MailFailure::StudioSettings:
-    return "Il server di posta dello studio non ha accettato le impostazioni di posta di Quorvi. "
-           "Contatti lo studio fotografico: solo lo studio può correggerle.";
+    return QUORVI_TR_NOOP("Core",
+                          "Il server di posta dello studio non ha accettato le impostazioni di posta di Quorvi. "
+                          "Contatti lo studio fotografico: solo lo studio può correggerle.");
   case MailFailure::Insecure:
-    return "La connessione al server di posta non è sicura (il certificato del server non è valido), "
-           "quindi Quorvi non ha inviato nulla. Contatti lo studio fotografico.";
+    return QUORVI_TR_NOOP("Core",
+                          "La connessione al server di posta non è sicura (il certificato del server non è valido), "
+                          "quindi Quorvi non ha inviato nulla. Contatti lo studio fotografico.");
   case MailFailure::TooLarge:
     return "Il messaggio" + (failure.MessageBytes > 0 ? " (" + Megabytes(failure.MessageBytes) + ")" : std::string()) +
            " è troppo grande per il server di posta dello studio" +
@@ -70,10 +73,13 @@ std::string MailFailureAdvice(const MailFailureDetail& failure) {
            ". Scelga un'immagine più piccola (per esempio una foto della ricevuta a risoluzione più bassa) e "
            "riprovi.";
   case MailFailure::Unreachable:
-    return "Il server di posta dello studio non risponde. Verifichi la connessione a internet e riprovi più tardi.";
+    return QUORVI_TR_NOOP(
+        "Core",
+        "Il server di posta dello studio non risponde. Verifichi la connessione a internet e riprovi più tardi.");
   case MailFailure::Refused:
-    return "Il server di posta dello studio ha rifiutato il messaggio. Riprovi più tardi; se l'errore si ripete, "
-           "contatti lo studio fotografico.";
+    return QUORVI_TR_NOOP(
+        "Core", "Il server di posta dello studio ha rifiutato il messaggio. Riprovi più tardi; se l'errore si ripete, "
+                "contatti lo studio fotografico.");
   }
   return {};
 }

@@ -164,7 +164,7 @@ bool ConfirmationAllowed(OrderEditor& editor) {
   if (session.Context().PhotoBooks && editor.Book().HasBook()) {
     const Readiness book = editor.Book().Status();
     if (!book.Ready) {
-      prompts.ShowMessage(texts::FormatText(texts::kBookNotReady, {book.Text}));
+      prompts.ShowMessage(texts::FormatText(prompts.Text(texts::kBookNotReady), {book.Text}));
       return false;
     }
   }
@@ -187,7 +187,7 @@ bool SendReceipts(OrderEditor& editor, const SchoolReceipt& school, const Confir
   if (!session.Context().OrderMode) {
     if (school.Print && services.Print && report && !services.Print(*report) && prompts.AskYesNo(texts::kNotPrinted) &&
         !(services.OpenFile && services.OpenFile(pdf)))
-      prompts.ShowMessage(texts::FormatText(texts::kPdfNotOpened, {pdf.string()}));
+      prompts.ShowMessage(texts::FormatText(prompts.Text(texts::kPdfNotOpened), {pdf.string()}));
     const bool sent = !school.Mail || SendSchoolReceipt(session, services, pdf);
     if (!sent)
       prompts.ShowMessage(texts::kReceiptNotSent);
@@ -196,10 +196,10 @@ bool SendReceipts(OrderEditor& editor, const SchoolReceipt& school, const Confir
   }
   const bool card = session.State().FormOrderMode.IsCard();
   const bool sent = SendPaymentReceipt(session, services);
-  std::string message = lead.empty() ? texts::kPaymentConfirmed : lead + "\n";
-  message += sent ? texts::kReceiptSent : texts::kReceiptNotSent;
+  std::string message = lead.empty() ? prompts.Text(texts::kPaymentConfirmed) : lead + "\n";
+  message += prompts.Text(sent ? texts::kReceiptSent : texts::kReceiptNotSent);
   if (card)
-    message += texts::kCardRedirect;
+    message += prompts.Text(texts::kCardRedirect);
   prompts.ShowResult(message);
   if (card && services.OpenUrl)
     if (const auto refused = editor.OpenPaymentPage(services.OpenUrl))
@@ -218,7 +218,7 @@ ConfirmResult FinishAccepted(OrderEditor& editor, const SchoolReceipt& school, c
     if (!session.Closed())
       session.Apply([&] { CloseAcceptedOrder(session.Module(), code); });
   } catch (const std::exception& e) {
-    session.Prompts().ShowMessage(texts::FormatText(texts::kReceivedNotClosed, {e.what()}));
+    session.Prompts().ShowMessage(texts::FormatText(session.Prompts().Text(texts::kReceivedNotClosed), {e.what()}));
     return ConfirmResult::Confirmed;
   }
   session.RefreshOrder();
@@ -227,7 +227,7 @@ ConfirmResult FinishAccepted(OrderEditor& editor, const SchoolReceipt& school, c
   Report(services, ConfirmStep::Closed);
 
   const OrderSendRecord record = ReadSendRecord(session.Module().Db(), context, code, number);
-  const std::string lead = alreadyReceived ? texts::kAlreadyReceived : "";
+  const std::string lead = alreadyReceived ? session.Prompts().Text(texts::kAlreadyReceived) : "";
   if (record.ReceiptSent) {
     session.Prompts().ShowMessage(texts::kAlreadyReceived);
     return ConfirmResult::Confirmed;
@@ -431,7 +431,7 @@ ConfirmResult ConfirmOrder(OrderEditor& editor, const SchoolReceipt& school, con
   switch (outcome) {
   case net::SendOutcome::Accepted:
     if (!recorded) {
-      prompts.ShowMessage(texts::FormatText(texts::kReceivedNotClosed, {recordError}));
+      prompts.ShowMessage(texts::FormatText(prompts.Text(texts::kReceivedNotClosed), {recordError}));
       return ConfirmResult::Confirmed;
     }
     return FinishAccepted(editor, school, services, false);

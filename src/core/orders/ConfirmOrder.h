@@ -17,6 +17,7 @@
 // the session's prompts. Database errors raise SQLite::Exception to the caller.
 // Threading: the GUI thread; each mail goes through the services' runner, which may send
 // it on another thread while the window stays painted.
+#include "core/files/Translatable.h"
 #include "core/net/SmtpClient.h"
 #include "core/orders/OrderEditor.h"
 #include "core/orders/OrderReport.h"
@@ -32,47 +33,55 @@ namespace quorvi::orders {
 
 namespace texts {
 inline constexpr const char* kBookNotReady =
-    "FOTOLIBRO: %s\n\nPer confermare l’ordine devi scegliere le foto mancanti!";
-inline constexpr const char* kConfirmQuestion =
-    "Si vuole confermare l'ordine?\n\nDopo la conferma non potranno essere più apportate modifiche!";
+    QUORVI_TR_NOOP("Core", "FOTOLIBRO: %s\n\nPer confermare l’ordine devi scegliere le foto mancanti!");
+inline constexpr const char* kConfirmQuestion = QUORVI_TR_NOOP(
+    "Core", "Si vuole confermare l'ordine?\n\nDopo la conferma non potranno essere più apportate modifiche!");
 inline constexpr const char* kPersonalDataMissing =
-    "Dati personali mancanti!\n\nDevi aggiungerli per poter confermare l'ordine!";
-inline constexpr const char* kPdfFailed = "Impossibile creare la confermare dell'ordine!\n\nErrore: 1010";
-inline constexpr const char* kExportFailed = "Impossibile creare la confermare dell'ordine!\n\nErrore: 1011";
-inline constexpr const char* kNotificationFailed = "Impossibile creare la confermare dell'ordine!\n\nErrore: 1012";
-inline constexpr const char* kSchoolConfirmed =
-    "Ordine confermato!\n\nATTENZIONE!\nPer completare l'invio al laboratorio consegnare una copia cartacea "
-    "dell'ordine alla scuola.";
-inline constexpr const char* kPaymentConfirmed = "Ordine confermato!\n";
+    QUORVI_TR_NOOP("Core", "Dati personali mancanti!\n\nDevi aggiungerli per poter confermare l'ordine!");
+inline constexpr const char* kPdfFailed =
+    QUORVI_TR_NOOP("Core", "Impossibile creare la confermare dell'ordine!\n\nErrore: 1010");
+inline constexpr const char* kExportFailed =
+    QUORVI_TR_NOOP("Core", "Impossibile creare la confermare dell'ordine!\n\nErrore: 1011");
+inline constexpr const char* kNotificationFailed =
+    QUORVI_TR_NOOP("Core", "Impossibile creare la confermare dell'ordine!\n\nErrore: 1012");
+inline constexpr const char* kSchoolConfirmed = QUORVI_TR_NOOP(
+    "Core", "Ordine confermato!\n\nATTENZIONE!\nPer completare l'invio al laboratorio consegnare una copia cartacea "
+            "dell'ordine alla scuola.");
+inline constexpr const char* kPaymentConfirmed = QUORVI_TR_NOOP("Core", "Ordine confermato!\n");
 inline constexpr const char* kReceiptSent =
-    "È stata inviata una mail di conferma al suo indirizzo di posta elettronica!";
-inline constexpr const char* kCardRedirect =
-    "\nSarà ora reindirizzato sulla pagina web per il pagamento su Server Sicuro di Banca Sella.";
+    QUORVI_TR_NOOP("Core", "È stata inviata una mail di conferma al suo indirizzo di posta elettronica!");
+inline constexpr const char* kCardRedirect = QUORVI_TR_NOOP(
+    "Core", "\nSarà ora reindirizzato sulla pagina web per il pagamento su Server Sicuro di Banca Sella.");
 // The order is with the studio; only the customer's copy is missing.
-inline constexpr const char* kReceiptNotSent =
-    "L'ordine è stato ricevuto dal laboratorio, ma non è stato possibile inviare la mail di conferma al suo "
-    "indirizzo di posta elettronica.";
-inline constexpr const char* kEmptyOrder = "L'ordine è vuoto!\n\nAggiungi almeno un prodotto per poterlo confermare.";
-inline constexpr const char* kOrderOutOfBounds =
+inline constexpr const char* kReceiptNotSent = QUORVI_TR_NOOP(
+    "Core", "L'ordine è stato ricevuto dal laboratorio, ma non è stato possibile inviare la mail di conferma al suo "
+            "indirizzo di posta elettronica.");
+inline constexpr const char* kEmptyOrder =
+    QUORVI_TR_NOOP("Core", "L'ordine è vuoto!\n\nAggiungi almeno un prodotto per poterlo confermare.");
+inline constexpr const char* kOrderOutOfBounds = QUORVI_TR_NOOP(
+    "Core",
     "L'ordine non può essere confermato: le sue quantità o i suoi importi sono fuori misura.\n\nRiduci il numero "
-    "di copie o togli le righe con importi non validi.";
+    "di copie o togli le righe con importi non validi.");
 inline constexpr const char* kAlreadyReceived =
-    "L'ordine era già stato ricevuto dal laboratorio: non è stato inviato di nuovo.";
-inline constexpr const char* kOutcomeUnknown =
+    QUORVI_TR_NOOP("Core", "L'ordine era già stato ricevuto dal laboratorio: non è stato inviato di nuovo.");
+inline constexpr const char* kOutcomeUnknown = QUORVI_TR_NOOP(
+    "Core",
     "Non è stato possibile sapere se il laboratorio ha ricevuto l'ordine: la connessione si è interrotta dopo "
     "l'invio.\n\nL'ordine non può più essere modificato. Confermandolo di nuovo sarà inviato ancora, identico, e il "
-    "laboratorio ne terrà una sola copia.";
-inline constexpr const char* kSendCancelled = "Invio dell'ordine annullato.\n\nL'ordine non è stato inviato.";
+    "laboratorio ne terrà una sola copia.");
+inline constexpr const char* kSendCancelled =
+    QUORVI_TR_NOOP("Core", "Invio dell'ordine annullato.\n\nL'ordine non è stato inviato.");
 // %s: the error.
-inline constexpr const char* kReceivedNotClosed =
-    "L'ordine è stato ricevuto dal laboratorio, ma non è stato possibile registrarlo come chiuso:\n%s\n\nLa "
-    "chiusura sarà completata al prossimo avvio del programma.";
+inline constexpr const char* kReceivedNotClosed = QUORVI_TR_NOOP(
+    "Core", "L'ordine è stato ricevuto dal laboratorio, ma non è stato possibile registrarlo come chiuso:\n%s\n\nLa "
+            "chiusura sarà completata al prossimo avvio del programma.");
 // %s: the order number.
-inline constexpr const char* kFinishedAtStart =
+inline constexpr const char* kFinishedAtStart = QUORVI_TR_NOOP(
+    "Core",
     "L'ordine n. %s era stato ricevuto dal laboratorio prima della chiusura del programma: ora è registrato come "
-    "chiuso e si trova nello storico ordini.";
-inline constexpr const char* kSendingOrder = "Invio dell'ordine al laboratorio in corso...";
-inline constexpr const char* kSendingReceipt = "Invio della mail di conferma in corso...";
+    "chiuso e si trova nello storico ordini.");
+inline constexpr const char* kSendingOrder = QUORVI_TR_NOOP("Core", "Invio dell'ordine al laboratorio in corso...");
+inline constexpr const char* kSendingReceipt = QUORVI_TR_NOOP("Core", "Invio della mail di conferma in corso...");
 } // namespace texts
 
 // The school-mode choices of the summary page: "Stampa" and "Invia una mail".

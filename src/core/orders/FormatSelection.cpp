@@ -5,6 +5,8 @@
 #include "core/db/Sql.h"
 #include "core/files/OrderNumber.h"
 #include "core/files/ProofKey.h"
+#include "core/files/Translatable.h"
+#include "core/orders/OrderPrompts.h"
 #include "core/orders/OrderTexts.h"
 #include "core/orders/PriceList.h"
 
@@ -19,9 +21,12 @@ struct Header {
 
 const Header& HeaderOf(SelectionMode mode) {
   static const Header headers[] = {
-      {"Formati di stampa", "Scegli il formato di stampa dall'elenco in basso e clicca su Seleziona"},
-      {"Formato di stampa speciale", "Scegli il formato di stampa dall'elenco in basso e clicca su Seleziona"},
-      {"Foto Libri", "Scegli il foto libro dall'elenco in basso e clicca su Seleziona"},
+      {QUORVI_TR_NOOP("Core", "Formati di stampa"),
+       QUORVI_TR_NOOP("Core", "Scegli il formato di stampa dall'elenco in basso e clicca su Seleziona")},
+      {QUORVI_TR_NOOP("Core", "Formato di stampa speciale"),
+       QUORVI_TR_NOOP("Core", "Scegli il formato di stampa dall'elenco in basso e clicca su Seleziona")},
+      {QUORVI_TR_NOOP("Core", "Foto Libri"),
+       QUORVI_TR_NOOP("Core", "Scegli il foto libro dall'elenco in basso e clicca su Seleziona")},
   };
   return headers[static_cast<int>(mode)];
 }
@@ -83,7 +88,8 @@ SelectOutcome FormatSelection::SelectFormat() {
             .has_value();
     if (duplicate) {
       const files::ProofKey key = files::ProofKey::Parse(Request_.PhotoKey);
-      return {false, texts::FormatText(texts::kFormatAlreadyInOrder, {key.Proof(), key.Service()})};
+      return {false,
+              texts::FormatText(TextIn(Request_.Texts, texts::kFormatAlreadyInOrder), {key.Proof(), key.Service()})};
     }
   }
   db::DataSet& target = *Request_.Target;

@@ -13,6 +13,8 @@
 
 namespace quorvi::orders {
 
+class IOrderPrompts;
+
 enum class SelectionMode { Prints, Special, PhotoBooks };
 // The kind whose price list the window shows.
 db::ItemKind ListedKind(SelectionMode mode);
@@ -23,9 +25,10 @@ struct SelectionRequest {
   // Prints and special: 0 a normal choice, 1 a further format of the same photo (the
   // start code may not be chosen). Photo books: the book's CODICE, -1 for a new book.
   int64_t StartValue = 0;
-  std::string StartCode;         // the row the list opens on
-  std::string PhotoKey;          // prints only: CHIAVE of the photo being priced
-  db::DataSet* Target = nullptr; // prints and special: the row receiving the format
+  std::string StartCode;                // the row the list opens on
+  std::string PhotoKey;                 // prints only: CHIAVE of the photo being priced
+  db::DataSet* Target = nullptr;        // prints and special: the row receiving the format
+  const IOrderPrompts* Texts = nullptr; // the language of the messages; Italian without
 };
 
 struct SelectOutcome {

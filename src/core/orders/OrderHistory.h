@@ -9,6 +9,7 @@
 #include "core/app/AppContext.h"
 #include "core/db/DataSet.h"
 #include "core/db/Tdm_Main.h"
+#include "core/files/Translatable.h"
 #include "core/orders/OrderReport.h"
 
 #include <array>
@@ -21,8 +22,8 @@
 namespace quorvi::orders {
 
 namespace texts {
-inline constexpr const char* kStatusOpen = "Aperto";
-inline constexpr const char* kStatusClosed = "Chiuso";
+inline constexpr const char* kStatusOpen = QUORVI_TR_NOOP("Core", "Aperto");
+inline constexpr const char* kStatusClosed = QUORVI_TR_NOOP("Core", "Chiuso");
 // The amount of the photo lists, which have no price of their own.
 inline constexpr const char* kNoAmount = "--- ---";
 } // namespace texts

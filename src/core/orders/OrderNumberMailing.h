@@ -10,6 +10,7 @@
 #include "core/app/AppContext.h"
 #include "core/db/DataSet.h"
 #include "core/db/Tdm_Main.h"
+#include "core/files/Translatable.h"
 
 #include <cstddef>
 #include <optional>
@@ -20,10 +21,10 @@
 namespace quorvi::orders {
 
 namespace texts {
-inline constexpr const char* kOrderListSent = "Elenco Ordini inviato con successo! ";
-inline constexpr const char* kOrderListNotSent = "Errore durante l'invio della mail!";
-inline constexpr const char* kOrderListEmpty = "Inserire almeno un numero di ordine prima!";
-inline constexpr const char* kSelectOrderFirst = "Selezionare un ordine prima!";
+inline constexpr const char* kOrderListSent = QUORVI_TR_NOOP("Core", "Elenco Ordini inviato con successo! ");
+inline constexpr const char* kOrderListNotSent = QUORVI_TR_NOOP("Core", "Errore durante l'invio della mail!");
+inline constexpr const char* kOrderListEmpty = QUORVI_TR_NOOP("Core", "Inserire almeno un numero di ordine prima!");
+inline constexpr const char* kSelectOrderFirst = QUORVI_TR_NOOP("Core", "Selezionare un ordine prima!");
 } // namespace texts
 
 inline constexpr std::size_t kOrderNumberLength = 10;

@@ -24,6 +24,14 @@ public:
   // selection.Seleziona() and closes only when it succeeds (otherwise it shows the
   // message it returns); true when the window closed that way, false for "Annulla".
   virtual bool SelectFormat(FormatSelection& selection) = 0;
+  // A fixed text of texts:: (or a mode's caption) in the user's language, for the
+  // messages the editor composes from several of them or fills in; Italian here.
+  virtual std::string Text(const char* fixed) const { return fixed; }
 };
+
+// `fixed` in the language of `prompts`, Italian without.
+inline std::string TextIn(const IOrderPrompts* prompts, const char* fixed) {
+  return prompts ? prompts->Text(fixed) : fixed;
+}
 
 } // namespace quorvi::orders

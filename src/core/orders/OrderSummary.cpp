@@ -1,6 +1,7 @@
 #include "core/orders/OrderSummary.h"
 
 #include "core/db/OrderColumns.h"
+#include "core/files/Translatable.h"
 #include "core/orders/Money.h"
 #include "core/orders/OrderTexts.h"
 
@@ -13,32 +14,41 @@ Readiness CountReady(const db::RowSet& order, const char* column, const char* no
   return {false, notReady};
 }
 
-constexpr const char* kShipping = "Spedizione tramite corriere o servizio postale";
-constexpr const char* kShop = "Ritiro in negozio";
-constexpr const char* kTransfer = "Bonifico anticipato";
-constexpr const char* kCard = "Carta di credito";
+constexpr const char* kShipping = QUORVI_TR_NOOP("Core", "Spedizione tramite corriere o servizio postale");
+constexpr const char* kShop = QUORVI_TR_NOOP("Core", "Ritiro in negozio");
+constexpr const char* kTransfer = QUORVI_TR_NOOP("Core", "Bonifico anticipato");
+constexpr const char* kCard = QUORVI_TR_NOOP("Core", "Carta di credito");
 
 const DeliveryMode kModes[] = {
     {"", "", "", ""},
-    {"Ritiro in negozio e pagamento con Bonifico",
-     "Scegli questo per ritirare presso il negozio e risparmiare le spese di spedizione.\nPagamento anticipato "
-     "tramite bonifico bancario.",
+    {QUORVI_TR_NOOP("Core", "Ritiro in negozio e pagamento con Bonifico"),
+     QUORVI_TR_NOOP(
+         "Core",
+         "Scegli questo per ritirare presso il negozio e risparmiare le spese di spedizione.\nPagamento anticipato "
+         "tramite bonifico bancario."),
      kShop, kTransfer},
-    {"Spedizione e pagamento Contrassegno",
-     "Spedizione tramite corriere o servizio postale. Costo della spedizione %s\nIl pagamento sarà effettuato al "
-     "corriere all'atto della consegna. Costo Contrassegno: %s",
-     kShipping, "Contrassegno"},
-    {"Spedizione e pagamento con Bonifico",
-     "Spedizione tramite corriere o servizio postale. Costo della spedizione %s\nPagamento anticipato tramite "
-     "bonifico bancario.",
+    {QUORVI_TR_NOOP("Core", "Spedizione e pagamento Contrassegno"),
+     QUORVI_TR_NOOP(
+         "Core",
+         "Spedizione tramite corriere o servizio postale. Costo della spedizione %s\nIl pagamento sarà effettuato al "
+         "corriere all'atto della consegna. Costo Contrassegno: %s"),
+     kShipping, QUORVI_TR_NOOP("Core", "Contrassegno")},
+    {QUORVI_TR_NOOP("Core", "Spedizione e pagamento con Bonifico"),
+     QUORVI_TR_NOOP(
+         "Core",
+         "Spedizione tramite corriere o servizio postale. Costo della spedizione %s\nPagamento anticipato tramite "
+         "bonifico bancario."),
      kShipping, kTransfer},
-    {"Ritiro in negozio e pagamento con Carta di Credito",
-     "Scegli questo per ritirare presso il negozio e risparmiare le spese di spedizione.\nPagamento anticipato "
-     "tramite Carta di Credito.",
+    {QUORVI_TR_NOOP("Core", "Ritiro in negozio e pagamento con Carta di Credito"),
+     QUORVI_TR_NOOP(
+         "Core",
+         "Scegli questo per ritirare presso il negozio e risparmiare le spese di spedizione.\nPagamento anticipato "
+         "tramite Carta di Credito."),
      kShop, kCard},
-    {"Spedizione e pagamento con Carta di Credito",
-     "Spedizione tramite corriere o servizio postale. Costo della spedizione %s\nPagamento anticipato tramite Carta "
-     "di Credito.",
+    {QUORVI_TR_NOOP("Core", "Spedizione e pagamento con Carta di Credito"),
+     QUORVI_TR_NOOP("Core", "Spedizione tramite corriere o servizio postale. Costo della spedizione %s\nPagamento "
+                            "anticipato tramite Carta "
+                            "di Credito."),
      kShipping, kCard},
 };
 
@@ -60,26 +70,26 @@ Readiness AccessoryReadiness(const db::RowSet& order) {
   return CountReady(order, db::col::kTotAccessori, texts::kNoAccessory);
 }
 
-Readiness PhotoListReadiness(const db::RowSet& order, int photoListCount) {
+Readiness PhotoListReadiness(const db::RowSet& order, int photoListCount, const IOrderPrompts* prompts) {
   const int64_t listed = order.Get(db::col::kTotLista).AsInteger();
   if (listed >= photoListCount)
     return {true, texts::kReady};
-  return {false, "Mancano " + std::to_string(photoListCount - listed) + " foto"};
+  return {false, texts::FormatText(TextIn(prompts, texts::kPhotosMissing), {std::to_string(photoListCount - listed)})};
 }
 
-Readiness PhotoBookReadiness(int photos, int required, bool hasCover) {
+Readiness PhotoBookReadiness(int photos, int required, bool hasCover, const IOrderPrompts* prompts) {
   if (photos == required && photos >= 1 && hasCover)
     return {true, texts::kReady};
   std::string text;
   if (photos + required == 0)
-    text = texts::kNoBook;
+    text = TextIn(prompts, texts::kNoBook);
   if (photos < required)
-    text += "Foto libro composto di " + std::to_string(required) + " foto" + "\n" + "Mancano ancora " +
-            std::to_string(required - photos);
+    text += texts::FormatText(TextIn(prompts, texts::kBookPhotosMissing),
+                              {std::to_string(required), std::to_string(required - photos)});
   if (!hasCover) {
     if (!text.empty())
       text += "\n";
-    text += texts::kNoCover;
+    text += TextIn(prompts, texts::kNoCover);
   }
   return {false, text};
 }
@@ -127,8 +137,9 @@ bool OrderSummary::ApplyCardThreshold() {
   if (CardModesEnabled() || !Session_.State().FormOrderMode.IsCard() || Session_.Locked())
     return false;
   ChooseMode(db::OrderMode::ShopTransfer);
-  Session_.Prompts().ShowMessage(
-      texts::FormatText(texts::kCardModeWithdrawn, {ModeInfo(db::OrderMode::ShopTransfer).Caption}));
+  IOrderPrompts& prompts = Session_.Prompts();
+  prompts.ShowMessage(texts::FormatText(prompts.Text(texts::kCardModeWithdrawn),
+                                        {prompts.Text(ModeInfo(db::OrderMode::ShopTransfer).Caption)}));
   return true;
 }
 
@@ -138,9 +149,11 @@ bool OrderSummary::DeliveryAddressShown() const {
 
 std::string OrderSummary::MailNoticeLine() const {
   return Session_.State().FormOrderMode.IsCard()
-             ? "una mail di conferma e sarà reindirizzato sulla pagina web per il pagamento su Server Sicuro di "
-               "Banca Sella."
-             : "una mail di conferma con le indicazioni per effettuare il pagamento.";
+             ? QUORVI_TR_NOOP(
+                   "Core",
+                   "una mail di conferma e sarà reindirizzato sulla pagina web per il pagamento su Server Sicuro di "
+                   "Banca Sella.")
+             : QUORVI_TR_NOOP("Core", "una mail di conferma con le indicazioni per effettuare il pagamento.");
 }
 
 bool OrderSummary::ConfirmEnabled() const {

@@ -21,9 +21,11 @@ Readiness PrintsReadiness(const db::RowSet& order);
 Readiness SpecialReadiness(const db::RowSet& order);
 Readiness VideoReadiness(const db::RowSet& order);
 Readiness AccessoryReadiness(const db::RowSet& order);
-Readiness PhotoListReadiness(const db::RowSet& order, int photoListCount);
+// The texts the two below compose are in the user's language through `prompts`, Italian
+// without.
+Readiness PhotoListReadiness(const db::RowSet& order, int photoListCount, const IOrderPrompts* prompts = nullptr);
 // photos = book photos, required = NUMEROFOTO.
-Readiness PhotoBookReadiness(int photos, int required, bool hasCover);
+Readiness PhotoBookReadiness(int photos, int required, bool hasCover, const IOrderPrompts* prompts = nullptr);
 
 // The fixed texts of a delivery-and-payment mode; empty for the school's.
 struct DeliveryMode {

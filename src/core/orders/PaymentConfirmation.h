@@ -10,6 +10,7 @@
 // server answered.
 #include "core/app/AppContext.h"
 #include "core/db/DataSet.h"
+#include "core/files/Translatable.h"
 #include "core/net/MailTemplates.h"
 
 #include <cstdint>
@@ -24,12 +25,14 @@ class Tdm_Main;
 namespace quorvi::orders {
 
 namespace texts {
-inline constexpr const char* kPaymentSent = "La conferma di pagamento è stata inviata con successo!";
-inline constexpr const char* kPaymentFailed = "Errore! Impossibile inviare la conferma di pagamento!";
+inline constexpr const char* kPaymentSent =
+    QUORVI_TR_NOOP("Core", "La conferma di pagamento è stata inviata con successo!");
+inline constexpr const char* kPaymentFailed =
+    QUORVI_TR_NOOP("Core", "Errore! Impossibile inviare la conferma di pagamento!");
 // The chosen receipt went missing or cannot be read: the mail is not sent without it.
-inline constexpr const char* kReceiptUnreadable =
-    "Impossibile leggere la ricevuta allegata:\n%s\n\nLa conferma di pagamento non è stata inviata.\nRimuovere "
-    "l'allegato o sceglierne un altro e inviare di nuovo.";
+inline constexpr const char* kReceiptUnreadable = QUORVI_TR_NOOP(
+    "Core", "Impossibile leggere la ricevuta allegata:\n%s\n\nLa conferma di pagamento non è stata inviata.\nRimuovere "
+            "l'allegato o sceglierne un altro e inviare di nuovo.");
 } // namespace texts
 
 inline constexpr const char* kConfirmedOrdersSql = "Select * From ORDINI Where CHIUSO = 1 Order By NUMORDINE;";

@@ -115,7 +115,7 @@ bool PhotoBookEditor::AddCurrentFavourite() {
   if (OrderHas(photos, db::col::kChiave, key)) {
     photos.Locate(db::col::kChiave, key);
     Session_.Prompts().ShowMessage(
-        texts::FormatText(texts::kPhotoAlreadyInBook,
+        texts::FormatText(Session_.Prompts().Text(texts::kPhotoAlreadyInBook),
                           {favourites.Get(db::col::kFoto).AsString(), favourites.Get(db::col::kServizio).AsString()}));
     return false;
   }
@@ -200,7 +200,7 @@ bool PhotoBookEditor::StepCopies(int delta) {
 }
 
 Readiness PhotoBookEditor::Status() {
-  return PhotoBookReadiness(PhotoCount(), HasBook() ? RequiredPhotos() : 0, HasCover());
+  return PhotoBookReadiness(PhotoCount(), HasBook() ? RequiredPhotos() : 0, HasCover(), &Session_.Prompts());
 }
 
 std::string PhotoBookEditor::Footer() {

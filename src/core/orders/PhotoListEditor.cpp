@@ -58,7 +58,7 @@ bool PhotoListEditor::AddCurrentFavourite() {
   if (OrderHas(rows, db::col::kChiave, key)) {
     rows.Locate(db::col::kChiave, key);
     Session_.Prompts().ShowMessage(
-        texts::FormatText(texts::kPhotoAlreadyInList,
+        texts::FormatText(Session_.Prompts().Text(texts::kPhotoAlreadyInList),
                           {favourites.Get(db::col::kFoto).AsString(), files::ProofKey::Parse(key).Service()}));
     return false;
   }
@@ -76,7 +76,7 @@ bool PhotoListEditor::Remove() {
 }
 
 Readiness PhotoListEditor::Status() {
-  return PhotoListReadiness(Session_.Ordini(), Session_.Context().PhotoListCount);
+  return PhotoListReadiness(Session_.Ordini(), Session_.Context().PhotoListCount, &Session_.Prompts());
 }
 
 std::string PhotoListEditor::Footer() {

@@ -127,9 +127,9 @@ bool PrintsEditor::AppendRow(PrintKind kind, const std::string& key, const std::
 }
 
 bool PrintsEditor::AskPrintFormat(int startValue, const std::string& startCode, const std::string& key) {
-  FormatSelection selection(
-      Session_.Module(), Session_.Context(),
-      {SelectionMode::Prints, Session_.OrderCode(), startValue, startCode, key, &Session_.Stampe()});
+  FormatSelection selection(Session_.Module(), Session_.Context(),
+                            {SelectionMode::Prints, Session_.OrderCode(), startValue, startCode, key,
+                             &Session_.Stampe(), &Session_.Prompts()});
   return Session_.Prompts().SelectFormat(selection);
 }
 
@@ -161,7 +161,8 @@ bool PrintsEditor::AddCurrentFavourite(PrintKind kind) {
   const std::string service = favourites.Get(db::col::kServizio).AsString();
   const std::string photo = favourites.Get(db::col::kFoto).AsString();
   if (OrderHas(rows, db::col::kChiave, key)) {
-    Session_.Prompts().ShowMessage(texts::FormatText(texts::kPhotoAlreadyInOrder, {photo, service}));
+    Session_.Prompts().ShowMessage(
+        texts::FormatText(Session_.Prompts().Text(texts::kPhotoAlreadyInOrder), {photo, service}));
     return false;
   }
   if (!AppendRow(kind, key, service, photo))

@@ -58,7 +58,7 @@ bool VideoEditor::AddHighlighted() {
     return false;
   const std::string service = Table_.Get(db::col::kServizio).AsString();
   if (OrderHas(rows, db::col::kServizio, service)) {
-    Session_.Prompts().ShowMessage(texts::FormatText(texts::kVideoAlreadyInOrder, {service}));
+    Session_.Prompts().ShowMessage(texts::FormatText(Session_.Prompts().Text(texts::kVideoAlreadyInOrder), {service}));
     return false;
   }
   if (!rows.Append())

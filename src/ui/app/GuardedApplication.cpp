@@ -2,10 +2,21 @@
 
 #include "ui/app/MsgBox.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <exception>
 
 namespace quorvi::ui {
+
+namespace {
+
+// "errore sconosciuto" is ours; an exception's own text passes unchanged.
+QString Translated(const char* text) {
+  return QCoreApplication::translate("GuardedApplication", text);
+}
+
+} // namespace
 
 TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -15,7 +26,7 @@ bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
   } catch (const std::exception& error) {
     Report(error.what());
   } catch (...) {
-    Report("errore sconosciuto");
+    Report(QT_TRANSLATE_NOOP("GuardedApplication", "errore sconosciuto"));
   }
   return false;
 }
@@ -26,7 +37,7 @@ void TGuardedApplication::Report(const char* what) {
     return;
   Reporting_ = true;
   MsgBox({.Caption = QStringLiteral("Quorvi"),
-          .Text = QString::fromUtf8(kUnexpectedError).arg(QString::fromLocal8Bit(what)),
+          .Text = Translated(kUnexpectedError).arg(Translated(what)),
           .Icon = MsgIcon::Error,
           .DefaultResult = mrOk,
           .Width = 360});

@@ -8,8 +8,9 @@
 
 namespace quorvi::ui {
 
-inline constexpr const char* kUnexpectedError = "Si è verificato un errore imprevisto:\n\n%1\n\nQuorvi continua a "
-                                                "funzionare; se l'errore si ripete, chiudere e riaprire il programma.";
+inline constexpr const char* kUnexpectedError =
+    QT_TRANSLATE_NOOP("GuardedApplication", "Si è verificato un errore imprevisto:\n\n%1\n\nQuorvi continua a "
+                                            "funzionare; se l'errore si ripete, chiudere e riaprire il programma.");
 
 class TGuardedApplication : public QApplication {
 public:

@@ -1,5 +1,6 @@
 #include "ui/app/InputString.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,18 +9,19 @@
 namespace quorvi::ui {
 
 QString NoteLabelInitial() {
-  return QStringLiteral("Note del cliente:  (max 128  caratteri)");
+  return QCoreApplication::translate("InputString", "Note del cliente:  (max 128  caratteri)");
 }
 
 QString NoteCounterText(int length) {
-  return QStringLiteral("Note del cliente: ( %1 di 128 Caratteri )").arg(length);
+  return QCoreApplication::translate("InputString", "Note del cliente: ( %1 di 128 Caratteri )").arg(length);
 }
 
 TForm_InputString::TForm_InputString(QWidget* parent)
     : TLocalizedForm(parent), Label_(new QLabel(NoteLabelInitial(), this)), Edit_(new QLineEdit(this)),
-      Applica_(new QPushButton("&Applica", this)), Annulla_(new QPushButton("&Annulla", this)) {
+      Applica_(new QPushButton(QCoreApplication::translate("InputString", "&Applica"), this)),
+      Annulla_(new QPushButton(QCoreApplication::translate("InputString", "&Annulla"), this)) {
   setObjectName("TForm_InputString");
-  setWindowTitle("Inserisci note");
+  setWindowTitle(QCoreApplication::translate("InputString", "Inserisci note"));
   Edit_->setMaxLength(kNoteMaxLength);
   Edit_->setMinimumWidth(360);
   connect(Edit_, &QLineEdit::textChanged, this,

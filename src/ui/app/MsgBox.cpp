@@ -3,6 +3,7 @@
 #include "ui/app/MsgBoxPanel.h"
 #include "ui/app/TitleStrip.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -47,7 +48,7 @@ TForm_MsgBox::TForm_MsgBox(QWidget* parent)
   buttons->setContentsMargins(8, 4, 8, 8);
   buttons->addStretch();
   for (size_t i = 0; i < kMsgBoxButtons.size(); ++i) {
-    auto* button = new QPushButton(QString::fromUtf8(kMsgBoxButtons[i].Caption), strip);
+    auto* button = new QPushButton(QCoreApplication::translate("MsgBox", kMsgBoxButtons[i].Caption), strip);
     button->setObjectName(kMsgBoxButtons[i].Name);
     button->setProperty("Tag", kMsgBoxButtons[i].Tag);
     // Enter belongs to the box: it presses the default button or nothing.

@@ -28,11 +28,11 @@ struct TMsgBoxButton {
 
 // Left to right in the button strip.
 inline constexpr std::array<TMsgBoxButton, 5> kMsgBoxButtons = {{
-    {"btnSi", "&Sì", 1, mrYes},
-    {"btnSiTutti", "Sì a &tutti", 2, mrYesToAll},
-    {"btnNo", "&No", 3, mrNo},
-    {"btnOk", "&Ok", 5, mrOk},
-    {"btnAnnulla", "&Annulla", 4, mrCancel},
+    {"btnSi", QT_TRANSLATE_NOOP("MsgBox", "&Sì"), 1, mrYes},
+    {"btnSiTutti", QT_TRANSLATE_NOOP("MsgBox", "Sì a &tutti"), 2, mrYesToAll},
+    {"btnNo", QT_TRANSLATE_NOOP("MsgBox", "&No"), 3, mrNo},
+    {"btnOk", QT_TRANSLATE_NOOP("MsgBox", "&Ok"), 5, mrOk},
+    {"btnAnnulla", QT_TRANSLATE_NOOP("MsgBox", "&Annulla"), 4, mrCancel},
 }};
 
 // The box is this much taller than its text: title strip, margins and button strip.

@@ -1,7 +1,9 @@
 #include "ui/app/RowSetModel.h"
 
 #include "core/files/DateTime.h"
-#include "core/orders/Money.h"
+#include "ui/app/WindowFormats.h"
+
+#include <QCoreApplication>
 
 namespace quorvi::ui {
 
@@ -26,14 +28,13 @@ QString CellText(const db::Value& value, ColumnKind kind) {
     return {};
   switch (kind) {
   case ColumnKind::Integer: return QString::number(value.AsInteger());
-  case ColumnKind::Money: return QString::fromStdString(orders::FormatMoney(value.AsFloat()));
-  case ColumnKind::Boolean: return value.AsBoolean() ? QStringLiteral("Sì") : QStringLiteral("No");
+  case ColumnKind::Money: return MoneyText(value.AsFloat());
+  case ColumnKind::Boolean:
+    return value.AsBoolean() ? QCoreApplication::translate("RowSetModel", "Sì")
+                             : QCoreApplication::translate("RowSetModel", "No");
   case ColumnKind::Date: {
     const files::LocalDateTime t = files::DecodeDateTime(value.AsDateTime());
-    return QStringLiteral("%1/%2/%3")
-        .arg(t.Day, 2, 10, QChar('0'))
-        .arg(t.Month, 2, 10, QChar('0'))
-        .arg(t.Year, 4, 10, QChar('0'));
+    return DateText(t.Year, t.Month, t.Day);
   }
   case ColumnKind::Text: break;
   }

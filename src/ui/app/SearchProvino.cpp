@@ -1,5 +1,6 @@
 #include "ui/app/SearchProvino.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,13 +21,15 @@ TSearchKey SearchKeyAction(int key) {
 
 TForm_SearchProvino::TForm_SearchProvino(QWidget* parent)
     : TLocalizedForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      Edit_(new QLineEdit(this)), Trova_(new QPushButton("Trova", this)), Annulla_(new QPushButton("Annulla", this)) {
+      Edit_(new QLineEdit(this)), Trova_(new QPushButton(QCoreApplication::translate("SearchProvino", "Trova"), this)),
+      Annulla_(new QPushButton(QCoreApplication::translate("SearchProvino", "Annulla"), this)) {
   setObjectName("TForm_SearchProvino");
-  setWindowTitle("Trova");
+  setWindowTitle(QCoreApplication::translate("SearchProvino", "Trova"));
 
-  auto* header = new QLabel("<b>Trova Provino</b>", this);
-  auto* instruction = new QLabel(QString::fromUtf8("Immetti il numero del provino e clicca su \"Trova\""), this);
-  auto* label = new QLabel("Numero provino", this);
+  auto* header = new QLabel(QCoreApplication::translate("SearchProvino", "<b>Trova Provino</b>"), this);
+  auto* instruction = new QLabel(
+      QCoreApplication::translate("SearchProvino", "Immetti il numero del provino e clicca su \"Trova\""), this);
+  auto* label = new QLabel(QCoreApplication::translate("SearchProvino", "Numero provino"), this);
   Edit_->setObjectName("edtNumero");
   Edit_->setMaxLength(kPhotoNumberDigits);
   // Pasted text obeys the same rule as typed keys.

@@ -9,6 +9,7 @@
 #include "ui/customer/CustomerFields.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,10 +26,14 @@ namespace quorvi::ui {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Anagrafica");
-const QString kCopyHint =
-    QStringLiteral("Se l’indirizzo dei dati personali corrisponde a quello di spedizione è sufficiente copiarlo "
-                   "utilizzando il tasto “Copia” qui accanto.");
+QString Caption() {
+  return QCoreApplication::translate("Anagrafica", "Anagrafica");
+}
+QString CopyHint() {
+  return QCoreApplication::translate(
+      "Anagrafica", "Se l’indirizzo dei dati personali corrisponde a quello di spedizione è sufficiente copiarlo "
+                    "utilizzando il tasto “Copia” qui accanto.");
+}
 
 int MaxLength(const char* column) {
   for (const customer::CustomerField& field : customer::kCustomerFields)
@@ -38,7 +43,7 @@ int MaxLength(const char* column) {
 }
 
 void ShowMissing(const std::string& text) {
-  MsgBox({.Caption = "Errore nei dati",
+  MsgBox({.Caption = QCoreApplication::translate("Anagrafica", "Errore nei dati"),
           .Text = QString::fromStdString(text),
           .Icon = MsgIcon::Error,
           .DefaultResult = mrOk,
@@ -58,13 +63,15 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
     : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Context_(context),
       Registry_(std::make_unique<customer::CustomerRegistry>(module, ShowMissing)), Title_(new TTitleStrip(this)),
       CustomersTable_(new QTableView(this)), Model_(new TCustomerListModel(Registry_->Data(), this)),
-      btnNuovo_(new QPushButton("Nuovo", this)), btnSalva_(new QPushButton("Salva", this)),
-      btnAnnulla_(new QPushButton("Annulla", this)), btnCopiaInDestinazione_(new QPushButton("Copia", this)),
-      btnSalvaDatiPersonali_(new QPushButton("Seleziona", this)),
-      btnSalvaDatiPersonali1_(new QPushButton("Chiudi", this)) {
+      btnNuovo_(new QPushButton(QCoreApplication::translate("Anagrafica", "Nuovo"), this)),
+      btnSalva_(new QPushButton(QCoreApplication::translate("Anagrafica", "Salva"), this)),
+      btnAnnulla_(new QPushButton(QCoreApplication::translate("Anagrafica", "Annulla"), this)),
+      btnCopiaInDestinazione_(new QPushButton(QCoreApplication::translate("Anagrafica", "Copia"), this)),
+      btnSalvaDatiPersonali_(new QPushButton(QCoreApplication::translate("Anagrafica", "Seleziona"), this)),
+      btnSalvaDatiPersonali1_(new QPushButton(QCoreApplication::translate("Anagrafica", "Chiudi"), this)) {
   setObjectName("TForm_Anagrafica");
-  setWindowTitle(kCaption);
-  Title_->SetText(kCaption);
+  setWindowTitle(Caption());
+  Title_->SetText(Caption());
 
   CustomersTable_->setObjectName("DBGrid1");
   CustomersTable_->setModel(Model_);
@@ -80,7 +87,7 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
   CustomersTable_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   CustomersTable_->horizontalHeader()->setSectionsClickable(false);
   CustomersTable_->setFixedWidth(210);
-  CustomersTable_->setAccessibleName("Cognome");
+  CustomersTable_->setAccessibleName(QCoreApplication::translate("Anagrafica", "Cognome"));
   QPalette dark = CustomersTable_->palette();
   dark.setColor(QPalette::Base, QColor(10, 15, 32));
   CustomersTable_->setPalette(dark);
@@ -188,7 +195,7 @@ TForm_Anagrafica::~TForm_Anagrafica() {
 }
 
 QWidget* TForm_Anagrafica::BuildPersonal() {
-  auto* panel = new QGroupBox("Dati personali", this);
+  auto* panel = new QGroupBox(QCoreApplication::translate("Anagrafica", "Dati personali"), this);
   panel->setObjectName("pnlDatiPersonali");
   auto* grid = new QGridLayout(panel);
   grid->setContentsMargins(8, 6, 8, 8);
@@ -196,23 +203,28 @@ QWidget* TForm_Anagrafica::BuildPersonal() {
   grid->setVerticalSpacing(5);
   grid->setColumnStretch(2, 1);
 
-  grid->addWidget(FieldLabel("Nome/Cognome*", panel), 0, 0);
-  grid->addWidget(AddEdit(db::col::kNome, "Nome", panel), 0, 1, 1, 2);
-  grid->addWidget(AddEdit(db::col::kCognome, "Cognome", panel), 0, 3, 1, 2);
-  grid->addWidget(FieldLabel("Indirizzo*", panel), 1, 0);
-  grid->addWidget(AddEdit(db::col::kIndirizzo, "Indirizzo", panel), 1, 1, 1, 4);
-  grid->addWidget(FieldLabel("Cap/Città/Prov*", panel), 2, 0);
-  grid->addWidget(AddEdit(db::col::kCap, "Cap", panel), 2, 1);
-  grid->addWidget(AddEdit(db::col::kCitta, "Città", panel), 2, 2, 1, 2);
-  grid->addWidget(AddCombo(db::col::kProvincia, "Provincia", true, panel), 2, 4);
-  grid->addWidget(FieldLabel("Nazione*", panel), 3, 0);
-  grid->addWidget(AddCombo(db::col::kNazione, "Nazione", false, panel), 3, 1, 1, 2);
-  grid->addWidget(FieldLabel("Telefono", panel), 4, 0);
-  grid->addWidget(AddEdit(db::col::kTelefono, "Telefono", panel), 4, 1, 1, 2);
-  grid->addWidget(FieldLabel("Cellulare*", panel), 5, 0);
-  grid->addWidget(AddEdit(db::col::kCellulare, "Cellulare", panel), 5, 1, 1, 2);
-  grid->addWidget(FieldLabel("Mail*", panel), 6, 0);
-  grid->addWidget(AddEdit(db::col::kEmail, "Mail", panel), 6, 1, 1, 4);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Nome/Cognome*"), panel), 0, 0);
+  grid->addWidget(AddEdit(db::col::kNome, QCoreApplication::translate("Anagrafica", "Nome"), panel), 0, 1, 1, 2);
+  grid->addWidget(AddEdit(db::col::kCognome, QCoreApplication::translate("Anagrafica", "Cognome"), panel), 0, 3, 1, 2);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Indirizzo*"), panel), 1, 0);
+  grid->addWidget(AddEdit(db::col::kIndirizzo, QCoreApplication::translate("Anagrafica", "Indirizzo"), panel), 1, 1, 1,
+                  4);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Cap/Città/Prov*"), panel), 2, 0);
+  grid->addWidget(AddEdit(db::col::kCap, QCoreApplication::translate("Anagrafica", "Cap"), panel), 2, 1);
+  grid->addWidget(AddEdit(db::col::kCitta, QCoreApplication::translate("Anagrafica", "Città"), panel), 2, 2, 1, 2);
+  grid->addWidget(AddCombo(db::col::kProvincia, QCoreApplication::translate("Anagrafica", "Provincia"), true, panel), 2,
+                  4);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Nazione*"), panel), 3, 0);
+  grid->addWidget(AddCombo(db::col::kNazione, QCoreApplication::translate("Anagrafica", "Nazione"), false, panel), 3, 1,
+                  1, 2);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Telefono"), panel), 4, 0);
+  grid->addWidget(AddEdit(db::col::kTelefono, QCoreApplication::translate("Anagrafica", "Telefono"), panel), 4, 1, 1,
+                  2);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Cellulare*"), panel), 5, 0);
+  grid->addWidget(AddEdit(db::col::kCellulare, QCoreApplication::translate("Anagrafica", "Cellulare"), panel), 5, 1, 1,
+                  2);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Mail*"), panel), 6, 0);
+  grid->addWidget(AddEdit(db::col::kEmail, QCoreApplication::translate("Anagrafica", "Mail"), panel), 6, 1, 1, 4);
   Edit(db::col::kCap)->setFixedWidth(70);
 
   auto* buttons = new QHBoxLayout;
@@ -225,7 +237,7 @@ QWidget* TForm_Anagrafica::BuildPersonal() {
 }
 
 QWidget* TForm_Anagrafica::BuildShipping() {
-  pnlDestinazione_ = new QGroupBox("Dati di spedizione", this);
+  pnlDestinazione_ = new QGroupBox(QCoreApplication::translate("Anagrafica", "Dati di spedizione"), this);
   pnlDestinazione_->setObjectName("pnlDestinazione");
   auto* grid = new QGridLayout(pnlDestinazione_);
   grid->setContentsMargins(8, 6, 8, 8);
@@ -233,7 +245,7 @@ QWidget* TForm_Anagrafica::BuildShipping() {
   grid->setVerticalSpacing(5);
   grid->setColumnStretch(2, 1);
 
-  auto* hint = new QLabel(kCopyHint, pnlDestinazione_);
+  auto* hint = new QLabel(CopyHint(), pnlDestinazione_);
   hint->setObjectName("lblCopia");
   hint->setWordWrap(true);
   auto* copyRow = new QHBoxLayout;
@@ -241,17 +253,32 @@ QWidget* TForm_Anagrafica::BuildShipping() {
   copyRow->addWidget(btnCopiaInDestinazione_, 0, Qt::AlignVCenter);
   grid->addLayout(copyRow, 0, 0, 1, 5);
 
-  grid->addWidget(FieldLabel("Nome/Cognome*", pnlDestinazione_), 1, 0);
-  grid->addWidget(AddEdit(db::col::kNomeDest, "Nome di spedizione", pnlDestinazione_), 1, 1, 1, 2);
-  grid->addWidget(AddEdit(db::col::kCognomeDest, "Cognome di spedizione", pnlDestinazione_), 1, 3, 1, 2);
-  grid->addWidget(FieldLabel("Indirizzo*", pnlDestinazione_), 2, 0);
-  grid->addWidget(AddEdit(db::col::kIndirizzoDest, "Indirizzo di spedizione", pnlDestinazione_), 2, 1, 1, 4);
-  grid->addWidget(FieldLabel("Cap/Città/Prov*", pnlDestinazione_), 3, 0);
-  grid->addWidget(AddEdit(db::col::kCapDest, "Cap di spedizione", pnlDestinazione_), 3, 1);
-  grid->addWidget(AddEdit(db::col::kCittaDest, "Città di spedizione", pnlDestinazione_), 3, 2, 1, 2);
-  grid->addWidget(AddCombo(db::col::kProvinciaDest, "Provincia di spedizione", true, pnlDestinazione_), 3, 4);
-  grid->addWidget(FieldLabel("Nazione*", pnlDestinazione_), 4, 0);
-  grid->addWidget(AddCombo(db::col::kNazioneDest, "Nazione di spedizione", false, pnlDestinazione_), 4, 1, 1, 2);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Nome/Cognome*"), pnlDestinazione_), 1, 0);
+  grid->addWidget(
+      AddEdit(db::col::kNomeDest, QCoreApplication::translate("Anagrafica", "Nome di spedizione"), pnlDestinazione_), 1,
+      1, 1, 2);
+  grid->addWidget(AddEdit(db::col::kCognomeDest, QCoreApplication::translate("Anagrafica", "Cognome di spedizione"),
+                          pnlDestinazione_),
+                  1, 3, 1, 2);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Indirizzo*"), pnlDestinazione_), 2, 0);
+  grid->addWidget(AddEdit(db::col::kIndirizzoDest, QCoreApplication::translate("Anagrafica", "Indirizzo di spedizione"),
+                          pnlDestinazione_),
+                  2, 1, 1, 4);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Cap/Città/Prov*"), pnlDestinazione_), 3, 0);
+  grid->addWidget(
+      AddEdit(db::col::kCapDest, QCoreApplication::translate("Anagrafica", "Cap di spedizione"), pnlDestinazione_), 3,
+      1);
+  grid->addWidget(
+      AddEdit(db::col::kCittaDest, QCoreApplication::translate("Anagrafica", "Città di spedizione"), pnlDestinazione_),
+      3, 2, 1, 2);
+  grid->addWidget(AddCombo(db::col::kProvinciaDest,
+                           QCoreApplication::translate("Anagrafica", "Provincia di spedizione"), true,
+                           pnlDestinazione_),
+                  3, 4);
+  grid->addWidget(FieldLabel(QCoreApplication::translate("Anagrafica", "Nazione*"), pnlDestinazione_), 4, 0);
+  grid->addWidget(AddCombo(db::col::kNazioneDest, QCoreApplication::translate("Anagrafica", "Nazione di spedizione"),
+                           false, pnlDestinazione_),
+                  4, 1, 1, 2);
   Edit(db::col::kCapDest)->setFixedWidth(70);
   return pnlDestinazione_;
 }

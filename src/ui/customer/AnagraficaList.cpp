@@ -3,6 +3,7 @@
 #include "core/db/CustomerColumns.h"
 #include "core/db/RowSet.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace quorvi::ui {
@@ -46,7 +47,7 @@ QVariant TCustomerListModel::data(const QModelIndex& index, int role) const {
 
 QVariant TCustomerListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role == Qt::DisplayRole && orientation == Qt::Horizontal && section == 0)
-    return QStringLiteral("Cognome");
+    return QCoreApplication::translate("Anagrafica", "Cognome");
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/app/MsgBox.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,19 +13,24 @@ namespace quorvi::ui {
 
 TForm_ConnectionMode::TForm_ConnectionMode(const QString& studioName, bool passive, QWidget* parent)
     : TLocalizedForm(parent),
-      Label1_(new QLabel(QStringLiteral("Modalità di collegamento al server ") + studioName, this)),
-      rbAttiva_(new QRadioButton("Attiva", this)), rbPassiva_(new QRadioButton("Passiva", this)),
-      btnOk_(new QPushButton("Ok", this)), btnAnnulla_(new QPushButton("Annulla", this)) {
+      Label1_(new QLabel(
+          QCoreApplication::translate("ConnectionMode", "Modalità di collegamento al server ") + studioName, this)),
+      rbAttiva_(new QRadioButton(QCoreApplication::translate("ConnectionMode", "Attiva"), this)),
+      rbPassiva_(new QRadioButton(QCoreApplication::translate("ConnectionMode", "Passiva"), this)),
+      btnOk_(new QPushButton(QCoreApplication::translate("ConnectionMode", "Ok"), this)),
+      btnAnnulla_(new QPushButton(QCoreApplication::translate("ConnectionMode", "Annulla"), this)) {
   setObjectName("TForm_ConnectionMode");
-  setWindowTitle("Impostazioni Server");
+  setWindowTitle(QCoreApplication::translate("ConnectionMode", "Impostazioni Server"));
   Label1_->setObjectName("Label1");
   rbAttiva_->setObjectName("rbAttiva");
   rbPassiva_->setObjectName("rbPassiva");
   btnOk_->setObjectName("btnOk");
   btnAnnulla_->setObjectName("btnAnnulla");
-  auto* note = new QLabel(QStringLiteral("Modificare l'impostazione predefinita \"Passiva\" solo se non è possibile "
-                                         "connettersi al server."),
-                          this);
+  auto* note =
+      new QLabel(QCoreApplication::translate(
+                     "ConnectionMode", "Modificare l'impostazione predefinita \"Passiva\" solo se non è possibile "
+                                       "connettersi al server."),
+                 this);
   note->setObjectName("lblNota");
   note->setWordWrap(true);
 

@@ -4,6 +4,7 @@
 #include "core/customer/CodeRequest.h"
 #include "core/files/Settings.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,13 +29,14 @@ TCustomerFields::TCustomerFields(bool personalReadOnly, QWidget* parent) : QWidg
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setColumnStretch(1, 1);
-  Add("Edit1", "Nome", 80, personalReadOnly);
-  Add("Edit7", "Cognome", 80, personalReadOnly);
-  Add("Edit2", "Telefono", 40, personalReadOnly);
-  Add("Edit3", "Cellulare", 40, personalReadOnly);
-  Add("Edit4", "e-Mail", 80, personalReadOnly);
-  ServiceLabel_ = Add("Edit5", "Riferimenti servizio", 160, false);
-  Add("Edit8", QString::fromUtf8("Identità"), 160, false, "(Luogo del servizio)");
+  Add("Edit1", QCoreApplication::translate("CustomerFields", "Nome"), 80, personalReadOnly);
+  Add("Edit7", QCoreApplication::translate("CustomerFields", "Cognome"), 80, personalReadOnly);
+  Add("Edit2", QCoreApplication::translate("CustomerFields", "Telefono"), 40, personalReadOnly);
+  Add("Edit3", QCoreApplication::translate("CustomerFields", "Cellulare"), 40, personalReadOnly);
+  Add("Edit4", QCoreApplication::translate("CustomerFields", "e-Mail"), 80, personalReadOnly);
+  ServiceLabel_ = Add("Edit5", QCoreApplication::translate("CustomerFields", "Riferimenti servizio"), 160, false);
+  Add("Edit8", QCoreApplication::translate("CustomerFields", "Identità"), 160, false,
+      QCoreApplication::translate("CustomerFields", "(Luogo del servizio)"));
 }
 
 QLabel* TCustomerFields::Add(const char* name, const QString& label, int maxLength, bool readOnly,

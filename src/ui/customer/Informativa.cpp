@@ -3,6 +3,7 @@
 #include "core/app/StudioSettings.h"
 #include "ui/app/TitleStrip.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +17,7 @@ namespace quorvi::ui {
 
 namespace {
 
-const char* const kTitle = "Informativa sulla tutela dei dati personali";
+const char* const kTitle = QT_TRANSLATE_NOOP("Informativa", "Informativa sulla tutela dei dati personali");
 
 QString Utf8(const std::string& text) {
   return QString::fromStdString(text);
@@ -31,34 +32,35 @@ QString Unbroken(QString text) {
 
 QString PrivacyNoticeText(const app::StudioSettings& studio) {
   const QString name = Utf8(studio.StudioName);
-  return QStringLiteral("Ai sensi dell'art. 13 del D. Lgs. 196/2003 (Codice in materia di protezione dei dati "
-                        "personali), %1 informa che i dati personali forniti non vengono comunicati né ceduti a "
-                        "terzi e sono conservati su supporto elettronico con misure di sicurezza adeguate.\n\n"
-                        "I dati sono trattati esclusivamente per fornire i servizi richiesti.\n\n"
-                        "Il conferimento dei dati è obbligatorio per accedere ai servizi: il rifiuto di fornirli o "
-                        "di acconsentire al loro trattamento rende impossibile l'erogazione del servizio.\n\n"
-                        "Ai sensi dell'art. 7 è possibile chiedere in ogni momento la rettifica, l'integrazione o "
-                        "la cancellazione dei propri dati rivolgendosi a %1 per telefono (%2), per e-mail (%3) o "
-                        "per lettera (%4).\n\n"
-                        "Titolare del trattamento è %1, nella persona del suo legale rappresentante.")
+  return QCoreApplication::translate(
+             "Informativa", "Ai sensi dell'art. 13 del D. Lgs. 196/2003 (Codice in materia di protezione dei dati "
+                            "personali), %1 informa che i dati personali forniti non vengono comunicati né ceduti a "
+                            "terzi e sono conservati su supporto elettronico con misure di sicurezza adeguate.\n\n"
+                            "I dati sono trattati esclusivamente per fornire i servizi richiesti.\n\n"
+                            "Il conferimento dei dati è obbligatorio per accedere ai servizi: il rifiuto di fornirli o "
+                            "di acconsentire al loro trattamento rende impossibile l'erogazione del servizio.\n\n"
+                            "Ai sensi dell'art. 7 è possibile chiedere in ogni momento la rettifica, l'integrazione o "
+                            "la cancellazione dei propri dati rivolgendosi a %1 per telefono (%2), per e-mail (%3) o "
+                            "per lettera (%4).\n\n"
+                            "Titolare del trattamento è %1, nella persona del suo legale rappresentante.")
       .arg(name, Unbroken(Utf8(studio.StudioPhone)), Utf8(studio.StudioContact), Utf8(studio.StudioAddress));
 }
 
 TForm_Informativa::TForm_Informativa(const app::StudioSettings& studio, QWidget* parent)
     : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Memo1_(new QPlainTextEdit(this)),
-      btnChiudi_(new QPushButton(QStringLiteral("Chiudi"), this)) {
+      btnChiudi_(new QPushButton(QCoreApplication::translate("Informativa", "Chiudi"), this)) {
   setObjectName("TForm_Informativa");
-  setWindowTitle(QString::fromUtf8(kTitle));
+  setWindowTitle(QCoreApplication::translate("Informativa", kTitle));
 
   auto* header = new TTitleStrip(this);
-  header->SetText(QString::fromUtf8(kTitle));
+  header->SetText(QCoreApplication::translate("Informativa", kTitle));
   auto* studioName = new QLabel(Utf8(studio.StudioName), this);
   studioName->setObjectName("lblStudio");
   QFont big = studioName->font();
   big.setBold(true);
   big.setPointSizeF(big.pointSizeF() * 1.3);
   studioName->setFont(big);
-  auto* title = new QLabel(QString::fromUtf8(kTitle), this);
+  auto* title = new QLabel(QCoreApplication::translate("Informativa", kTitle), this);
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);

@@ -1,7 +1,9 @@
 #include "ui/customer/RequestPages.h"
 
 #include "core/customer/CodeRequest.h"
+#include "ui/app/CoreText.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,15 +25,15 @@ QLabel* NewPageText(QWidget* page, const char* name) {
 
 } // namespace
 
-QString LabelText(const std::string& text) {
-  return QString::fromStdString(text).replace("\r\n", "\n");
+QString LabelText(QString text) {
+  return text.replace("\r\n", "\n");
 }
 
 QWidget* NewRequestErrorPage(QWidget* parent) {
   auto* page = new QWidget(parent);
   page->setObjectName("pgErrore");
   QLabel* text = NewPageText(page, "lblErrore");
-  text->setText(LabelText(customer::kCodeRequestFailedText));
+  text->setText(LabelText(CoreText(customer::kCodeRequestFailedText)));
   QPalette red = text->palette();
   red.setColor(QPalette::WindowText, QColor(170, 0, 0));
   text->setPalette(red);
@@ -45,8 +47,8 @@ QWidget* NewRequestErrorPage(QWidget* parent) {
 void ShowRequestError(QStackedWidget* pages, const std::string& advice) {
   QWidget* page = pages->widget(1);
   if (auto* text = page->findChild<QLabel*>("lblErrore"))
-    text->setText(LabelText(customer::kCodeRequestFailedText) +
-                  (advice.empty() ? QString() : QStringLiteral("\n\n") + QString::fromStdString(advice)));
+    text->setText(LabelText(CoreText(customer::kCodeRequestFailedText)) +
+                  (advice.empty() ? QString() : QStringLiteral("\n\n") + CoreText(advice)));
   pages->setCurrentWidget(page);
 }
 
@@ -55,7 +57,7 @@ QWidget* NewRequestSentPage(QWidget* parent, QLabel*& text) {
   page->setObjectName("pgOk");
   text = NewPageText(page, "Label12");
   QLabel* note = NewPageText(page, "lblSpam");
-  note->setText(kSpamNote);
+  note->setText(QCoreApplication::translate("RequestPages", kSpamNote));
   QFont bold = note->font();
   bold.setBold(true);
   note->setFont(bold);

@@ -16,11 +16,11 @@ class QWidget;
 
 namespace quorvi::ui {
 
-inline constexpr const char* kSpamNote =
-    "Se non trovate la mail nella posta in arrivo, provate a cercarla nella cartella SPAM.";
+inline constexpr const char* kSpamNote = QT_TRANSLATE_NOOP(
+    "RequestPages", "Se non trovate la mail nella posta in arrivo, provate a cercarla nella cartella SPAM.");
 
 // The program's texts keep their CR LF line ends; a label wants plain line feeds.
-QString LabelText(const std::string& text);
+QString LabelText(QString text);
 
 QWidget* NewRequestErrorPage(QWidget* parent);
 // `text` receives the label (Label12) that takes the sent text.

@@ -5,6 +5,7 @@
 #include "core/customer/IdentityActivation.h"
 #include "core/customer/LocalNames.h"
 #include "core/files/Settings.h"
+#include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
@@ -15,6 +16,7 @@
 #include "ui/customer/ProgressHooks.h"
 #include "ui/customer/RequestPages.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,14 +51,17 @@ void ShowFileError(const std::exception& error) {
 
 TForm_RichiestaCode::TForm_RichiestaCode(app::AppContext& context, QWidget* parent)
     : TLocalizedForm(parent), Context_(context), Notebook1_(new QStackedWidget(this)),
-      btnInvia_(new QPushButton("Invia richiesta", this)), btnAnnulla_(new QPushButton("Annulla", this)) {
+      btnInvia_(new QPushButton(QCoreApplication::translate("RichiestaCode", "Invia richiesta"), this)),
+      btnAnnulla_(new QPushButton(QCoreApplication::translate("RichiestaCode", "Annulla"), this)) {
   setObjectName("TForm_RichiestaCode");
-  setWindowTitle("Richiesta codice di attivazione");
+  setWindowTitle(QCoreApplication::translate("RichiestaCode", "Richiesta codice di attivazione"));
 
   auto* header = new TWizardHeader(
-      "Benvenuto in Quorvi",
-      "Invia i tuoi dati per ricevere il codice di attivazione, oppure inserisci il codice ricevuto e clicca su "
-      "\"Attiva\".",
+      QCoreApplication::translate("RichiestaCode", "Benvenuto in Quorvi"),
+      QCoreApplication::translate(
+          "RichiestaCode",
+          "Invia i tuoi dati per ricevere il codice di attivazione, oppure inserisci il codice ricevuto e clicca su "
+          "\"Attiva\"."),
       this);
   AddRequestPages(Notebook1_, NewEntryPage(), Label12_);
 
@@ -74,19 +79,21 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   page->setObjectName("pgAttiva");
 
   Fields_ = new TCustomerFields(false, page);
-  auto* required = new QLabel("* Tutti i campi sono obbligatori!", page);
+  auto* required = new QLabel(QCoreApplication::translate("RichiestaCode", "* Tutti i campi sono obbligatori!"), page);
 
   auto* consent = new QWidget(page);
-  RadioButton1_ = new QRadioButton("Accetto", consent);
-  RadioButton2_ = new QRadioButton("Non accetto", consent);
+  RadioButton1_ = new QRadioButton(QCoreApplication::translate("RichiestaCode", "Accetto"), consent);
+  RadioButton2_ = new QRadioButton(QCoreApplication::translate("RichiestaCode", "Non accetto"), consent);
   RadioButton1_->setObjectName("RadioButton1");
   RadioButton2_->setObjectName("RadioButton2");
   RadioButton2_->setChecked(true);
-  PhxLabel1_ = new QLabel("<a href=\"privacy\">Leggi la nota informativa</a>", consent);
+  PhxLabel1_ = new QLabel(
+      QCoreApplication::translate("RichiestaCode", "<a href=\"privacy\">Leggi la nota informativa</a>"), consent);
   PhxLabel1_->setObjectName("PhxLabel1");
   auto* consentColumn = new QVBoxLayout(consent);
   consentColumn->setContentsMargins(0, 0, 0, 0);
-  consentColumn->addWidget(BoldLabel("Consenso al trattamento dei dati", consent));
+  consentColumn->addWidget(
+      BoldLabel(QCoreApplication::translate("RichiestaCode", "Consenso al trattamento dei dati"), consent));
   auto* consentRow = new QHBoxLayout;
   consentColumn->addLayout(consentRow);
   consentRow->setContentsMargins(12, 0, 0, 0);
@@ -95,19 +102,21 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   consentRow->addStretch();
   consentRow->addWidget(PhxLabel1_);
   auto* consentNote =
-      new QLabel(QStringLiteral(" In mancanza del mio consenso il servizio non potrà essere erogato"), page);
+      new QLabel(QCoreApplication::translate("RichiestaCode",
+                                             " In mancanza del mio consenso il servizio non potrà essere erogato"),
+                 page);
 
   auto* activation = new QWidget(page);
   Edit6_ = new QLineEdit(activation);
   Edit6_->setObjectName("Edit6");
   MakeCodeEdit(Edit6_);
-  btnAttiva_ = new QPushButton("Attiva", activation);
+  btnAttiva_ = new QPushButton(QCoreApplication::translate("RichiestaCode", "Attiva"), activation);
   btnAttiva_->setObjectName("btnAttiva");
   btnAttiva_->setEnabled(false);
-  btnImpostaFtp_ = new QPushButton("Impostazioni...", activation);
+  btnImpostaFtp_ = new QPushButton(QCoreApplication::translate("RichiestaCode", "Impostazioni..."), activation);
   btnImpostaFtp_->setObjectName("btnImpostaFtp");
   btnImpostaFtp_->hide();
-  Label14_ = new QLabel(customer::kActivationFailed, activation);
+  Label14_ = new QLabel(CoreText(customer::kActivationFailed), activation);
   Label14_->setObjectName("Label14");
   Label14_->setWordWrap(true);
   QPalette red = Label14_->palette();
@@ -122,7 +131,7 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   ProgressBar1_->setRange(0, 1000);
   ProgressBar1_->setTextVisible(false);
   ProgressBar1_->hide();
-  auto* codeLabel = BoldLabel("Codice di attivazione", activation);
+  auto* codeLabel = BoldLabel(QCoreApplication::translate("RichiestaCode", "Codice di attivazione"), activation);
   codeLabel->setBuddy(Edit6_);
   for (QPushButton* button : {btnAttiva_, btnImpostaFtp_})
     button->setAutoDefault(false);
@@ -181,7 +190,7 @@ void TForm_RichiestaCode::FormCreate() {
   Edit6_->setEnabled(requested);
   if (!requested)
     return;
-  setWindowTitle("Attivazione");
+  setWindowTitle(QCoreApplication::translate("RichiestaCode", "Attivazione"));
   Fields_->SetValues(StoredCustomer(Context_));
   Edit6_->clear();
   Edit6_->setFocus();
@@ -233,8 +242,8 @@ void TForm_RichiestaCode::btnInviaClick() {
 
 void TForm_RichiestaCode::pgOkBeforeShow() {
   btnInvia_->hide();
-  btnAnnulla_->setText("Chiudi");
-  Label12_->setText(LabelText(customer::CodeRequestSentText(Fields_->Edit("Edit4")->text().toStdString(), true)));
+  btnAnnulla_->setText(QCoreApplication::translate("RichiestaCode", "Chiudi"));
+  Label12_->setText(LabelText(CoreText(customer::CodeRequestSentText(true), {Fields_->Edit("Edit4")->text()})));
 }
 
 void TForm_RichiestaCode::btnAttivaClick() {
@@ -269,8 +278,8 @@ void TForm_RichiestaCode::btnAttivaClick() {
     done(mrOk);
     return;
   }
-  Label14_->setText(QString::fromUtf8(customer::kActivationFailed) +
-                    (advice.empty() ? QString() : QStringLiteral("\n") + QString::fromStdString(advice)));
+  Label14_->setText(CoreText(customer::kActivationFailed) +
+                    (advice.empty() ? QString() : QStringLiteral("\n") + CoreText(advice)));
   Label14_->show();
   btnImpostaFtp_->show();
   Edit6_->setFocus();

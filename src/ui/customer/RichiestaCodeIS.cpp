@@ -2,12 +2,14 @@
 
 #include "core/app/AppContext.h"
 #include "core/files/Settings.h"
+#include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/customer/CustomerFields.h"
 #include "ui/customer/RequestPages.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,14 +22,19 @@ namespace quorvi::ui {
 namespace {
 
 QString HeaderTitle(customer::CodeRequestKind kind) {
-  return kind == customer::CodeRequestKind::Identity ? QStringLiteral("Richiesta Codice Identità")
-                                                     : QStringLiteral("Richiesta codice servizio");
+  return kind == customer::CodeRequestKind::Identity
+             ? QCoreApplication::translate("RichiestaCodeIS", "Richiesta Codice Identità")
+             : QCoreApplication::translate("RichiestaCodeIS", "Richiesta codice servizio");
 }
 
 QString HeaderSubtitle(customer::CodeRequestKind kind) {
   return kind == customer::CodeRequestKind::Identity
-             ? QStringLiteral("Inserisci tutti i dati e invia la richiesta del codice di attivazione per l'identità")
-             : QStringLiteral("Inserisci tutti i dati e invia la richiesta del codice di attivazione per il servizio");
+             ? QCoreApplication::translate(
+                   "RichiestaCodeIS",
+                   "Inserisci tutti i dati e invia la richiesta del codice di attivazione per l'identità")
+             : QCoreApplication::translate(
+                   "RichiestaCodeIS",
+                   "Inserisci tutti i dati e invia la richiesta del codice di attivazione per il servizio");
 }
 
 } // namespace
@@ -36,8 +43,9 @@ TForm_RichiestaCodeIS::TForm_RichiestaCodeIS(const app::AppContext& context, cus
                                              QWidget* parent)
     : TLocalizedForm(parent), Context_(context), Kind_(kind),
       Header_(new TWizardHeader(HeaderTitle(kind), HeaderSubtitle(kind), this)), Notebook1_(new QStackedWidget(this)),
-      Fields_(new TCustomerFields(true)), btnInvia_(new QPushButton("Invia richiesta", this)),
-      btnAnnulla_(new QPushButton("Annulla", this)) {
+      Fields_(new TCustomerFields(true)),
+      btnInvia_(new QPushButton(QCoreApplication::translate("RichiestaCodeIS", "Invia richiesta"), this)),
+      btnAnnulla_(new QPushButton(QCoreApplication::translate("RichiestaCodeIS", "Annulla"), this)) {
   setObjectName("TForm_RichiestaCodeIS");
   setWindowTitle(HeaderTitle(kind));
 
@@ -47,7 +55,8 @@ TForm_RichiestaCodeIS::TForm_RichiestaCodeIS(const app::AppContext& context, cus
   QFont bold = Fields_->ServiceLabel()->font();
   bold.setBold(true);
   Fields_->ServiceLabel()->setFont(bold);
-  auto* required = new QLabel("* Tutti i campi sono obbligatori!", pgAttiva);
+  auto* required =
+      new QLabel(QCoreApplication::translate("RichiestaCodeIS", "* Tutti i campi sono obbligatori!"), pgAttiva);
   auto* entry = new QVBoxLayout(pgAttiva);
   entry->setContentsMargins(20, 16, 20, 8);
   entry->addWidget(Fields_);
@@ -93,8 +102,8 @@ void TForm_RichiestaCodeIS::btnInviaClick() {
 
 void TForm_RichiestaCodeIS::pgOkBeforeShow() {
   btnInvia_->hide();
-  btnAnnulla_->setText("Chiudi");
-  Label12_->setText(LabelText(customer::CodeRequestSentText(Fields_->Edit("Edit4")->text().toStdString(), false)));
+  btnAnnulla_->setText(QCoreApplication::translate("RichiestaCodeIS", "Chiudi"));
+  Label12_->setText(LabelText(CoreText(customer::CodeRequestSentText(false), {Fields_->Edit("Edit4")->text()})));
 }
 
 int ShowRichiestaCodeIS(QWidget* parent, const app::AppContext& context, customer::CodeRequestKind kind) {

@@ -10,6 +10,7 @@
 #include "ui/customer/ProgressHooks.h"
 #include "ui/customer/RichiestaCodeIS.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -26,7 +27,9 @@ namespace quorvi::ui {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Seleziona un'identità");
+QString Caption() {
+  return QCoreApplication::translate("SelectIdentita", "Seleziona un'identità");
+}
 
 QString IdentityTitle(const app::AppContext& context, const std::string& code) {
   try {
@@ -38,18 +41,25 @@ QString IdentityTitle(const app::AppContext& context, const std::string& code) {
 }
 
 QString DeletionQuestion(const QString& name) {
-  return QStringLiteral("Si è scelto di eliminare l'identità: \n\n  ") + name + "\n\n" +
-         QStringLiteral("Saranno eliminati tutti gli eventuali ordini e provini associati a questa identità!") +
-         "\n\n" + "Si vuole comunque procedere?";
+  return QCoreApplication::translate("SelectIdentita", "Si è scelto di eliminare l'identità: \n\n  ") + name + "\n\n" +
+         QCoreApplication::translate(
+             "SelectIdentita", "Saranno eliminati tutti gli eventuali ordini e provini associati a questa identità!") +
+         "\n\n" + QCoreApplication::translate("SelectIdentita", "Si vuole comunque procedere?");
 }
 
-const QString kIdentityCodeRefused =
-    QStringLiteral("Il codice dell'identità non è valido oppure il server non è raggiungibile: controlla il codice "
-                   "e la connessione a internet.");
+QString IdentityCodeRefused() {
+  return QCoreApplication::translate(
+      "SelectIdentita",
+      "Il codice dell'identità non è valido oppure il server non è raggiungibile: controlla il codice "
+      "e la connessione a internet.");
+}
 
-const QString kNoIdentityText = QStringLiteral(
-    "Nessuna identità attiva! \n\nPer poter utilizzare il programma è necessario attivare un'identità!\n\n"
-    "Il programma verrà ora terminato!");
+QString NoIdentityText() {
+  return QCoreApplication::translate(
+      "SelectIdentita",
+      "Nessuna identità attiva! \n\nPer poter utilizzare il programma è necessario attivare un'identità!\n\n"
+      "Il programma verrà ora terminato!");
+}
 
 } // namespace
 
@@ -68,13 +78,21 @@ std::vector<TIdentityRow> IdentityRows(const app::AppContext& context) {
 TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::function<void()> closeActive, QWidget* parent)
     : TLocalizedForm(parent), Context_(context), CloseActive_(std::move(closeActive)),
       StringGrid_(new QTableWidget(this)), Edit1_(new QLineEdit(this)),
-      PhxLabel1_(new QLabel("<a href=\"request\">richiedilo adesso!</a>", this)), ProgressBar1_(new QProgressBar(this)),
-      btnSelectIdentita_(new QPushButton("Seleziona", this)), btnAnnulla_(new QPushButton("Annulla", this)),
-      btnAttivaIdentita_(new QPushButton("Attiva", this)), btnElimina_(new QPushButton("Elimina", this)) {
+      PhxLabel1_(new QLabel(QCoreApplication::translate("SelectIdentita", "<a href=\"request\">richiedilo adesso!</a>"),
+                            this)),
+      ProgressBar1_(new QProgressBar(this)),
+      btnSelectIdentita_(new QPushButton(QCoreApplication::translate("SelectIdentita", "Seleziona"), this)),
+      btnAnnulla_(new QPushButton(QCoreApplication::translate("SelectIdentita", "Annulla"), this)),
+      btnAttivaIdentita_(new QPushButton(QCoreApplication::translate("SelectIdentita", "Attiva"), this)),
+      btnElimina_(new QPushButton(QCoreApplication::translate("SelectIdentita", "Elimina"), this)) {
   setObjectName("TForm_SelectIdentita");
-  setWindowTitle(kCaption);
+  setWindowTitle(Caption());
   auto* header = new TWizardHeader(
-      kCaption, "Scegli l'identità, attivane una nuova con il suo codice o elimina quella che non usi più.", this);
+      Caption(),
+      QCoreApplication::translate(
+          "SelectIdentita",
+          "Scegli l'identità, attivane una nuova con il suo codice o elimina quella che non usi più."),
+      this);
 
   StringGrid_->setObjectName("StringGrid");
   StringGrid_->setColumnCount(3);
@@ -124,7 +142,7 @@ TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::functi
   listButtons->addStretch();
   listRow->addLayout(listButtons);
 
-  auto* codeLabel = new QLabel(QStringLiteral("Codice identità"), this);
+  auto* codeLabel = new QLabel(QCoreApplication::translate("SelectIdentita", "Codice identità"), this);
   QFont bold = codeLabel->font();
   bold.setBold(true);
   codeLabel->setFont(bold);
@@ -134,7 +152,7 @@ TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::functi
   codeRow->addWidget(Edit1_);
   codeRow->addWidget(btnAttivaIdentita_);
   codeRow->addSpacing(12);
-  codeRow->addWidget(new QLabel("Non hai il codice?", this));
+  codeRow->addWidget(new QLabel(QCoreApplication::translate("SelectIdentita", "Non hai il codice?"), this));
   codeRow->addWidget(PhxLabel1_);
   codeRow->addStretch();
   Edit1_->setFixedWidth(140);
@@ -241,7 +259,7 @@ void TForm_SelectIdentita::btnAttivaIdentitaClick() {
   // A code already listed is left alone; any other failure needs a word.
   if (!activated && !listed)
     MsgBox({.Caption = "Quorvi",
-            .Text = kIdentityCodeRefused,
+            .Text = IdentityCodeRefused(),
             .Icon = MsgIcon::Error,
             .DefaultResult = mrOk,
             .Width = 400});
@@ -276,7 +294,7 @@ void TForm_SelectIdentita::btnEliminaClick() {
   }
   FillIdentityGrid();
   if (!Context_.Identities || Context_.Identities->empty()) {
-    MsgBox({.Caption = "Quorvi", .Text = kNoIdentityText, .DefaultResult = mrOk, .Width = 550});
+    MsgBox({.Caption = "Quorvi", .Text = NoIdentityText(), .DefaultResult = mrOk, .Width = 550});
     done(kIdentitaNoneLeft);
   }
 }

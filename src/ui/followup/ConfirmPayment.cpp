@@ -1,15 +1,17 @@
 #include "ui/followup/ConfirmPayment.h"
 
 #include "core/net/MailFailure.h"
-#include "core/orders/Money.h"
 #include "core/orders/OrderTexts.h"
+#include "ui/app/CoreText.h"
 #include "ui/app/FileDialog.h"
 #include "ui/app/ImageLists.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/WaitCursor.h"
+#include "ui/app/WindowFormats.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/followup/OrderListDelegate.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -44,7 +46,7 @@ void Guarded(const std::function<void()>& handler) {
   } catch (const std::exception& error) {
     ShowMessage(QString::fromLocal8Bit(error.what()), MsgIcon::Error);
   } catch (...) {
-    ShowMessage(QString::fromUtf8(orders::texts::kPaymentFailed), MsgIcon::Error);
+    ShowMessage(CoreText(orders::texts::kPaymentFailed), MsgIcon::Error);
   }
 }
 
@@ -79,13 +81,14 @@ QGroupBox* Panel(const QString& title, QWidget* parent) {
 TForm_ConfirmPayment::TForm_ConfirmPayment(db::Tdm_Main& dm, const app::AppContext& context, QWidget* parent)
     : TLocalizedForm(parent), Payment_(dm, context) {
   setObjectName(QStringLiteral("TForm_ConfirmPayment"));
-  setWindowTitle(QStringLiteral("Conferma Pagamento"));
+  setWindowTitle(QCoreApplication::translate("ConfirmPayment", "Conferma Pagamento"));
   setWindowIcon(ProgramIcon());
 
-  auto* header =
-      new TWizardHeader(QStringLiteral("Conferma pagamento Ordine"),
-                        QStringLiteral("Invio Mail di conferma del pagamento dell'ordine selezionato"), this);
-  btnAnnulla_ = Button(QStringLiteral("Chiudi"), "btnAnnulla", this);
+  auto* header = new TWizardHeader(
+      QCoreApplication::translate("ConfirmPayment", "Conferma pagamento Ordine"),
+      QCoreApplication::translate("ConfirmPayment", "Invio Mail di conferma del pagamento dell'ordine selezionato"),
+      this);
+  btnAnnulla_ = Button(QCoreApplication::translate("ConfirmPayment", "Chiudi"), "btnAnnulla", this);
   connect(btnAnnulla_, &QPushButton::clicked, this, &TForm_ConfirmPayment::reject);
 
   auto* panels = new QHBoxLayout;
@@ -115,10 +118,10 @@ TForm_ConfirmPayment::TForm_ConfirmPayment(db::Tdm_Main& dm, const app::AppConte
 }
 
 QWidget* TForm_ConfirmPayment::NewOrderPanel() {
-  QGroupBox* panel = Panel(QStringLiteral("Elenco ordini"), this);
+  QGroupBox* panel = Panel(QCoreApplication::translate("ConfirmPayment", "Elenco ordini"), this);
   SG_ = new QListWidget(panel);
   SG_->setObjectName(QStringLiteral("SG"));
-  SG_->setAccessibleName(QStringLiteral("Elenco ordini"));
+  SG_->setAccessibleName(QCoreApplication::translate("ConfirmPayment", "Elenco ordini"));
   SG_->setItemDelegate(new TOrderListDelegate(SG_));
   SG_->setSelectionMode(QAbstractItemView::SingleSelection);
   SG_->setUniformItemSizes(true);
@@ -132,14 +135,17 @@ QWidget* TForm_ConfirmPayment::NewOrderPanel() {
 }
 
 QWidget* TForm_ConfirmPayment::NewMailPanel() {
-  QGroupBox* panel = Panel(QStringLiteral("Mail di conferma"), this);
-  const char* captions[5] = {"Numero Ordine:", "Data:", "Importo:", "Nome:", "Cognome:"};
+  QGroupBox* panel = Panel(QCoreApplication::translate("ConfirmPayment", "Mail di conferma"), this);
+  const char* captions[5] = {
+      QT_TRANSLATE_NOOP("ConfirmPayment", "Numero Ordine:"), QT_TRANSLATE_NOOP("ConfirmPayment", "Data:"),
+      QT_TRANSLATE_NOOP("ConfirmPayment", "Importo:"), QT_TRANSLATE_NOOP("ConfirmPayment", "Nome:"),
+      QT_TRANSLATE_NOOP("ConfirmPayment", "Cognome:")};
   const char* names[5] = {"lblNumOrdine", "lblDataOrd", "lblImporto", "lblNome", "lblCognome"};
   auto* values = new QGridLayout;
   values->setContentsMargins(12, 0, 0, 0);
   values->setHorizontalSpacing(12);
   for (int i = 0; i < 5; ++i) {
-    auto* caption = new QLabel(QString::fromUtf8(captions[i]), panel);
+    auto* caption = new QLabel(QCoreApplication::translate("ConfirmPayment", captions[i]), panel);
     Values_[i] = new QLabel(panel);
     Values_[i]->setObjectName(QString::fromLatin1(names[i]));
     Values_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -154,10 +160,10 @@ QWidget* TForm_ConfirmPayment::NewMailPanel() {
 
   Edit1_ = new QLineEdit(panel);
   Edit1_->setObjectName(QStringLiteral("Edit1"));
-  Edit1_->setAccessibleName(QStringLiteral("Ricevuta del pagamento"));
+  Edit1_->setAccessibleName(QCoreApplication::translate("ConfirmPayment", "Ricevuta del pagamento"));
   Edit1_->setReadOnly(true);
-  btnAllega_ = Button(QStringLiteral("Allega"), "btnAllega", panel);
-  btnDelAllegato_ = Button(QStringLiteral("Rimuovi"), "btnDelAllegato", panel);
+  btnAllega_ = Button(QCoreApplication::translate("ConfirmPayment", "Allega"), "btnAllega", panel);
+  btnDelAllegato_ = Button(QCoreApplication::translate("ConfirmPayment", "Rimuovi"), "btnDelAllegato", panel);
   btnDelAllegato_->setEnabled(false);
   auto* attachment = new QHBoxLayout;
   attachment->setContentsMargins(12, 0, 0, 0);
@@ -165,7 +171,7 @@ QWidget* TForm_ConfirmPayment::NewMailPanel() {
   attachment->addWidget(btnAllega_);
   attachment->addWidget(btnDelAllegato_);
 
-  btnInvia_ = Button(QStringLiteral("Invia"), "btnInvia", panel);
+  btnInvia_ = Button(QCoreApplication::translate("ConfirmPayment", "Invia"), "btnInvia", panel);
   btnInvia_->setEnabled(false);
   auto* send = new QHBoxLayout;
   send->setContentsMargins(12, 0, 0, 0);
@@ -174,13 +180,15 @@ QWidget* TForm_ConfirmPayment::NewMailPanel() {
 
   auto* layout = new QVBoxLayout(panel);
   layout->setSpacing(6);
-  layout->addWidget(HintLabel(QStringLiteral("Selezionare l'ordine dall'elenco a sinistra"), panel));
+  layout->addWidget(
+      HintLabel(QCoreApplication::translate("ConfirmPayment", "Selezionare l'ordine dall'elenco a sinistra"), panel));
   layout->addLayout(values);
   layout->addSpacing(10);
-  layout->addWidget(HintLabel(QStringLiteral("Se in possesso allegare la ricevuta del pagamento"), panel));
+  layout->addWidget(HintLabel(
+      QCoreApplication::translate("ConfirmPayment", "Se in possesso allegare la ricevuta del pagamento"), panel));
   layout->addLayout(attachment);
   layout->addSpacing(10);
-  layout->addWidget(HintLabel(QStringLiteral("Invia la conferma di pagamento"), panel));
+  layout->addWidget(HintLabel(QCoreApplication::translate("ConfirmPayment", "Invia la conferma di pagamento"), panel));
   layout->addLayout(send);
   layout->addStretch();
 
@@ -221,7 +229,7 @@ void TForm_ConfirmPayment::dsHistoryDataChange() {
   const bool any = Payment_.CanSend();
   Values_[0]->setText(QString::fromStdString(view.Number));
   Values_[1]->setText(QString::fromStdString(view.Date));
-  Values_[2]->setText(any ? QString::fromStdString(orders::FormatEuro(view.Amount)) : QString());
+  Values_[2]->setText(any ? EuroText(view.Amount) : QString());
   Values_[3]->setText(QString::fromStdString(view.Nome));
   Values_[4]->setText(QString::fromStdString(view.Cognome));
 }
@@ -229,11 +237,12 @@ void TForm_ConfirmPayment::dsHistoryDataChange() {
 void TForm_ConfirmPayment::btnAllegaClick() {
   if (Busy_)
     return;
-  QFileDialog dialog(this, QStringLiteral("Allega"));
+  QFileDialog dialog(this, QCoreApplication::translate("ConfirmPayment", "Allega"));
   FitFileDialog(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters({QStringLiteral("PDF File (*.pdf)"), QStringLiteral("JPEG (*.JPG)")});
+  dialog.setNameFilters(
+      {QCoreApplication::translate("ConfirmPayment", "PDF File (*.pdf)"), QStringLiteral("JPEG (*.JPG)")});
   dialog.setDefaultSuffix(QStringLiteral("PDF"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
@@ -271,17 +280,12 @@ void TForm_ConfirmPayment::btnInviaClick() {
   Edit1Change();
   dsHistoryDataChange();
   switch (result) {
-  case orders::PaymentSendResult::Sent:
-    ShowMessage(QString::fromUtf8(orders::texts::kPaymentSent), MsgIcon::Information);
-    break;
+  case orders::PaymentSendResult::Sent: ShowMessage(CoreText(orders::texts::kPaymentSent), MsgIcon::Information); break;
   case orders::PaymentSendResult::Refused:
-    ShowMessage(QString::fromStdString(net::WithAdvice(orders::texts::kPaymentFailed, Payment_.FailureAdvice())),
-                MsgIcon::Information);
+    ShowMessage(WithAdvice(CoreText(orders::texts::kPaymentFailed), Payment_.FailureAdvice()), MsgIcon::Information);
     break;
   case orders::PaymentSendResult::ReceiptUnreadable:
-    ShowMessage(
-        QString::fromStdString(orders::texts::FormatText(orders::texts::kReceiptUnreadable, {receipt.toStdString()})),
-        MsgIcon::Error);
+    ShowMessage(CoreText(orders::texts::kReceiptUnreadable, {receipt}), MsgIcon::Error);
     break;
   }
 }

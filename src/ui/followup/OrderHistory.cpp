@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/db/Tdm_Main.h"
 #include "core/orders/OrderEditor.h"
+#include "ui/app/CoreText.h"
 #include "ui/app/DesktopOpen.h"
 #include "ui/app/ImageLists.h"
 #include "ui/app/MsgBox.h"
@@ -13,6 +14,7 @@
 #include "ui/orders/OrderPromptsQt.h"
 #include "ui/orders/OrderReport.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,9 +28,14 @@
 namespace quorvi::ui {
 namespace {
 
-const QString kCaption = QStringLiteral("Storico degli ordini");
-const QString kNote = QStringLiteral("Scegli un ordine dall'elenco: puoi riaprirlo con \"Apri\"; di un ordine "
+QString Caption() {
+  return QCoreApplication::translate("OrderHistory", "Storico degli ordini");
+}
+QString Note() {
+  return QCoreApplication::translate("OrderHistory",
+                                     "Scegli un ordine dall'elenco: puoi riaprirlo con \"Apri\"; di un ordine "
                                      "confermato puoi stampare il riepilogo o aprirne il PDF.");
+}
 constexpr int kIconOpenOrder = 4, kIconClosedOrder = 7;
 
 QString Text(const std::string& text) {
@@ -45,7 +52,7 @@ template <class Work> void Reported(const QString& heading, Work&& work) {
   try {
     work();
   } catch (const std::exception& error) {
-    ShowError(heading + QStringLiteral("\n\nErrore: ") + QString::fromUtf8(error.what()));
+    ShowError(heading + QCoreApplication::translate("OrderHistory", "\n\nErrore: ") + QString::fromUtf8(error.what()));
   } catch (...) {
     ShowError(heading);
   }
@@ -75,19 +82,20 @@ QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
 
 TForm_OrderHistory::TForm_OrderHistory(db::Tdm_Main& dm, app::AppContext& context, QWidget* parent)
     : TLocalizedForm(parent), Dm_(dm), Context_(context), History_(dm), SG_(new QListWidget(this)),
-      btnApriOrdine_(Button(QStringLiteral("Apri"), "btnApriOrdine", this)),
-      btnAnnulla_(Button(QStringLiteral("Chiudi"), "btnAnnulla", this)),
-      btnStampaOrdine_(Button(QStringLiteral("Stampa"), "btnStampaOrdine", this)),
-      btnOrdinePDF_(Button(QStringLiteral("PDF"), "btnOrdinePDF", this)),
-      btnInviaConferma_(Button(QStringLiteral("Invia conferma"), "btnInviaConferma", this)), lblNumero_(nullptr),
-      lblData_(nullptr), lblStato_(nullptr), lblTotale_(nullptr) {
+      btnApriOrdine_(Button(QCoreApplication::translate("OrderHistory", "Apri"), "btnApriOrdine", this)),
+      btnAnnulla_(Button(QCoreApplication::translate("OrderHistory", "Chiudi"), "btnAnnulla", this)),
+      btnStampaOrdine_(Button(QCoreApplication::translate("OrderHistory", "Stampa"), "btnStampaOrdine", this)),
+      btnOrdinePDF_(Button(QCoreApplication::translate("OrderHistory", "PDF"), "btnOrdinePDF", this)),
+      btnInviaConferma_(
+          Button(QCoreApplication::translate("OrderHistory", "Invia conferma"), "btnInviaConferma", this)),
+      lblNumero_(nullptr), lblData_(nullptr), lblStato_(nullptr), lblTotale_(nullptr) {
   setObjectName("TForm_OrderHistory");
-  setWindowTitle(kCaption);
+  setWindowTitle(Caption());
   setWindowIcon(ProgramIcon());
-  auto* header = new TWizardHeader(kCaption, kNote, this);
+  auto* header = new TWizardHeader(Caption(), Note(), this);
 
   SG_->setObjectName("SG");
-  SG_->setAccessibleName(QStringLiteral("Ordini"));
+  SG_->setAccessibleName(QCoreApplication::translate("OrderHistory", "Ordini"));
   SG_->setItemDelegate(new TOrderListDelegate(SG_));
   SG_->setSelectionMode(QAbstractItemView::SingleSelection);
   SG_->setUniformItemSizes(true);
@@ -102,7 +110,8 @@ TForm_OrderHistory::TForm_OrderHistory(db::Tdm_Main& dm, app::AppContext& contex
   connect(btnStampaOrdine_, &QPushButton::clicked, this, &TForm_OrderHistory::btnStampaOrdineClick);
   connect(btnOrdinePDF_, &QPushButton::clicked, this, &TForm_OrderHistory::btnOrdinePDFClick);
   connect(btnInviaConferma_, &QPushButton::clicked, this, &TForm_OrderHistory::btnInviaConfermaClick);
-  btnInviaConferma_->setToolTip(QStringLiteral("Invia di nuovo la mail di conferma dell'ordine"));
+  btnInviaConferma_->setToolTip(
+      QCoreApplication::translate("OrderHistory", "Invia di nuovo la mail di conferma dell'ordine"));
 
   auto* content = new QHBoxLayout;
   content->setSpacing(10);
@@ -138,7 +147,7 @@ QWidget* TForm_OrderHistory::BuildDetails() {
   grid->setContentsMargins(10, 8, 10, 10);
   grid->setHorizontalSpacing(12);
   grid->setVerticalSpacing(4);
-  auto* heading = Label(panel, QStringLiteral("Dettagli ordine"));
+  auto* heading = Label(panel, QCoreApplication::translate("OrderHistory", "Dettagli ordine"));
   heading->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(30, 52, 100);"));
   grid->addWidget(heading, 0, 0, 1, 3);
 
@@ -148,24 +157,28 @@ QWidget* TForm_OrderHistory::BuildDetails() {
     value = Label(panel, {}, bold);
     grid->addWidget(value, row++, 1, 1, 2);
   };
-  field(QStringLiteral("Numero Ordine:"), lblNumero_, true);
-  field(QStringLiteral("Data:"), lblData_, false);
-  field(QStringLiteral("Stato:"), lblStato_, false);
+  field(QCoreApplication::translate("OrderHistory", "Numero Ordine:"), lblNumero_, true);
+  field(QCoreApplication::translate("OrderHistory", "Data:"), lblData_, false);
+  field(QCoreApplication::translate("OrderHistory", "Stato:"), lblStato_, false);
   grid->setRowMinimumHeight(row++, 8);
-  const std::array<const char*, 3> heads{"Articolo", "Quantità", "Importo"};
+  const std::array<const char*, 3> heads{QT_TRANSLATE_NOOP("OrderHistory", "Articolo"),
+                                         QT_TRANSLATE_NOOP("OrderHistory", "Quantità"),
+                                         QT_TRANSLATE_NOOP("OrderHistory", "Importo")};
   for (int column = 0; column < 3; ++column) {
-    QLabel* head = Label(panel, QString::fromUtf8(heads[static_cast<size_t>(column)]), true);
+    QLabel* head = Label(panel, QCoreApplication::translate("OrderHistory", heads[static_cast<size_t>(column)]), true);
     head->setAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(head, row, column);
     Heads_[static_cast<size_t>(column)] = head;
   }
   ++row;
 
-  static constexpr std::array<const char*, 6> kCaptions{"Liste",           "Stampe", "Foto Libri",
-                                                        "Stampe Speciali", "Video",  "Accessori"};
+  static constexpr std::array<const char*, 6> kCaptions{
+      QT_TRANSLATE_NOOP("OrderHistory", "Liste"),      QT_TRANSLATE_NOOP("OrderHistory", "Stampe"),
+      QT_TRANSLATE_NOOP("OrderHistory", "Foto Libri"), QT_TRANSLATE_NOOP("OrderHistory", "Stampe Speciali"),
+      QT_TRANSLATE_NOOP("OrderHistory", "Video"),      QT_TRANSLATE_NOOP("OrderHistory", "Accessori")};
   for (size_t i = 0; i < Lines_.size(); ++i) {
     KindLine& line = Lines_[i];
-    line.Caption = Label(panel, QString::fromUtf8(kCaptions[i]));
+    line.Caption = Label(panel, QCoreApplication::translate("OrderHistory", kCaptions[i]));
     line.Count = Label(panel);
     line.Amount = Label(panel, QString::fromUtf8(orders::texts::kNoAmount));
     line.Count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -179,17 +192,19 @@ QWidget* TForm_OrderHistory::BuildDetails() {
   rule->setFrameShape(QFrame::HLine);
   rule->setStyleSheet(QStringLiteral("color: rgb(180, 186, 198);"));
   grid->addWidget(rule, row++, 0, 1, 3);
-  const std::array<const char*, 3> costCaptions{"Importo totale merce:", "Spese di spedizione",
-                                                "Spese di contrassegno"};
+  const std::array<const char*, 3> costCaptions{QT_TRANSLATE_NOOP("OrderHistory", "Importo totale merce:"),
+                                                QT_TRANSLATE_NOOP("OrderHistory", "Spese di spedizione"),
+                                                QT_TRANSLATE_NOOP("OrderHistory", "Spese di contrassegno")};
   for (size_t i = 0; i < Costs_.size(); ++i) {
     CostLine& line = Costs_[i];
-    line.Caption = Label(panel, QString::fromUtf8(costCaptions[i]));
+    line.Caption = Label(panel, QCoreApplication::translate("OrderHistory", costCaptions[i]));
     line.Amount = Label(panel);
     line.Amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(line.Caption, row, 0, 1, 2);
     grid->addWidget(line.Amount, row++, 2);
   }
-  grid->addWidget(Label(panel, QStringLiteral("Importo totale ordine:"), true), row, 0, 1, 2);
+  grid->addWidget(Label(panel, QCoreApplication::translate("OrderHistory", "Importo totale ordine:"), true), row, 0, 1,
+                  2);
   lblTotale_ = Label(panel, {}, true);
   lblTotale_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   grid->addWidget(lblTotale_, row++, 2);
@@ -212,7 +227,7 @@ void TForm_OrderHistory::FillGrid() {
     item->setData(Qt::DecorationRole,
                   img_32().Pixmap(row.Closed ? kIconClosedOrder : kIconOpenOrder, SG_->devicePixelRatioF()));
     item->setData(kOrderCodeRole, QVariant::fromValue<qint64>(row.Code));
-    item->setToolTip(Text(row.Closed ? orders::texts::kStatusClosed : orders::texts::kStatusOpen));
+    item->setToolTip(CoreText(row.Closed ? orders::texts::kStatusClosed : orders::texts::kStatusOpen));
   }
   if (SG_->count() > 0)
     SG_->setCurrentRow(0);
@@ -268,7 +283,7 @@ void TForm_OrderHistory::dsHistoryDataChange() {
 void TForm_OrderHistory::btnStampaOrdineClick() {
   if (!History_.CanPrint())
     return;
-  Reported(QStringLiteral("Impossibile stampare l'ordine!"), [this] {
+  Reported(QCoreApplication::translate("OrderHistory", "Impossibile stampare l'ordine!"), [this] {
     std::optional<orders::OrderReportData> data;
     {
       TWaitCursor wait;
@@ -281,7 +296,7 @@ void TForm_OrderHistory::btnStampaOrdineClick() {
 void TForm_OrderHistory::btnOrdinePDFClick() {
   if (!History_.CanPrint())
     return;
-  const QString heading = QStringLiteral("Impossibile creare il PDF dell'ordine!");
+  const QString heading = QCoreApplication::translate("OrderHistory", "Impossibile creare il PDF dell'ordine!");
   Reported(heading, [&] {
     orders::OrderPdfResult pdf;
     {
@@ -289,12 +304,12 @@ void TForm_OrderHistory::btnOrdinePDFClick() {
       pdf = History_.ProvidePdf(Context_, WriteOrderPdf);
     }
     if (!pdf.Ok) {
-      ShowError(heading + QStringLiteral("\n\nErrore: ") + Text(pdf.Error));
+      ShowError(heading + QCoreApplication::translate("OrderHistory", "\n\nErrore: ") + Text(pdf.Error));
       return;
     }
     const QString file = QString::fromStdString(pdf.File.string());
     if (!DesktopOpenUrl()(QUrl::fromLocalFile(file)))
-      ShowError(QStringLiteral("Impossibile aprire il file:\n") + file);
+      ShowError(QCoreApplication::translate("OrderHistory", "Impossibile aprire il file:\n") + file);
   });
 }
 
@@ -302,7 +317,7 @@ void TForm_OrderHistory::btnOrdinePDFClick() {
 void TForm_OrderHistory::btnInviaConfermaClick() {
   if (!History_.CanSendReceipt())
     return;
-  Reported(QStringLiteral("Impossibile inviare la mail di conferma!"), [&] {
+  Reported(QCoreApplication::translate("OrderHistory", "Impossibile inviare la mail di conferma!"), [&] {
     TOrderPromptsQt prompts(this);
     orders::OrderEditor editor(Dm_, Context_, prompts);
     editor.OpenOrder(History_.SelectedCode());
@@ -317,7 +332,7 @@ void TForm_OrderHistory::reject() {
 
 int ShowOrderHistory(db::Tdm_Main& dm, app::AppContext& context, int64_t& orderCode, QWidget* parent) {
   int result = kHistoryClosed;
-  Reported(QStringLiteral("Impossibile leggere lo storico degli ordini!"), [&] {
+  Reported(QCoreApplication::translate("OrderHistory", "Impossibile leggere lo storico degli ordini!"), [&] {
     TForm_OrderHistory form(dm, context, parent);
     result = form.exec();
     if (result == kHistoryOpen && form.ApriButton()->isEnabled())

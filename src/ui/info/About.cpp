@@ -44,8 +44,8 @@ namespace {
 
 constexpr int kPriceLists = 4;
 
-const char* const kTitle = "Informazioni su Quorvi";
-const char* const kUpdateCaption = "Aggiornamenti Quorvi";
+const char* const kTitle = QT_TRANSLATE_NOOP("About", "Informazioni su Quorvi");
+const char* const kUpdateCaption = QT_TRANSLATE_NOOP("About", "Aggiornamenti Quorvi");
 
 struct Credit {
   const char* Name;
@@ -56,17 +56,21 @@ struct Credit {
 // The icons are our own SVG drawings, rendered by Qt SVG; the rest is what the program
 // is built on.
 constexpr Credit kCredits[] = {
-    {"Icone di Quorvi", "disegnate per il programma, rese con Qt SVG", "https://doc.qt.io/qt-6/qtsvg-index.html"},
-    {"Qt 6", "finestre, stampa e anteprime", "https://www.qt.io"},
-    {"SQLite", "archivio di preferite e ordini", "https://www.sqlite.org"},
-    {"SQLiteCpp", "accesso all'archivio", "https://github.com/SRombauts/SQLiteCpp"},
-    {"libcurl", "collegamenti FTP e invio delle e-mail", "https://curl.se"},
-    {"OpenSSL", "connessioni sicure e firme degli aggiornamenti", "https://www.openssl.org"},
-    {"libjpeg-turbo", "lettura delle foto", "https://libjpeg-turbo.org"},
-    {"zlib", "compressione dei provini", "https://zlib.net"},
-    {"stb", "ridimensionamento delle miniature", "https://github.com/nothings/stb"},
-    {"inih", "file di impostazioni", "https://github.com/benhoyt/inih"},
-    {"Liberation Fonts", "caratteri dei riepiloghi", "https://github.com/liberationfonts/liberation-fonts"},
+    {QT_TRANSLATE_NOOP("About", "Icone di Quorvi"),
+     QT_TRANSLATE_NOOP("About", "disegnate per il programma, rese con Qt SVG"),
+     "https://doc.qt.io/qt-6/qtsvg-index.html"},
+    {"Qt 6", QT_TRANSLATE_NOOP("About", "finestre, stampa e anteprime"), "https://www.qt.io"},
+    {"SQLite", QT_TRANSLATE_NOOP("About", "archivio di preferite e ordini"), "https://www.sqlite.org"},
+    {"SQLiteCpp", QT_TRANSLATE_NOOP("About", "accesso all'archivio"), "https://github.com/SRombauts/SQLiteCpp"},
+    {"libcurl", QT_TRANSLATE_NOOP("About", "collegamenti FTP e invio delle e-mail"), "https://curl.se"},
+    {"OpenSSL", QT_TRANSLATE_NOOP("About", "connessioni sicure e firme degli aggiornamenti"),
+     "https://www.openssl.org"},
+    {"libjpeg-turbo", QT_TRANSLATE_NOOP("About", "lettura delle foto"), "https://libjpeg-turbo.org"},
+    {"zlib", QT_TRANSLATE_NOOP("About", "compressione dei provini"), "https://zlib.net"},
+    {"stb", QT_TRANSLATE_NOOP("About", "ridimensionamento delle miniature"), "https://github.com/nothings/stb"},
+    {"inih", QT_TRANSLATE_NOOP("About", "file di impostazioni"), "https://github.com/benhoyt/inih"},
+    {"Liberation Fonts", QT_TRANSLATE_NOOP("About", "caratteri dei riepiloghi"),
+     "https://github.com/liberationfonts/liberation-fonts"},
 };
 
 QLabel* WrappedLabel(const QString& text, QWidget* parent) {
@@ -91,7 +95,7 @@ QPushButton* CommandButton(const QString& text, const char* name, QWidget* paren
 
 // The update window names the lists "Listino 1".."Listino 5".
 QString ListName(int index) {
-  return QStringLiteral("Listino %1").arg(index + 1);
+  return QCoreApplication::translate("About", "Listino %1").arg(index + 1);
 }
 
 void ShowMessage(const QString& caption, const QString& text, MsgIcon icon, int width) {
@@ -137,24 +141,29 @@ private:
 } // namespace
 
 QString DatabaseVersionText(int version) {
-  return QStringLiteral("Database #: %1.0").arg(version);
+  return QCoreApplication::translate("About", "Database #: %1.0").arg(version);
 }
 
 QString PriceListFailureText(const std::vector<int>& failed) {
   if (failed.empty())
     return {};
-  const QString advice = QStringLiteral(" Verifica la connessione a internet e riprova più tardi.");
+  const QString advice =
+      QCoreApplication::translate("About", " Verifica la connessione a internet e riprova più tardi.");
   if (failed.size() == static_cast<size_t>(kPriceLists))
-    return QStringLiteral("Non è stato possibile scaricare i listini: quelli già presenti non sono stati modificati.") +
+    return QCoreApplication::translate(
+               "About", "Non è stato possibile scaricare i listini: quelli già presenti non sono stati modificati.") +
            advice;
   QStringList names;
   for (int index : failed)
     names << ListName(index);
   const QString last = names.takeLast();
-  const QString listed = names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
-  return QStringLiteral("Non è stato possibile scaricare %1: %2.")
-             .arg(listed, failed.size() == 1 ? QStringLiteral("il listino già presente non è stato modificato")
-                                             : QStringLiteral("i listini già presenti non sono stati modificati")) +
+  const QString listed =
+      names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QCoreApplication::translate("About", " e ") + last;
+  return QCoreApplication::translate("About", "Non è stato possibile scaricare %1: %2.")
+             .arg(listed,
+                  failed.size() == 1
+                      ? QCoreApplication::translate("About", "il listino già presente non è stato modificato")
+                      : QCoreApplication::translate("About", "i listini già presenti non sono stati modificati")) +
          advice;
 }
 
@@ -169,25 +178,25 @@ TForm_About::TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* ma
       EndForUpdate_(endForUpdate ? std::move(endForUpdate) : [] { QCoreApplication::exit(1); }),
       TabGroup_(new QButtonGroup(this)), Notebook1_(new QStackedWidget(this)), Label5_(new QLabel(this)),
       Label6_(new QLabel(this)), lblAuthor_(new QLabel(this)), lblDiagnosticLog_(new QLabel(this)),
-      btnUpdate_(CommandButton(QStringLiteral("Cerca aggiornamenti"), "btnUpdate", this)),
-      btnDownListini_(CommandButton(QStringLiteral("Scarica listini"), "btnDownListini", this)),
+      btnUpdate_(CommandButton(QCoreApplication::translate("About", "Cerca aggiornamenti"), "btnUpdate", this)),
+      btnDownListini_(CommandButton(QCoreApplication::translate("About", "Scarica listini"), "btnDownListini", this)),
       lblStep_(new QLabel(this)), ProgressBar_(new QProgressBar(this)),
-      btnOrdini_(CommandButton(QStringLiteral("Ordini..."), "btnSendListaOrdini", this)),
-      btnImpostaFTP_(CommandButton(QStringLiteral("Impostazioni..."), "btnImpostaFTP", this)),
-      btnChiudi1_(CommandButton(QStringLiteral("Chiudi"), "btnChiudi1", this)) {
+      btnOrdini_(CommandButton(QCoreApplication::translate("About", "Ordini..."), "btnSendListaOrdini", this)),
+      btnImpostaFTP_(CommandButton(QCoreApplication::translate("About", "Impostazioni..."), "btnImpostaFTP", this)),
+      btnChiudi1_(CommandButton(QCoreApplication::translate("About", "Chiudi"), "btnChiudi1", this)) {
   setObjectName("TForm_About");
-  setWindowTitle(QString::fromUtf8(kTitle));
+  setWindowTitle(QCoreApplication::translate("About", kTitle));
   setWindowIcon(ProgramIcon());
 
   auto* strip = new TTitleStrip(this);
-  strip->SetText(QString::fromUtf8(kTitle));
+  strip->SetText(QCoreApplication::translate("About", kTitle));
 
   auto* icon = new QLabel(this);
   icon->setPixmap(ProgramIcon().pixmap(48, 48));
-  auto* title = new QLabel(QString::fromUtf8(kTitle), this);
+  auto* title = new QLabel(QCoreApplication::translate("About", kTitle), this);
   title->setObjectName("lblTitle");
   title->setFont(Bold(title->font(), 1.5));
-  auto* subtitle = new QLabel(QStringLiteral("Visualizzatore di provini fotografici"), this);
+  auto* subtitle = new QLabel(QCoreApplication::translate("About", "Visualizzatore di provini fotografici"), this);
   subtitle->setObjectName("lblSubtitle");
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
@@ -199,11 +208,13 @@ TForm_About::TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* ma
   band->addWidget(icon);
   band->addLayout(titles, 1);
 
-  const char* tabNames[] = {"Informazioni", "Ringraziamenti", "Aggiornamenti"};
+  const QString tabNames[] = {QCoreApplication::translate("About", "Informazioni"),
+                              QCoreApplication::translate("About", "Ringraziamenti"),
+                              QCoreApplication::translate("About", "Aggiornamenti")};
   auto* tabRow = new QHBoxLayout;
   tabRow->setSpacing(4);
   for (int tag = 0; tag < 3; ++tag) {
-    auto* tab = new QPushButton(QString::fromUtf8(tabNames[tag]), this);
+    auto* tab = new QPushButton(tabNames[tag], this);
     tab->setObjectName(QStringLiteral("tab%1").arg(tag));
     tab->setCheckable(true);
     tab->setAutoDefault(false);
@@ -263,7 +274,7 @@ QWidget* TForm_About::BuildInfoPage() {
   auto* icon = new QLabel(page);
   icon->setPixmap(ProgramIcon().pixmap(64, 64));
   icon->setAlignment(Qt::AlignCenter);
-  auto* name = new QLabel(QStringLiteral("Visualizzatore provini fotografici"), page);
+  auto* name = new QLabel(QCoreApplication::translate("About", "Visualizzatore provini fotografici"), page);
   name->setObjectName("lblProgram");
   name->setFont(Bold(name->font(), 1.2));
   Label5_->setObjectName("Label5");
@@ -288,17 +299,18 @@ QWidget* TForm_About::BuildInfoPage() {
 QWidget* TForm_About::BuildCreditsPage() {
   auto* page = new QWidget(this);
   page->setObjectName("pgCredits");
-  auto* intro = WrappedLabel(QStringLiteral("Un ringraziamento agli autori dei progetti liberi con cui è "
-                                            "realizzato Quorvi:"),
-                             page);
+  auto* intro =
+      WrappedLabel(QCoreApplication::translate("About", "Un ringraziamento agli autori dei progetti liberi con cui è "
+                                                        "realizzato Quorvi:"),
+                   page);
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(12);
   grid->setVerticalSpacing(3);
   int row = 0;
   for (const Credit& credit : kCredits) {
-    auto* name = new QLabel(QString::fromUtf8(credit.Name), page);
+    auto* name = new QLabel(QCoreApplication::translate("About", credit.Name), page);
     name->setFont(Bold(name->font()));
-    auto* use = new QLabel(QString::fromUtf8(credit.Use), page);
+    auto* use = new QLabel(QCoreApplication::translate("About", credit.Use), page);
     const QString url = QString::fromUtf8(credit.Url);
     auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(url.toHtmlEscaped()), page);
     link->setObjectName(QStringLiteral("lblLink%1").arg(row));
@@ -325,15 +337,18 @@ QWidget* TForm_About::BuildCreditsPage() {
 QWidget* TForm_About::BuildUpdatesPage() {
   auto* page = new QWidget(this);
   page->setObjectName("pgUpdates");
-  auto* checkText = WrappedLabel(QStringLiteral("Controlla se sono disponibili nuovi aggiornamenti."), page);
-  auto* listText = WrappedLabel(QStringLiteral("Scarica i listini per l'identità attiva. I listini presenti "
-                                               "saranno sovrascritti."),
-                                page);
+  auto* checkText =
+      WrappedLabel(QCoreApplication::translate("About", "Controlla se sono disponibili nuovi aggiornamenti."), page);
+  auto* listText =
+      WrappedLabel(QCoreApplication::translate("About", "Scarica i listini per l'identità attiva. I listini presenti "
+                                                        "saranno sovrascritti."),
+                   page);
   btnUpdate_->setParent(page);
   btnDownListini_->setParent(page);
   lblStep_->setParent(page);
   lblStep_->setObjectName("lblStep");
-  lblStep_->setMinimumWidth(lblStep_->fontMetrics().horizontalAdvance(QStringLiteral("4 di 4")) + 8);
+  lblStep_->setMinimumWidth(lblStep_->fontMetrics().horizontalAdvance(QCoreApplication::translate("About", "4 di 4")) +
+                            8);
   ProgressBar_->setParent(page);
   ProgressBar_->setObjectName("ProgressBar");
   ProgressBar_->setRange(0, 1000);
@@ -362,12 +377,15 @@ QWidget* TForm_About::BuildUpdatesPage() {
 
 void TForm_About::FormCreate() {
   ShowPage(0);
-  Label5_->setText(QStringLiteral("Versione #: ") + QString::fromStdString(Context_.ProgramVersion));
+  Label5_->setText(QCoreApplication::translate("About", "Versione #: ") +
+                   QString::fromStdString(Context_.ProgramVersion));
   const int version = Dm_.SQLite3Con().IsOpen() ? Dm_.ReadUserVersion() : db::kCurrentDatabaseVersion;
   Label6_->setText(DatabaseVersionText(version));
-  lblAuthor_->setText(QStringLiteral("Autore: ") + QString::fromStdString(Context_.Settings.StudioAuthor));
-  lblDiagnosticLog_->setText(QStringLiteral("Registro dei collegamenti per l'assistenza dello studio:\n") +
-                             QString::fromStdString((Context_.DataFolder / app::kDiagnosticLogName).string()));
+  lblAuthor_->setText(QCoreApplication::translate("About", "Autore: ") +
+                      QString::fromStdString(Context_.Settings.StudioAuthor));
+  lblDiagnosticLog_->setText(
+      QCoreApplication::translate("About", "Registro dei collegamenti per l'assistenza dello studio:\n") +
+      QString::fromStdString((Context_.DataFolder / app::kDiagnosticLogName).string()));
 }
 
 void TForm_About::ShowPage(int index) {
@@ -396,8 +414,8 @@ void TForm_About::btnUpdateClick() {
       offered = net::CheckForUpdates(Context_);
     }
     if (!offered) {
-      ShowMessage(QString::fromUtf8(kUpdateCaption), QStringLiteral("Nessun aggiornamento disponibile"),
-                  MsgIcon::Information, 300);
+      ShowMessage(QCoreApplication::translate("About", kUpdateCaption),
+                  QCoreApplication::translate("About", "Nessun aggiornamento disponibile"), MsgIcon::Information, 300);
       return;
     }
     const int result = ShowUpdate(this, Context_);
@@ -432,7 +450,7 @@ void TForm_About::btnDownListiniClick() {
       std::array<bool, kPriceLists> arrived{};
       net::PriceListHooks hooks;
       hooks.OnList = [this, &progress](int index, int64_t size) {
-        lblStep_->setText(QStringLiteral("%1 di %2").arg(index + 1).arg(kPriceLists));
+        lblStep_->setText(QCoreApplication::translate("About", "%1 di %2").arg(index + 1).arg(kPriceLists));
         ProgressBar_->setValue(0);
         progress.SetSize(size);
         QCoreApplication::processEvents();
@@ -450,7 +468,8 @@ void TForm_About::btnDownListiniClick() {
     if (!failed.empty())
       ShowMessage(QStringLiteral("Quorvi"), PriceListFailureText(failed), MsgIcon::Attention, 360);
     else
-      ShowMessage(QStringLiteral("Quorvi"), QString::fromUtf8("Listini scaricati: i prezzi sono aggiornati."),
+      ShowMessage(QStringLiteral("Quorvi"),
+                  QCoreApplication::translate("About", "Listini scaricati: i prezzi sono aggiornati."),
                   MsgIcon::Information, 300);
   });
 }
@@ -477,8 +496,9 @@ void TForm_About::btnImpostaFTPClick() {
     Context_.ServerConfig.Passive = passive ? 1 : 0;
     if (!SaveServerConfig())
       ShowMessage(QStringLiteral("Quorvi"),
-                  QStringLiteral("Non è stato possibile salvare la modalità di collegamento: vale solo fino alla "
-                                 "chiusura di Quorvi."),
+                  QCoreApplication::translate(
+                      "About", "Non è stato possibile salvare la modalità di collegamento: vale solo fino alla "
+                               "chiusura di Quorvi."),
                   MsgIcon::Attention, 320);
     if (MainWindow_) {
       QCoreApplication::postEvent(MainWindow_, new QEvent(MsgFtpDisconnect));

@@ -5,6 +5,7 @@
 #include "ui/app/ImageLists.h"
 #include "ui/app/WizardHeader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -33,11 +34,12 @@ QString ReadGuide(const std::filesystem::path& file) {
 }
 
 TForm_Aiuto::TForm_Aiuto(const std::filesystem::path& guideFile, QWidget* parent)
-    : TLocalizedForm(parent), Memo1_(new QPlainTextEdit(this)), btnClose_(new QPushButton("Chiudi", this)) {
+    : TLocalizedForm(parent), Memo1_(new QPlainTextEdit(this)),
+      btnClose_(new QPushButton(QCoreApplication::translate("Aiuto", "Chiudi"), this)) {
   setObjectName("TForm_Aiuto");
-  setWindowTitle("Guida rapida");
+  setWindowTitle(QCoreApplication::translate("Aiuto", "Guida rapida"));
   setWindowIcon(ProgramIcon());
-  auto* header = new TWizardHeader("guida rapida di Quorvi", {}, this);
+  auto* header = new TWizardHeader(QCoreApplication::translate("Aiuto", "guida rapida di Quorvi"), {}, this);
 
   Memo1_->setObjectName("Memo1");
   Memo1_->setReadOnly(true);

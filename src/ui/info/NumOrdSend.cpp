@@ -2,12 +2,14 @@
 
 #include "core/db/OrderColumns.h"
 #include "core/orders/OrderNumberMailing.h"
+#include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/RowSetGrid.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/info/NumOrdSendDelegates.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -33,7 +35,7 @@ void Tell(const QString& text, int width) {
 }
 
 void Tell(const std::string& text, int width = 250) {
-  Tell(QString::fromStdString(text), width);
+  Tell(CoreText(text), width);
 }
 
 QPushButton* NewButton(const char* name, const QString& caption, QWidget* parent) {
@@ -49,11 +51,12 @@ QPushButton* NewButton(const char* name, const QString& caption, QWidget* parent
 TForm_NumOrdSend::TForm_NumOrdSend(db::Tdm_Main& dm, const app::AppContext& context, QWidget* parent)
     : TLocalizedForm(parent), Mailing_(std::make_unique<orders::TOrderNumberMailing>(dm, context)) {
   setObjectName("TForm_NumOrdSend");
-  setWindowTitle("Invio Numeri di ordine");
+  setWindowTitle(QCoreApplication::translate("NumOrdSend", "Invio Numeri di ordine"));
 
-  auto* header = new TWizardHeader("Invio Numeri di Ordini", "Invio elenco numero di ordini", this);
+  auto* header = new TWizardHeader(QCoreApplication::translate("NumOrdSend", "Invio Numeri di Ordini"),
+                                   QCoreApplication::translate("NumOrdSend", "Invio elenco numero di ordini"), this);
   header->setObjectName("WizardHeader");
-  btnInviaMail_ = NewButton("btnInviaMail", "Invia", this);
+  btnInviaMail_ = NewButton("btnInviaMail", QCoreApplication::translate("NumOrdSend", "Invia"), this);
   btnInviaMail_->setMinimumWidth(100);
   connect(btnInviaMail_, &QPushButton::clicked, this, [this] { Run([this] { btnInviaMailClick(); }); });
 
@@ -86,9 +89,10 @@ TForm_NumOrdSend::~TForm_NumOrdSend() {
 }
 
 QWidget* TForm_NumOrdSend::NewEntryArea() {
-  auto* box = new QGroupBox("Invio ordini", this);
+  auto* box = new QGroupBox(QCoreApplication::translate("NumOrdSend", "Invio ordini"), this);
   box->setObjectName("gbInvioOrdini");
-  auto* hint = new QLabel(QString::fromUtf8("Inserire i numeri di ordine nell'elenco sottostante e, quando l'elenco è "
+  auto* hint = new QLabel(QCoreApplication::translate(
+                              "NumOrdSend", "Inserire i numeri di ordine nell'elenco sottostante e, quando l'elenco è "
                                             "completo, cliccare su \"Invia\" per inviare la mail."),
                           box);
   hint->setObjectName("lblSuggerimento");
@@ -103,10 +107,10 @@ QWidget* TForm_NumOrdSend::NewEntryArea() {
   Edit1_->installEventFilter(this);
   connect(Edit1_, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
 
-  btnAggiungi_ = NewButton("btnAggiungi", "Aggiungi", box);
-  btnSostituisci_ = NewButton("btnSostituisci", "Modifica", box);
-  btnRimuovi_ = NewButton("btnRimuovi", "Rimuovi", box);
-  btnRimuoviTutto_ = NewButton("btnRimuoviTutto", "Rimuovi tutto", box);
+  btnAggiungi_ = NewButton("btnAggiungi", QCoreApplication::translate("NumOrdSend", "Aggiungi"), box);
+  btnSostituisci_ = NewButton("btnSostituisci", QCoreApplication::translate("NumOrdSend", "Modifica"), box);
+  btnRimuovi_ = NewButton("btnRimuovi", QCoreApplication::translate("NumOrdSend", "Rimuovi"), box);
+  btnRimuoviTutto_ = NewButton("btnRimuoviTutto", QCoreApplication::translate("NumOrdSend", "Rimuovi tutto"), box);
   connect(btnAggiungi_, &QPushButton::clicked, this, [this] { Run([this] { btnAggiungiClick(); }); });
   connect(btnSostituisci_, &QPushButton::clicked, this, [this] { Run([this] { btnSostituisciClick(); }); });
   connect(btnRimuovi_, &QPushButton::clicked, this, [this] { Run([this] { btnRimuoviClick(); }); });
@@ -142,12 +146,13 @@ QWidget* TForm_NumOrdSend::NewEntryArea() {
 }
 
 QWidget* TForm_NumOrdSend::NewSentArea() {
-  auto* box = new QGroupBox("Elenco ordini inviati", this);
+  auto* box = new QGroupBox(QCoreApplication::translate("NumOrdSend", "Elenco ordini inviati"), this);
   box->setObjectName("gbOrdiniInviati");
-  DBGrid2_ = new TRowSetGrid({{db::col::kNumOrdine, "Numero ordine", kNumberWidth},
-                              {db::col::kDataInvio, "Inviato il", kDateWidth},
-                              {db::col::kInviato, "Stato", kStateWidth}},
-                             box);
+  DBGrid2_ =
+      new TRowSetGrid({{db::col::kNumOrdine, QCoreApplication::translate("NumOrdSend", "Numero ordine"), kNumberWidth},
+                       {db::col::kDataInvio, QCoreApplication::translate("NumOrdSend", "Inviato il"), kDateWidth},
+                       {db::col::kInviato, QCoreApplication::translate("NumOrdSend", "Stato"), kStateWidth}},
+                      box);
   DBGrid2_->setObjectName("DBGrid2");
   DBGrid2_->horizontalHeader()->hide();
   DBGrid2_->setAlternatingRowColors(false);
@@ -158,8 +163,9 @@ QWidget* TForm_NumOrdSend::NewSentArea() {
   auto* titles = new QHBoxLayout;
   titles->setContentsMargins(DBGrid2_->frameWidth() + TSentOrdersDelegate::kTextLeft, 0, 0, 0);
   titles->setSpacing(0);
-  const std::pair<const char*, int> columns[] = {
-      {"Numero ordine", kNumberWidth}, {"Inviato il", kDateWidth}, {"Stato", kStateWidth}};
+  const std::pair<QString, int> columns[] = {{QCoreApplication::translate("NumOrdSend", "Numero ordine"), kNumberWidth},
+                                             {QCoreApplication::translate("NumOrdSend", "Inviato il"), kDateWidth},
+                                             {QCoreApplication::translate("NumOrdSend", "Stato"), kStateWidth}};
   for (const auto& [caption, width] : columns) {
     auto* label = new QLabel(caption, box);
     QFont font = label->font();

@@ -22,12 +22,14 @@ namespace quorvi::ui {
 
 namespace {
 
-constexpr const char* kUpdateCaption = "Aggiornamenti Quorvi";
-constexpr const char* kSetupNotDownloaded = "Non è stato possibile scaricare l'aggiornamento di Quorvi: verifica la "
-                                            "connessione a internet e riprova più tardi.";
+constexpr const char* kUpdateCaption = QT_TRANSLATE_NOOP("UpdateWindow", "Aggiornamenti Quorvi");
+constexpr const char* kSetupNotDownloaded =
+    QT_TRANSLATE_NOOP("UpdateWindow", "Non è stato possibile scaricare l'aggiornamento di Quorvi: verifica la "
+                                      "connessione a internet e riprova più tardi.");
 
-const char* const kNote = "I seguenti aggiornamenti sono disponibili per il download, si raccomanda di eseguire "
-                          "l'aggiornamento per garantire il corretto funzionamento del programma";
+const char* const kNote = QT_TRANSLATE_NOOP(
+    "UpdateWindow", "I seguenti aggiornamenti sono disponibili per il download, si raccomanda di eseguire "
+                    "l'aggiornamento per garantire il corretto funzionamento del programma");
 
 QTableWidgetItem* Cell(const QString& text) {
   auto* item = new QTableWidgetItem(text);
@@ -36,18 +38,24 @@ QTableWidgetItem* Cell(const QString& text) {
 }
 
 void ShowError(const QString& text) {
-  MsgBox({.Caption = kUpdateCaption, .Text = text, .Icon = MsgIcon::Error, .DefaultResult = mrOk, .Width = 360});
+  MsgBox({.Caption = QCoreApplication::translate("UpdateWindow", kUpdateCaption),
+          .Text = text,
+          .Icon = MsgIcon::Error,
+          .DefaultResult = mrOk,
+          .Width = 360});
 }
 
 } // namespace
 
 TForm_Update::TForm_Update(app::AppContext& context, QWidget* parent)
     : TLocalizedForm(parent), Context_(context), StringGrid_(new QTableWidget(this)),
-      btnAggiorna_(new QPushButton("Aggiorna", this)), btnAnnulla_(new QPushButton("Annulla", this)),
+      btnAggiorna_(new QPushButton(QCoreApplication::translate("UpdateWindow", "Aggiorna"), this)),
+      btnAnnulla_(new QPushButton(QCoreApplication::translate("UpdateWindow", "Annulla"), this)),
       lblStato_(new QLabel(this)), ProgressBar_(new QProgressBar(this)) {
   setObjectName("TForm_Update");
   setWindowTitle("Quorvi ");
-  auto* header = new TWizardHeader("Aggiornamenti disponibili", QString::fromUtf8(kNote), this);
+  auto* header = new TWizardHeader(QCoreApplication::translate("UpdateWindow", "Aggiornamenti disponibili"),
+                                   QCoreApplication::translate("UpdateWindow", kNote), this);
 
   StringGrid_->setObjectName("StringGrid");
   StringGrid_->setColumnCount(4);
@@ -152,7 +160,7 @@ void TForm_Update::btnAggiornaClick() {
   if (!outcome.SetupRefused.empty())
     ShowError(QString::fromStdString(outcome.SetupRefused));
   if (outcome.SetupNotDownloaded)
-    ShowError(QString::fromUtf8(kSetupNotDownloaded));
+    ShowError(QCoreApplication::translate("UpdateWindow", kSetupNotDownloaded));
   const bool started = outcome.Result == net::kUpdateStartSetup && StartSetup(outcome.Setup);
   done(started ? net::kUpdateStartSetup : net::kUpdateApplied);
 }
@@ -161,8 +169,9 @@ bool TForm_Update::StartSetup(const std::filesystem::path& setup) {
   if (setup.extension() == ".deb") {
     if (HandToInstaller(setup))
       return true;
-    ShowError(QString::fromUtf8("Non è stato possibile avviare l'installazione del pacchetto ") +
-              QString::fromStdString(setup.filename().string()) + ".");
+    ShowError(
+        QCoreApplication::translate("UpdateWindow", "Non è stato possibile avviare l'installazione del pacchetto ") +
+        QString::fromStdString(setup.filename().string()) + ".");
     return false;
   }
   const QString program = QString::fromStdString(setup.string());
@@ -170,8 +179,9 @@ bool TForm_Update::StartSetup(const std::filesystem::path& setup) {
   QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
   if (QProcess::startDetached(program, {}, QString::fromStdString(Context_.DataFolder.string())))
     return true;
-  ShowError(QString::fromUtf8("Non è stato possibile avviare il programma di installazione ") +
-            QString::fromStdString(setup.filename().string()) + ".");
+  ShowError(
+      QCoreApplication::translate("UpdateWindow", "Non è stato possibile avviare il programma di installazione ") +
+      QString::fromStdString(setup.filename().string()) + ".");
   return false;
 }
 

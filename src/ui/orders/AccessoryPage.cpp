@@ -5,6 +5,7 @@
 #include "core/orders/PriceList.h"
 #include "ui/orders/PageParts.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace quorvi::ui {
@@ -12,17 +13,17 @@ namespace quorvi::ui {
 namespace {
 
 ItemListSetup AccessorySetup() {
-  return {{{db::col::kCodFormato, "Codice", 70},
-           {db::col::kFormato, "Modello", 220},
-           {db::col::kPrezzo, "Prezzo", 80, ColumnKind::Money}},
-          {{db::col::kCodAccessorio, "Codice", 70},
-           {db::col::kNumeroCopie, "Quantità", 70, ColumnKind::Integer},
-           {db::col::kDescrizione, "Descrizione", 200},
-           {db::col::kImporto, "Importo", 80, ColumnKind::Money}},
-          "Accessori disponibili",
-          "Accessori dell'ordine",
-          "Decrementa la quantità",
-          "Incrementa la quantità",
+  return {{{db::col::kCodFormato, QCoreApplication::translate("AccessoryPage", "Codice"), 70},
+           {db::col::kFormato, QCoreApplication::translate("AccessoryPage", "Modello"), 220},
+           {db::col::kPrezzo, QCoreApplication::translate("AccessoryPage", "Prezzo"), 80, ColumnKind::Money}},
+          {{db::col::kCodAccessorio, QCoreApplication::translate("AccessoryPage", "Codice"), 70},
+           {db::col::kNumeroCopie, QCoreApplication::translate("AccessoryPage", "Quantità"), 70, ColumnKind::Integer},
+           {db::col::kDescrizione, QCoreApplication::translate("AccessoryPage", "Descrizione"), 200},
+           {db::col::kImporto, QCoreApplication::translate("AccessoryPage", "Importo"), 80, ColumnKind::Money}},
+          QCoreApplication::translate("AccessoryPage", "Accessori disponibili"),
+          QCoreApplication::translate("AccessoryPage", "Accessori dell'ordine"),
+          QCoreApplication::translate("AccessoryPage", "Decrementa la quantità"),
+          QCoreApplication::translate("AccessoryPage", "Incrementa la quantità"),
           db::col::kTotAccessori,
           db::col::kImportoAccessori};
 }
@@ -32,7 +33,7 @@ ItemListSetup AccessorySetup() {
 TAccessoryPage::TAccessoryPage(orders::OrderEditor& editor, QWidget* parent)
     : TItemListPage(editor, orders::kPageAccessories, editor.Session().Accessori(), AccessorySetup(), parent) {
   setObjectName("TabAccessori");
-  setAccessibleName("Accessori");
+  setAccessibleName(QCoreApplication::translate("AccessoryPage", "Accessori"));
 
   lblDescrizione_ = new QLabel(this);
   lblDescrizione_->setWordWrap(true);

@@ -3,10 +3,13 @@
 #include "core/orders/CustomerTexts.h"
 #include "core/orders/OrderEditor.h"
 #include "core/orders/OrderTexts.h"
+#include "ui/app/CoreText.h"
+#include "ui/app/WindowFormats.h"
 #include "ui/app/WizardHeader.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -68,7 +71,7 @@ TGeneralDataPage::TGeneralDataPage(orders::OrderEditor& editor, QWidget* parent)
   grid->setColumnStretch(0, 4);
   grid->setColumnStretch(1, 5);
   auto* buttons = new QHBoxLayout;
-  btnSummary_ = new QPushButton(QStringLiteral("Riepilogo ordine"), this);
+  btnSummary_ = new QPushButton(QCoreApplication::translate("GeneralDataPage", "Riepilogo ordine"), this);
   btnSummary_->setAccessibleName(btnSummary_->text());
   buttons->addStretch(1);
   buttons->addWidget(btnSummary_);
@@ -84,17 +87,17 @@ QWidget* TGeneralDataPage::BuildCustomer() {
   layout->setSpacing(8);
 
   CustomerPanel_ = new QWidget(column);
-  QVBoxLayout* body = Panel(QStringLiteral("Dati personali"), CustomerPanel_);
+  QVBoxLayout* body = Panel(QCoreApplication::translate("GeneralDataPage", "Dati personali"), CustomerPanel_);
   Name_ = Label(CustomerPanel_, true);
   PersonalData_ = Label(CustomerPanel_);
-  btnCustomer_ = new QPushButton(QStringLiteral("Aggiungi"), CustomerPanel_);
+  btnCustomer_ = new QPushButton(QCoreApplication::translate("GeneralDataPage", "Aggiungi"), CustomerPanel_);
   body->addWidget(Name_);
   body->addWidget(PersonalData_);
   body->addWidget(btnCustomer_, 0, Qt::AlignLeft);
   layout->addWidget(CustomerPanel_);
 
   DeliveryPanel_ = new QWidget(column);
-  body = Panel(QStringLiteral("Indirizzo di consegna"), DeliveryPanel_);
+  body = Panel(QCoreApplication::translate("GeneralDataPage", "Indirizzo di consegna"), DeliveryPanel_);
   DeliveryName_ = Label(DeliveryPanel_, true);
   DeliveryAddress_ = Label(DeliveryPanel_);
   body->addWidget(DeliveryName_);
@@ -103,7 +106,7 @@ QWidget* TGeneralDataPage::BuildCustomer() {
   layout->addStretch(1);
 
   for (QLabel* label : {Name_, PersonalData_, DeliveryName_, DeliveryAddress_}) {
-    label->setToolTip(QStringLiteral("Doppio clic per modificare i dati"));
+    label->setToolTip(QCoreApplication::translate("GeneralDataPage", "Doppio clic per modificare i dati"));
     label->installEventFilter(this);
   }
   connect(btnCustomer_, &QPushButton::clicked, this, [this] { EditCustomer(); });
@@ -122,8 +125,8 @@ QWidget* TGeneralDataPage::BuildWizard() {
   auto* school = new QWidget(WizardPages_);
   auto* schoolRows = new QVBoxLayout(school);
   schoolRows->setContentsMargins(16, 8, 12, 8);
-  Print_ = new QCheckBox(QStringLiteral("Stampa"), school);
-  Mail_ = new QCheckBox(QStringLiteral("Invia una mail"), school);
+  Print_ = new QCheckBox(QCoreApplication::translate("GeneralDataPage", "Stampa"), school);
+  Mail_ = new QCheckBox(QCoreApplication::translate("GeneralDataPage", "Invia una mail"), school);
   Mail_->setChecked(true);
   for (QCheckBox* box : {Print_, Mail_}) {
     box->setAccessibleName(box->text());
@@ -141,7 +144,7 @@ QWidget* TGeneralDataPage::BuildWizard() {
   ModeGroup_ = new QButtonGroup(this);
   const orders::OrderState& state = Editor().Session().State();
   CardMinimum_ = Label(modes);
-  CardMinimum_->setText(QString::fromUtf8(orders::texts::kCardModesMinimum));
+  CardMinimum_->setText(CoreText(orders::texts::kCardModesMinimum));
   CardMinimum_->setStyleSheet(QStringLiteral("color: rgb(150, 60, 0);"));
   CardMinimum_->setContentsMargins(0, 6, 0, 2);
   for (size_t i = 0; i < db::kModeChoices.size(); ++i) {
@@ -149,10 +152,11 @@ QWidget* TGeneralDataPage::BuildWizard() {
     // The card minimum is told above the card modes.
     if (mode.IsCard() && !db::kModeChoices[i - 1].IsCard())
       modeRows->addWidget(CardMinimum_);
-    Modes_[i] = new QRadioButton(QString::fromUtf8(orders::ModeInfo(mode).Caption), modes);
+    Modes_[i] = new QRadioButton(CoreText(orders::ModeInfo(mode).Caption), modes);
     Modes_[i]->setAccessibleName(Modes_[i]->text());
     ModeLabels_[i] = Label(modes);
-    ModeLabels_[i]->setText(Text(orders::ModeDescription(mode, state.ShipCost, state.CashOnDeliveryFee)));
+    ModeLabels_[i]->setText(
+        CoreText(orders::ModeInfo(mode).Description, {EuroText(state.ShipCost), EuroText(state.CashOnDeliveryFee)}));
     ModeLabels_[i]->setContentsMargins(22, 0, 0, 8);
     ModeGroup_->addButton(Modes_[i], mode.Stored());
     modeRows->addWidget(Modes_[i], 0, Qt::AlignLeft);
@@ -183,7 +187,8 @@ void TGeneralDataPage::Refresh() {
   PersonalData_->setText(Text(customer.PersonalData));
   DeliveryName_->setText(Text(customer.DeliveryName));
   DeliveryAddress_->setText(Text(customer.DeliveryAddress));
-  btnCustomer_->setText(session.Customer() < 0 ? QStringLiteral("Aggiungi") : QStringLiteral("Modifica"));
+  btnCustomer_->setText(session.Customer() < 0 ? QCoreApplication::translate("GeneralDataPage", "Aggiungi")
+                                               : QCoreApplication::translate("GeneralDataPage", "Modifica"));
   btnCustomer_->setAccessibleName(btnCustomer_->text());
   const bool locked = session.Locked();
   CustomerPanel_->setEnabled(!locked);
@@ -195,13 +200,18 @@ void TGeneralDataPage::ShowModes() {
   const db::OrderMode mode = Editor().Session().State().FormOrderMode;
   const bool school = mode.IsSchool();
   WizardPages_->setCurrentIndex(school ? kSchoolPage : kModesPage);
-  Header_->Title()->setText(school ? QStringLiteral("Modalità di Stampa dell'ordine da consegnare alla scuola")
-                                   : QStringLiteral("Consegna e pagamento"));
+  Header_->Title()->setText(school ? QCoreApplication::translate(
+                                         "GeneralDataPage", "Modalità di Stampa dell'ordine da consegnare alla scuola")
+                                   : QCoreApplication::translate("GeneralDataPage", "Consegna e pagamento"));
   Header_->Note()->setText(
-      school ? QStringLiteral("Sarà creato un file PDF con l'ordine, se vuoi puoi anche stamparlo sulla tua stampante "
-                              "e/o inviarlo alla tua Mail")
-             : QString::fromUtf8("Prima di procedere con la conferma dell’ordine è necessario scegliere la modalità "
-                                 "di consegna e pagamento"));
+      school
+          ? QCoreApplication::translate(
+                "GeneralDataPage",
+                "Sarà creato un file PDF con l'ordine, se vuoi puoi anche stamparlo sulla tua stampante "
+                "e/o inviarlo alla tua Mail")
+          : QCoreApplication::translate(
+                "GeneralDataPage", "Prima di procedere con la conferma dell’ordine è necessario scegliere la modalità "
+                                   "di consegna e pagamento"));
   Header_->Note()->show();
   DeliveryPanel_->setVisible(!school && Editor().Summary().DeliveryAddressShown());
   if (school)

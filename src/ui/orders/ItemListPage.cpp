@@ -3,8 +3,10 @@
 #include "core/db/OrderColumns.h"
 #include "core/orders/OrderEditor.h"
 #include "ui/app/RowSetGrid.h"
+#include "ui/app/WindowFormats.h"
 #include "ui/orders/PageParts.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -17,12 +19,12 @@ TItemListPage::TItemListPage(orders::OrderEditor& editor, int tag, db::DataSet& 
       TotalAmountField_(setup.TotalAmountField) {
   Offered_ = new TRowSetGrid(setup.OfferedColumns, this);
   Offered_->setAccessibleName(setup.OfferedName);
-  btnAggiungi_ = MakeButton("Aggiungi", this);
+  btnAggiungi_ = MakeButton(QCoreApplication::translate("ItemListPage", "Aggiungi"), this);
   Rows_ = new TRowSetGrid(setup.RowColumns, this);
   Rows_->setAccessibleName(setup.RowsName);
-  btnRimuovi_ = MakeButton("Rimuovi", this);
-  btnDecrementa_ = MakeButton("Decrementa", this, setup.LessHint);
-  btnIncrementa_ = MakeButton("Incrementa", this, setup.MoreHint);
+  btnRimuovi_ = MakeButton(QCoreApplication::translate("ItemListPage", "Rimuovi"), this);
+  btnDecrementa_ = MakeButton(QCoreApplication::translate("ItemListPage", "Decrementa"), this, setup.LessHint);
+  btnIncrementa_ = MakeButton(QCoreApplication::translate("ItemListPage", "Incrementa"), this, setup.MoreHint);
   lblCopie_ = new QLabel(this);
   lblCopie_->setMinimumWidth(40);
   lblCopie_->setAlignment(Qt::AlignCenter);
@@ -40,7 +42,7 @@ TItemListPage::TItemListPage(orders::OrderEditor& editor, int tag, db::DataSet& 
   auto* copies = new QHBoxLayout;
   copies->addWidget(btnRimuovi_);
   copies->addStretch();
-  copies->addWidget(new QLabel("Copie", this));
+  copies->addWidget(new QLabel(QCoreApplication::translate("ItemListPage", "Copie"), this));
   copies->addWidget(btnDecrementa_);
   copies->addWidget(lblCopie_);
   copies->addWidget(btnIncrementa_);

@@ -1,6 +1,9 @@
 #include "ui/orders/MailSendDialog.h"
 
+#include "ui/app/CoreText.h"
+
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,7 +29,7 @@ public:
     auto* bar = new QProgressBar(this);
     bar->setRange(0, 0);
     bar->setAccessibleName(what);
-    Cancel_ = new QPushButton(QStringLiteral("Annulla"), this);
+    Cancel_ = new QPushButton(QCoreApplication::translate("MailSendDialog", "Annulla"), this);
     Cancel_->setObjectName(QStringLiteral("btnAnnulla"));
     Cancel_->setAutoDefault(false);
     layout->addWidget(label);
@@ -79,7 +82,7 @@ private:
 
 net::SendOutcome RunMailSend(QWidget* parent, const std::string& what, const orders::MailSend& send,
                              const std::function<void()>& accepted) {
-  TMailSendDialog dialog(parent, QString::fromStdString(what));
+  TMailSendDialog dialog(parent, CoreText(what));
   dialog.Control.HandedOver = [&dialog] {
     QMetaObject::invokeMethod(
         &dialog, [&dialog] { dialog.HandedOver(); }, Qt::QueuedConnection);

@@ -7,6 +7,7 @@
 #include "ui/viewer/ProofPicture.h"
 #include "ui/viewer/ZoomPreferiti.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -28,7 +29,8 @@ QString Field(const db::DataSet& data, std::string_view name) {
 TOrderColumn::TOrderColumn(orders::OrderSession& session, std::filesystem::path proofsFolder, QWidget* parent)
     : QWidget(parent), Session_(session), ProofsFolder_(std::move(proofsFolder)), Heading_(new QLabel(this)),
       Preview_(new TPictureBox(this)), Grid_(new TFavouritesGrid(FavouritesColumns::Panel, this)),
-      Counter_(new QLabel(this)), btnZoom_(new QPushButton(QStringLiteral("Aggiungi foto"), this)) {
+      Counter_(new QLabel(this)),
+      btnZoom_(new QPushButton(QCoreApplication::translate("OrderColumn", "Aggiungi foto"), this)) {
   setFixedWidth(kWidth);
   setAutoFillBackground(true);
   QPalette colours = palette();
@@ -36,19 +38,19 @@ TOrderColumn::TOrderColumn(orders::OrderSession& session, std::filesystem::path 
   colours.setColor(QPalette::WindowText, QColor(230, 232, 238));
   setPalette(colours);
 
-  auto* title = new QLabel(QStringLiteral("Foto preferite"), this);
+  auto* title = new QLabel(QCoreApplication::translate("OrderColumn", "Foto preferite"), this);
   title->setAlignment(Qt::AlignCenter);
   title->setStyleSheet(QStringLiteral("color: white; background: rgb(58, 70, 92); padding: 3px; font-weight: bold;"));
   Heading_->setAlignment(Qt::AlignCenter);
   Heading_->setStyleSheet(QStringLiteral("color: rgb(255, 200, 60);"));
   Preview_->setFixedHeight(kPreviewHeight);
   Preview_->setCursor(Qt::PointingHandCursor);
-  Preview_->setToolTip(QStringLiteral("Clicca per ingrandire la foto"));
+  Preview_->setToolTip(QCoreApplication::translate("OrderColumn", "Clicca per ingrandire la foto"));
   Preview_->installEventFilter(this);
   Counter_->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192); padding: 2px 4px;"));
-  Grid_->setAccessibleName(QStringLiteral("Foto preferite"));
+  Grid_->setAccessibleName(QCoreApplication::translate("OrderColumn", "Foto preferite"));
   btnZoom_->setAccessibleName(btnZoom_->text());
-  Preview_->setAccessibleName(QStringLiteral("Anteprima"));
+  Preview_->setAccessibleName(QCoreApplication::translate("OrderColumn", "Anteprima"));
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
@@ -80,14 +82,15 @@ void TOrderColumn::ShowCurrent() {
   btnZoom_->setEnabled(!empty);
   if (empty) {
     Heading_->clear();
-    Counter_->setText(QStringLiteral("Preferite vuoto"));
+    Counter_->setText(QCoreApplication::translate("OrderColumn", "Preferite vuoto"));
     Preview_->Clear();
     emit FavouriteChanged();
     return;
   }
-  Heading_->setText(QStringLiteral("S: ") + Field(data, db::col::kServizio) + QStringLiteral("    F: ") +
-                    Field(data, db::col::kFoto));
-  Counter_->setText(QStringLiteral("Foto: %1 di %2").arg(data.RecNo()).arg(data.RecordCount()));
+  Heading_->setText(QCoreApplication::translate("OrderColumn", "S: ") + Field(data, db::col::kServizio) +
+                    QCoreApplication::translate("OrderColumn", "    F: ") + Field(data, db::col::kFoto));
+  Counter_->setText(
+      QCoreApplication::translate("OrderColumn", "Foto: %1 di %2").arg(data.RecNo()).arg(data.RecordCount()));
   TProofPicture shown = LoadProofPicture(ProofsFolder_, data.Get(db::col::kChiave).AsString());
   Preview_->SetPicture(shown.Picture);
   Preview_->SetNote(shown.Note);

@@ -1,5 +1,6 @@
 #include "ui/orders/OrderPromptsQt.h"
 
+#include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/orders/SelectFotoLibro.h"
@@ -9,7 +10,7 @@ namespace quorvi::ui {
 void TOrderPromptsQt::ShowMessage(const std::string& text) {
   TArrowWhileAsking arrow;
   MsgBox({.Caption = QStringLiteral("Quorvi"),
-          .Text = QString::fromStdString(text),
+          .Text = CoreText(text),
           .Icon = MsgIcon::Attention,
           .DefaultResult = mrOk,
           .Width = 350});
@@ -17,13 +18,13 @@ void TOrderPromptsQt::ShowMessage(const std::string& text) {
 
 void TOrderPromptsQt::ShowResult(const std::string& text) {
   TArrowWhileAsking arrow;
-  ShowResultBox(QStringLiteral("Quorvi"), QString::fromStdString(text), 350);
+  ShowResultBox(QStringLiteral("Quorvi"), CoreText(text), 350);
 }
 
 bool TOrderPromptsQt::AskYesNo(const std::string& text) {
   TArrowWhileAsking arrow;
   return MsgBox({.Caption = QStringLiteral("Quorvi"),
-                 .Text = QString::fromStdString(text),
+                 .Text = CoreText(text),
                  .Icon = MsgIcon::Question,
                  .DefaultResult = mrYes,
                  .Width = 350,
@@ -35,13 +36,17 @@ bool TOrderPromptsQt::AskYesNo(const std::string& text) {
 bool TOrderPromptsQt::AskToRemove(const std::string& text) {
   TArrowWhileAsking arrow;
   return MsgBox({.Caption = QStringLiteral("Quorvi"),
-                 .Text = QString::fromStdString(text),
+                 .Text = CoreText(text),
                  .Icon = MsgIcon::Question,
                  .DefaultResult = mrNo,
                  .Width = 350,
                  .ShowOk = false,
                  .ShowNo = true,
                  .ShowSi = true}) == mrYes;
+}
+
+std::string TOrderPromptsQt::Text(const char* fixed) const {
+  return CoreText(fixed).toStdString();
 }
 
 bool TOrderPromptsQt::SelectFormat(orders::FormatSelection& selection) {

@@ -20,6 +20,7 @@ public:
   bool AskYesNo(const std::string& text) override;
   bool AskToRemove(const std::string& text) override;
   bool SelectFormat(orders::FormatSelection& selection) override;
+  std::string Text(const char* fixed) const override;
 
 private:
   QWidget* Parent_;

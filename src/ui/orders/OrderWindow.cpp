@@ -22,6 +22,7 @@
 #include "ui/viewer/PictureBox.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,39 +38,53 @@ namespace quorvi::ui {
 
 namespace {
 
-constexpr const char* kUnsavedRowQuestion =
-    "La riga dell'ordine che stai modificando non è stata salvata.\n\nVuoi salvarla prima di chiudere?";
+constexpr const char* kUnsavedRowQuestion = QT_TRANSLATE_NOOP(
+    "OrderWindow", "La riga dell'ordine che stai modificando non è stata salvata.\n\nVuoi salvarla prima di chiudere?");
 
 constexpr std::array<const char*, TForm_Ordini::kPages> kTabCaptions = {
-    "Stampe", "Foto libro", "Liste", "Stampe speciali", "Video", "Accessori", "Riepilogo ordine", "Dati generali"};
+    QT_TRANSLATE_NOOP("OrderWindow", "Stampe"),
+    QT_TRANSLATE_NOOP("OrderWindow", "Foto libro"),
+    QT_TRANSLATE_NOOP("OrderWindow", "Liste"),
+    QT_TRANSLATE_NOOP("OrderWindow", "Stampe speciali"),
+    QT_TRANSLATE_NOOP("OrderWindow", "Video"),
+    QT_TRANSLATE_NOOP("OrderWindow", "Accessori"),
+    QT_TRANSLATE_NOOP("OrderWindow", "Riepilogo ordine"),
+    QT_TRANSLATE_NOOP("OrderWindow", "Dati generali")};
 
-const char* const kPrintsHelp =
+const char* const kPrintsHelp = QT_TRANSLATE_NOOP(
+    "OrderWindow",
     "1) - Seleziona la foto da stampare dall'elenco a sinistra e clicca su Aggiungi foto\n2) - Clicca su Seleziona "
-    "formato, scegli quello desiderato e indica il numero di copie\n3) - Clicca su Salva";
+    "formato, scegli quello desiderato e indica il numero di copie\n3) - Clicca su Salva");
 
 QString HelpOf(int page, bool orderMode) {
   switch (page) {
   case orders::kPagePrints:
-  case orders::kPageSpecial: return QString::fromUtf8(kPrintsHelp);
+  case orders::kPageSpecial: return QCoreApplication::translate("OrderWindow", kPrintsHelp);
   case orders::kPagePhotoBook:
-    return QString::fromUtf8("1) - Clicca su Scegli e seleziona il modello di fotolibro preferito\n2) - Seleziona la "
-                             "foto da inserire e clicca su Aggiungi foto, fino a raggiungere il numero di foto "
-                             "richiesto\n3) - Scegli dalle foto inserite quella da usare per la copertina");
+    return QCoreApplication::translate(
+        "OrderWindow", "1) - Clicca su Scegli e seleziona il modello di fotolibro preferito\n2) - Seleziona la "
+                       "foto da inserire e clicca su Aggiungi foto, fino a raggiungere il numero di foto "
+                       "richiesto\n3) - Scegli dalle foto inserite quella da usare per la copertina");
   case orders::kPagePhotoLists:
-    return QString::fromUtf8("Matrimoni ed eventi con numero e formato di stampe già concordato\n1) - Seleziona la "
-                             "foto desiderata dall'elenco a sinistra e clicca su Aggiungi foto");
+    return QCoreApplication::translate(
+        "OrderWindow", "Matrimoni ed eventi con numero e formato di stampe già concordato\n1) - Seleziona la "
+                       "foto desiderata dall'elenco a sinistra e clicca su Aggiungi foto");
   case orders::kPageVideos:
-    return QString::fromUtf8("1) - Selezionare il video tra quelli disponibili e clicca su aggiungi\n2) - Indica il "
-                             "numero di copie per il video selezionato\n3) - Se previsto inserisci le note per la "
-                             "personalizzazione del DVD e clicca su salva");
+    return QCoreApplication::translate(
+        "OrderWindow", "1) - Selezionare il video tra quelli disponibili e clicca su aggiungi\n2) - Indica il "
+                       "numero di copie per il video selezionato\n3) - Se previsto inserisci le note per la "
+                       "personalizzazione del DVD e clicca su salva");
   case orders::kPageAccessories:
-    return QString::fromUtf8("1) - Selezionare l'accessorio e clicca su Aggiungi\n2) - Indica la quantità per "
-                             "l'accessorio selezionato");
-  case orders::kPageSummary: return QStringLiteral("Riepilogo Ordine");
+    return QCoreApplication::translate(
+        "OrderWindow", "1) - Selezionare l'accessorio e clicca su Aggiungi\n2) - Indica la quantità per "
+                       "l'accessorio selezionato");
+  case orders::kPageSummary: return QCoreApplication::translate("OrderWindow", "Riepilogo Ordine");
   default:
-    return QStringLiteral("1) - Inserisci o modifica i tuoi dati personali\n2) - ") +
-           (orderMode ? QString::fromUtf8("Scegli la modalità di consegna e pagamento tra quelle disponibili")
-                      : QStringLiteral("scegli come stampare una copia dell'ordine per consegnarlo alla scuola"));
+    return QCoreApplication::translate("OrderWindow", "1) - Inserisci o modifica i tuoi dati personali\n2) - ") +
+           (orderMode ? QCoreApplication::translate("OrderWindow",
+                                                    "Scegli la modalità di consegna e pagamento tra quelle disponibili")
+                      : QCoreApplication::translate(
+                            "OrderWindow", "scegli come stampare una copia dell'ordine per consegnarlo alla scuola"));
   }
 }
 
@@ -94,7 +109,7 @@ const QString kTabStyle =
 TForm_Ordini::TForm_Ordini(db::Tdm_Main& dm, app::AppContext& context, QWidget* parent)
     : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Dm_(dm), Context_(context), Prompts_(this),
       Editor_(std::make_unique<orders::OrderEditor>(dm, context, Prompts_)) {
-  setWindowTitle(QStringLiteral("Gestione Ordini"));
+  setWindowTitle(QCoreApplication::translate("OrderWindow", "Gestione Ordini"));
   setAccessibleName(windowTitle());
   setAutoFillBackground(true);
   QPalette colours = palette();
@@ -109,10 +124,11 @@ TForm_Ordini::TForm_Ordini(db::Tdm_Main& dm, app::AppContext& context, QWidget* 
                                       " padding: 6px; color: rgb(60, 50, 10);"));
   Preview_ = new TPictureBox(this);
   Preview_->setFixedWidth(kPreviewWidth);
-  Preview_->setAccessibleName(QStringLiteral("Anteprima"));
+  Preview_->setAccessibleName(QCoreApplication::translate("OrderWindow", "Anteprima"));
   // The column stays empty until a page shows a photo: say what it is for.
-  Preview_->SetNote(QString::fromUtf8("Anteprima della foto\n\nLa foto scelta in una pagina dell'ordine si vede "
-                                      "qui in grande."));
+  Preview_->SetNote(QCoreApplication::translate(
+      "OrderWindow", "Anteprima della foto\n\nLa foto scelta in una pagina dell'ordine si vede "
+                     "qui in grande."));
   PreviewHint_ = new QLabel(this);
   PreviewHint_->setFixedWidth(kPreviewWidth);
   PreviewHint_->setAlignment(Qt::AlignCenter);
@@ -169,12 +185,12 @@ QWidget* TForm_Ordini::BuildHeader() {
   row->setSpacing(0);
   Title_ = new TTitleStrip(header);
   Title_->SetText(windowTitle());
-  btnAiuto_ = new QPushButton(ToolbarIcons().Icon(tiHelp), QStringLiteral("Aiuto"), header);
+  btnAiuto_ = new QPushButton(ToolbarIcons().Icon(tiHelp), QCoreApplication::translate("OrderWindow", "Aiuto"), header);
   btnAiuto_->setAccessibleName(btnAiuto_->text());
   btnInfo_ = new QPushButton(ToolbarIcons().Icon(tiInfo), {}, header);
-  btnInfo_->setToolTip(QStringLiteral("Informazioni su Quorvi"));
+  btnInfo_->setToolTip(QCoreApplication::translate("OrderWindow", "Informazioni su Quorvi"));
   btnInfo_->setAccessibleName(btnInfo_->toolTip());
-  btnChiudi_ = new QPushButton(QStringLiteral("Chiudi"), header);
+  btnChiudi_ = new QPushButton(QCoreApplication::translate("OrderWindow", "Chiudi"), header);
   btnChiudi_->setAccessibleName(btnChiudi_->text());
   row->addWidget(Title_, 1);
   for (QPushButton* button : {btnAiuto_, btnInfo_, btnChiudi_}) {
@@ -193,7 +209,8 @@ QWidget* TForm_Ordini::BuildTabs() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
   for (int page = 0; page < kPages; ++page) {
-    auto* tab = new QPushButton(QString::fromUtf8(kTabCaptions[static_cast<size_t>(page)]), strip);
+    auto* tab =
+        new QPushButton(QCoreApplication::translate("OrderWindow", kTabCaptions[static_cast<size_t>(page)]), strip);
     tab->setCheckable(true);
     tab->setStyleSheet(kTabStyle);
     // Room for the caption in any state of the tab's style.
@@ -217,18 +234,19 @@ QWidget* TForm_Ordini::BuildWarning() {
   auto* row = new QHBoxLayout(Warning_);
   row->setContentsMargins(8, 6, 8, 6);
   auto* texts = new QVBoxLayout;
-  auto* title = new QLabel(QStringLiteral("Attenzione!"), Warning_);
+  auto* title = new QLabel(QCoreApplication::translate("OrderWindow", "Attenzione!"), Warning_);
   title->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(180, 30, 20);"));
   auto* text = new QLabel(
-      QString::fromUtf8("I listini non sono aggiornati.\r\nPer poter proseguire e confermare l'ordine è necessario "
-                        "aggiornarli.\r\nClicca su \"Aggiorna adesso\" per chiudere l'ordine e avviare \r\nla "
-                        "procedura di aggiornamento.")
+      QCoreApplication::translate(
+          "OrderWindow", "I listini non sono aggiornati.\r\nPer poter proseguire e confermare l'ordine è necessario "
+                         "aggiornarli.\r\nClicca su \"Aggiorna adesso\" per chiudere l'ordine e avviare \r\nla "
+                         "procedura di aggiornamento.")
           .remove('\r'),
       Warning_);
   text->setWordWrap(true);
   texts->addWidget(title);
   texts->addWidget(text);
-  btnAggiorna_ = new QPushButton(QStringLiteral("Aggiorna adesso"), Warning_);
+  btnAggiorna_ = new QPushButton(QCoreApplication::translate("OrderWindow", "Aggiorna adesso"), Warning_);
   btnAggiorna_->setAccessibleName(btnAggiorna_->text());
   row->addLayout(texts, 1);
   row->addWidget(btnAggiorna_, 0, Qt::AlignVCenter);
@@ -387,7 +405,7 @@ void TForm_Ordini::reject() {
     if (!page || !page->HasUnsavedRow())
       continue;
     const int answer = MsgBox({.Caption = QStringLiteral("Quorvi"),
-                               .Text = QString::fromUtf8(kUnsavedRowQuestion),
+                               .Text = QCoreApplication::translate("OrderWindow", kUnsavedRowQuestion),
                                .Icon = MsgIcon::Question,
                                .DefaultResult = mrYes,
                                .Width = 350,
@@ -412,12 +430,13 @@ void TForm_Ordini::showEvent(QShowEvent* event) {
   Activated_ = true;
   if (!Context_.PriceListsOk)
     QTimer::singleShot(0, this, [] {
-      MsgBox({.Caption = QStringLiteral("Quorvi"),
-              .Text = QString::fromUtf8("Listini non aggiornati, non sarà possibile Confermare "
-                                        "l'ordine!"),
-              .Icon = MsgIcon::Attention,
-              .DefaultResult = mrOk,
-              .Width = 350});
+      MsgBox(
+          {.Caption = QStringLiteral("Quorvi"),
+           .Text = QCoreApplication::translate("OrderWindow", "Listini non aggiornati, non sarà possibile Confermare "
+                                                              "l'ordine!"),
+           .Icon = MsgIcon::Attention,
+           .DefaultResult = mrOk,
+           .Width = 350});
     });
 }
 

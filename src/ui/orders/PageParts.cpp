@@ -1,11 +1,11 @@
 #include "ui/orders/PageParts.h"
 
-#include "core/orders/Money.h"
 #include "core/orders/PriceList.h"
 #include "core/viewer/ScaledJpegReader.h"
 #include "ui/viewer/ProofPicture.h"
 #include "ui/viewer/ZoomFoto.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,16 +41,12 @@ QGroupBox* MakePanel(const QString& title, QWidget* parent) {
 
 QHBoxLayout* MakeTotalsRow(QLabel* copies, QLabel* amount, QWidget* parent) {
   auto* totals = new QHBoxLayout;
-  totals->addWidget(new QLabel("Totali:", parent));
+  totals->addWidget(new QLabel(QCoreApplication::translate("PageParts", "Totali:"), parent));
   totals->addWidget(copies);
   totals->addSpacing(16);
   totals->addWidget(amount);
   totals->addStretch();
   return totals;
-}
-
-QString EuroText(double amount) {
-  return QString::fromStdString(orders::FormatEuro(amount));
 }
 
 QImage ListPicture(const app::Path& listPath, const std::string& code) {

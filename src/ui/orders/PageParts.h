@@ -28,9 +28,6 @@ QGroupBox* MakePanel(const QString& title, QWidget* parent);
 // The row under a page's grid: "Totali:", the total copies and the total amount.
 QHBoxLayout* MakeTotalsRow(QLabel* copies, QLabel* amount, QWidget* parent);
 
-// "€ 1.234,50".
-QString EuroText(double amount);
-
 // The list's preview of an item; null when the list has none or the bounded JPEG reader
 // refuses it.
 QImage ListPicture(const app::Path& listPath, const std::string& code);

@@ -5,8 +5,11 @@
 #include "core/orders/OrderEditor.h"
 #include "core/orders/OrderTexts.h"
 #include "core/orders/PriceList.h"
+#include "ui/app/CoreText.h"
 #include "ui/app/RowSetGrid.h"
+#include "ui/app/WindowFormats.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,14 +35,14 @@ QLabel* ValueLabel(QWidget* parent) {
 TPhotoBookPage::TPhotoBookPage(orders::OrderEditor& editor, QWidget* parent)
     : TOrderPage(editor, orders::kPagePhotoBook, parent), Icons_(editor.Session().Context()) {
   setObjectName("TabFotoLibro");
-  setAccessibleName("Foto libro");
+  setAccessibleName(QCoreApplication::translate("PhotoBookPage", "Foto libro"));
 
-  BookPanel_ = MakePanel("Scegli il foto libro", this);
-  btnScegli_ = MakeButton("Scegli", BookPanel_);
-  btnRimuoviLibro_ = MakeButton("Rimuovi", BookPanel_);
+  BookPanel_ = MakePanel(QCoreApplication::translate("PhotoBookPage", "Scegli il foto libro"), this);
+  btnScegli_ = MakeButton(QCoreApplication::translate("PhotoBookPage", "Scegli"), BookPanel_);
+  btnRimuoviLibro_ = MakeButton(QCoreApplication::translate("PhotoBookPage", "Rimuovi"), BookPanel_);
   btnRimuoviLibro_->setObjectName("btnRimuoviLibro");
-  btnDecrementa_ = MakeButton("Decrementa", BookPanel_);
-  btnIncrementa_ = MakeButton("Incrementa", BookPanel_);
+  btnDecrementa_ = MakeButton(QCoreApplication::translate("PhotoBookPage", "Decrementa"), BookPanel_);
+  btnIncrementa_ = MakeButton(QCoreApplication::translate("PhotoBookPage", "Incrementa"), BookPanel_);
   btnDecrementa_->setProperty("tag", 0);
   btnIncrementa_->setProperty("tag", 1);
   lblModello_ = ValueLabel(BookPanel_);
@@ -59,29 +62,31 @@ TPhotoBookPage::TPhotoBookPage(orders::OrderEditor& editor, QWidget* parent)
   bookButtons->addWidget(btnRimuoviLibro_);
   book->addLayout(bookButtons, 0, 0, 1, 4);
   int row = 1;
-  const auto line = [&](const char* caption, QLabel* value) {
+  const auto line = [&](const QString& caption, QLabel* value) {
     book->addWidget(new QLabel(caption, BookPanel_), row, 0);
     book->addWidget(value, row++, 1, 1, 3);
   };
-  line("Modello:", lblModello_);
-  line("Codice:", lblCodice_);
-  line("Composta da:", lblPagine_);
-  line("foto:", lblFoto_);
-  book->addWidget(new QLabel("Copie", BookPanel_), row, 0);
+  line(QCoreApplication::translate("PhotoBookPage", "Modello:"), lblModello_);
+  line(QCoreApplication::translate("PhotoBookPage", "Codice:"), lblCodice_);
+  line(QCoreApplication::translate("PhotoBookPage", "Composta da:"), lblPagine_);
+  line(QCoreApplication::translate("PhotoBookPage", "foto:"), lblFoto_);
+  book->addWidget(new QLabel(QCoreApplication::translate("PhotoBookPage", "Copie"), BookPanel_), row, 0);
   book->addWidget(btnDecrementa_, row, 1);
   book->addWidget(lblCopie_, row, 2);
   book->addWidget(btnIncrementa_, row++, 3);
-  line("Prezzo:", lblPrezzo_);
-  line("Importo:", lblImporto_);
+  line(QCoreApplication::translate("PhotoBookPage", "Prezzo:"), lblPrezzo_);
+  line(QCoreApplication::translate("PhotoBookPage", "Importo:"), lblImporto_);
   book->addWidget(ModelPicture_, row++, 0, 1, 4, Qt::AlignHCenter);
   book->setRowStretch(row, 1);
 
-  PhotoPanel_ = MakePanel("Scegli le foto", this);
-  btnAggiungiFoto_ = MakeButton("Aggiungi foto", PhotoPanel_);
-  btnRimuoviFoto_ = MakeButton("Rimuovi foto", PhotoPanel_);
+  PhotoPanel_ = MakePanel(QCoreApplication::translate("PhotoBookPage", "Scegli le foto"), this);
+  btnAggiungiFoto_ = MakeButton(QCoreApplication::translate("PhotoBookPage", "Aggiungi foto"), PhotoPanel_);
+  btnRimuoviFoto_ = MakeButton(QCoreApplication::translate("PhotoBookPage", "Rimuovi foto"), PhotoPanel_);
   Photos_ = new TRowSetGrid(
-      {{db::col::kFoto, "Foto", 150}, {db::col::kCopertina, "Copertina", 70, ColumnKind::Boolean}}, PhotoPanel_);
-  Photos_->setAccessibleName("Foto del foto libro");
+      {{db::col::kFoto, QCoreApplication::translate("PhotoBookPage", "Foto"), 150},
+       {db::col::kCopertina, QCoreApplication::translate("PhotoBookPage", "Copertina"), 70, ColumnKind::Boolean}},
+      PhotoPanel_);
+  Photos_->setAccessibleName(QCoreApplication::translate("PhotoBookPage", "Foto del foto libro"));
   Photos_->setIconSize(QSize(64, 48));
   Photos_->verticalHeader()->setDefaultSectionSize(kIconRowHeight);
   Photos_->Model().SetDecoration([this](int row) -> QVariant {
@@ -100,12 +105,13 @@ TPhotoBookPage::TPhotoBookPage(orders::OrderEditor& editor, QWidget* parent)
   photos->addWidget(lblFooter_);
   photos->addWidget(lblStato_);
 
-  CoverPanel_ = MakePanel("Scegli la foto di copertina", this);
-  auto* coverText =
-      new QLabel(QString::fromUtf8("Seleziona la foto dall’elenco in alto e clicca su “Imposta”"), CoverPanel_);
+  CoverPanel_ = MakePanel(QCoreApplication::translate("PhotoBookPage", "Scegli la foto di copertina"), this);
+  auto* coverText = new QLabel(
+      QCoreApplication::translate("PhotoBookPage", "Seleziona la foto dall’elenco in alto e clicca su “Imposta”"),
+      CoverPanel_);
   coverText->setWordWrap(true);
-  btnImposta_ = MakeButton("Imposta", CoverPanel_);
-  btnRimuoviCopertina_ = MakeButton("Rimuovi", CoverPanel_);
+  btnImposta_ = MakeButton(QCoreApplication::translate("PhotoBookPage", "Imposta"), CoverPanel_);
+  btnRimuoviCopertina_ = MakeButton(QCoreApplication::translate("PhotoBookPage", "Rimuovi"), CoverPanel_);
   btnRimuoviCopertina_->setObjectName("btnRimuoviCopertina");
   CoverPicture_ = new TZoomPicture(CoverPanel_);
   CoverPicture_->setFixedSize(220, 165);
@@ -173,14 +179,15 @@ void TPhotoBookPage::Refresh() {
   };
   lblModello_->setText(text(db::col::kModello));
   lblCodice_->setText(text(db::col::kModNumber));
-  lblPagine_->setText(hasBook ? text(db::col::kNumeroPagine) + " pagine" : QString());
+  lblPagine_->setText(hasBook ? text(db::col::kNumeroPagine) + QCoreApplication::translate("PhotoBookPage", " pagine")
+                              : QString());
   lblFoto_->setText(text(db::col::kNumeroFoto));
   lblCopie_->setText(text(db::col::kNumeroCopie));
   lblPrezzo_->setText(hasBook ? EuroText(book.Get(db::col::kPrezzo).AsFloat()) : QString());
   lblImporto_->setText(hasBook ? EuroText(book.Get(db::col::kImporto).AsFloat()) : QString());
   lblFooter_->setText(QString::fromStdString(items.Footer()));
   const orders::Readiness status = items.Status();
-  lblStato_->setText(QString::fromStdString(status.Ready ? std::string(orders::texts::kReady) : status.Text));
+  lblStato_->setText(CoreText(status.Ready ? std::string(orders::texts::kReady) : status.Text));
   lblStato_->setStyleSheet(status.Ready ? "color: #006400; font-weight: bold;" : "color: #a00000;");
 
   const std::string model = hasBook ? book.Get(db::col::kModNumber).AsString() : std::string();

@@ -4,8 +4,10 @@
 #include "core/files/ProofKey.h"
 #include "core/orders/OrderEditor.h"
 #include "core/orders/OrderTexts.h"
+#include "ui/app/CoreText.h"
 #include "ui/app/RowSetGrid.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,13 +26,13 @@ constexpr int kIconRowHeight = 52;
 TPhotoListPage::TPhotoListPage(orders::OrderEditor& editor, QWidget* parent)
     : TOrderPage(editor, orders::kPagePhotoLists, parent), Icons_(editor.Session().Context()) {
   setObjectName("TabListe");
-  setAccessibleName("Liste");
+  setAccessibleName(QCoreApplication::translate("PhotoListPage", "Liste"));
 
-  QGroupBox* panel = MakePanel("Scegli le foto", this);
-  btnAggiungiFoto_ = MakeButton("Aggiungi foto", panel);
-  btnRimuoviFoto_ = MakeButton("Rimuovi foto", panel);
-  Photos_ = new TRowSetGrid({{db::col::kFoto, "Foto", 150}}, panel);
-  Photos_->setAccessibleName("Foto della lista");
+  QGroupBox* panel = MakePanel(QCoreApplication::translate("PhotoListPage", "Scegli le foto"), this);
+  btnAggiungiFoto_ = MakeButton(QCoreApplication::translate("PhotoListPage", "Aggiungi foto"), panel);
+  btnRimuoviFoto_ = MakeButton(QCoreApplication::translate("PhotoListPage", "Rimuovi foto"), panel);
+  Photos_ = new TRowSetGrid({{db::col::kFoto, QCoreApplication::translate("PhotoListPage", "Foto"), 150}}, panel);
+  Photos_->setAccessibleName(QCoreApplication::translate("PhotoListPage", "Foto della lista"));
   Photos_->setIconSize(QSize(64, 48));
   Photos_->verticalHeader()->setDefaultSectionSize(kIconRowHeight);
   Photos_->Model().SetDecoration([this](int row) -> QVariant {
@@ -77,7 +79,7 @@ void TPhotoListPage::Refresh() {
   btnRimuoviFoto_->setEnabled(rows.Active() && !rows.IsEmpty());
   lblFooter_->setText(QString::fromStdString(items.Footer()));
   const orders::Readiness status = items.Status();
-  lblStato_->setText(QString::fromStdString(status.Ready ? std::string(orders::texts::kReady) : status.Text));
+  lblStato_->setText(CoreText(status.Ready ? std::string(orders::texts::kReady) : status.Text));
   const std::string key = CurrentKey();
   if (key != PreviewKeyShown_) {
     PreviewKeyShown_ = key;
@@ -104,7 +106,7 @@ QString TPhotoListPage::PreviewHint() const {
   if (key.empty())
     return {};
   db::DataSet& rows = Editor().Session().ListaFoto();
-  return QStringLiteral("Servizio: %1    Foto: %2")
+  return QCoreApplication::translate("PhotoListPage", "Servizio: %1    Foto: %2")
       .arg(QString::fromStdString(files::ProofKey::Parse(key).Service()),
            QString::fromStdString(rows.Get(db::col::kFoto).AsString()));
 }

@@ -6,8 +6,10 @@
 #include "core/orders/PriceList.h"
 #include "ui/app/RowSetGrid.h"
 #include "ui/app/WaitCursor.h"
+#include "ui/app/WindowFormats.h"
 #include "ui/orders/PageParts.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,20 +35,23 @@ TPrintsPage::TPrintsPage(orders::OrderEditor& editor, orders::PrintKind kind, QW
     : TOrderPage(editor, IsPrints(kind) ? orders::kPagePrints : orders::kPageSpecial, parent), Kind_(kind) {
   const bool prints = IsPrints(kind);
   setObjectName(prints ? "TabStampe" : "TabSpeciali");
-  setAccessibleName(prints ? "Stampe" : "Stampe speciali");
+  setAccessibleName(prints ? QCoreApplication::translate("PrintsPage", "Stampe")
+                           : QCoreApplication::translate("PrintsPage", "Stampe speciali"));
 
-  btnAggiungi_ = MakeButton("Aggiungi foto", this);
+  btnAggiungi_ = MakeButton(QCoreApplication::translate("PrintsPage", "Aggiungi foto"), this);
   if (prints)
-    btnAggiungiTutte_ = MakeButton("Aggiungi tutte", this);
-  btnAltroFormato_ = MakeButton("Aggiungi altro formato", this);
-  btnRimuovi_ = MakeButton("Rimuovi", this);
-  Grid_ = new TRowSetGrid({{db::col::kServizio, "Servizio", 70},
-                           {db::col::kFoto, "Foto", 60},
-                           {db::col::kNumeroCopie, "Quantità", 65, ColumnKind::Integer},
-                           {db::col::kFormato, "Formato", 160},
-                           {db::col::kImporto, "Importo", 80, ColumnKind::Money}},
-                          this);
-  Grid_->setAccessibleName(prints ? "Stampe dell'ordine" : "Stampe speciali dell'ordine");
+    btnAggiungiTutte_ = MakeButton(QCoreApplication::translate("PrintsPage", "Aggiungi tutte"), this);
+  btnAltroFormato_ = MakeButton(QCoreApplication::translate("PrintsPage", "Aggiungi altro formato"), this);
+  btnRimuovi_ = MakeButton(QCoreApplication::translate("PrintsPage", "Rimuovi"), this);
+  Grid_ = new TRowSetGrid(
+      {{db::col::kServizio, QCoreApplication::translate("PrintsPage", "Servizio"), 70},
+       {db::col::kFoto, QCoreApplication::translate("PrintsPage", "Foto"), 60},
+       {db::col::kNumeroCopie, QCoreApplication::translate("PrintsPage", "Quantità"), 65, ColumnKind::Integer},
+       {db::col::kFormato, QCoreApplication::translate("PrintsPage", "Formato"), 160},
+       {db::col::kImporto, QCoreApplication::translate("PrintsPage", "Importo"), 80, ColumnKind::Money}},
+      this);
+  Grid_->setAccessibleName(prints ? QCoreApplication::translate("PrintsPage", "Stampe dell'ordine")
+                                  : QCoreApplication::translate("PrintsPage", "Stampe speciali dell'ordine"));
   lblTotCopie_ = new QLabel(this);
   lblTotImporto_ = new QLabel(this);
 
@@ -63,31 +68,31 @@ TPrintsPage::TPrintsPage(orders::OrderEditor& editor, orders::PrintKind kind, QW
   left->addWidget(Grid_, 1);
   left->addLayout(totals);
 
-  QGroupBox* panel = MakePanel("Foto selezionata", this);
+  QGroupBox* panel = MakePanel(QCoreApplication::translate("PrintsPage", "Foto selezionata"), this);
   lblFoto_ = new QLabel(panel);
   lblFoto_->setStyleSheet("font-weight: bold;");
   lblFormato_ = new QLabel(panel);
   lblFormato_->setWordWrap(true);
   FormatPicture_ = new TZoomPicture(panel);
   FormatPicture_->setFixedSize(200, 150);
-  btnSelezionaFormato_ = MakeButton("Seleziona formato", panel);
-  btnDecrementa_ = MakeButton("Decrementa", panel);
-  btnIncrementa_ = MakeButton("Incrementa", panel);
+  btnSelezionaFormato_ = MakeButton(QCoreApplication::translate("PrintsPage", "Seleziona formato"), panel);
+  btnDecrementa_ = MakeButton(QCoreApplication::translate("PrintsPage", "Decrementa"), panel);
+  btnIncrementa_ = MakeButton(QCoreApplication::translate("PrintsPage", "Incrementa"), panel);
   btnDecrementa_->setProperty("tag", 0);
   btnIncrementa_->setProperty("tag", 1);
   edCopie_ = new QLineEdit(panel);
   edCopie_->setValidator(new QIntValidator(orders::kMinPrintCopies, orders::kMaxPrintCopies, edCopie_));
   edCopie_->setAlignment(Qt::AlignRight);
   edCopie_->setFixedWidth(60);
-  edCopie_->setAccessibleName("Copie:");
-  btnSalva_ = MakeButton("Salva", panel);
-  btnAnnulla_ = MakeButton("Annulla", panel);
-  auto* copiesLabel = new QLabel("Copie:", panel);
+  edCopie_->setAccessibleName(QCoreApplication::translate("PrintsPage", "Copie:"));
+  btnSalva_ = MakeButton(QCoreApplication::translate("PrintsPage", "Salva"), panel);
+  btnAnnulla_ = MakeButton(QCoreApplication::translate("PrintsPage", "Annulla"), panel);
+  auto* copiesLabel = new QLabel(QCoreApplication::translate("PrintsPage", "Copie:"), panel);
   copiesLabel->setBuddy(edCopie_);
 
   auto* form = new QGridLayout(panel);
   form->addWidget(lblFoto_, 0, 0, 1, 4);
-  form->addWidget(new QLabel("Formato:", panel), 1, 0);
+  form->addWidget(new QLabel(QCoreApplication::translate("PrintsPage", "Formato:"), panel), 1, 0);
   form->addWidget(lblFormato_, 1, 1, 1, 3);
   form->addWidget(FormatPicture_, 2, 0, 1, 4, Qt::AlignHCenter);
   form->addWidget(btnSelezionaFormato_, 3, 0, 1, 4);
@@ -204,7 +209,8 @@ void TPrintsPage::Refresh() {
   btnSalva_->setEnabled(editing || (hasRow && edCopie_->isModified()));
   btnAnnulla_->setEnabled(editing);
 
-  lblFoto_->setText(QStringLiteral("Foto: %1").arg(QString::fromStdString(rows.Get(db::col::kFoto).AsString())));
+  lblFoto_->setText(QCoreApplication::translate("PrintsPage", "Foto: %1")
+                        .arg(QString::fromStdString(rows.Get(db::col::kFoto).AsString())));
   const std::string code = rows.Get(db::col::kCodFormato).AsString();
   const QString name = QString::fromStdString(rows.Get(db::col::kFormato).AsString());
   lblFormato_->setText(code.empty() ? name : QString::fromStdString(code) + "  " + name);

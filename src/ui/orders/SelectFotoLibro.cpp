@@ -3,15 +3,17 @@
 #include "core/db/Columns.h"
 #include "core/db/OrderColumns.h"
 #include "core/orders/FormatSelection.h"
-#include "core/orders/Money.h"
 #include "core/orders/PriceList.h"
+#include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TitleStrip.h"
+#include "ui/app/WindowFormats.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/orders/PageParts.h"
 #include "ui/viewer/PictureBox.h"
 #include "ui/viewer/ZoomFoto.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -45,16 +47,17 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
       Title_(new TTitleStrip(this)), ModelsTable_(new QTableWidget(this)), Image1_(new TPictureBox(this)),
       lblFormato_(new QLabel(this)), lblCodice_(new QLabel(this)), lblPrezzo_(new QLabel(this)),
       lblDescrizione_(new QLabel(this)), lblPagine_(new QLabel(this)), lblFoto_(new QLabel(this)),
-      btnSeleziona_(new QPushButton("Seleziona", this)), btnAnnulla_(new QPushButton("Annulla", this)) {
+      btnSeleziona_(new QPushButton(QCoreApplication::translate("SelectFotoLibro", "Seleziona"), this)),
+      btnAnnulla_(new QPushButton(QCoreApplication::translate("SelectFotoLibro", "Annulla"), this)) {
   setObjectName("TForm_SelectFotoLibro");
-  const QString title = QString::fromStdString(Selection_.Title());
+  const QString title = CoreText(Selection_.Title());
   setWindowTitle(title);
   Title_->SetText(title);
-  auto* header = new TWizardHeader(title, QString::fromStdString(Selection_.Subtitle()), this);
+  auto* header = new TWizardHeader(title, CoreText(Selection_.Subtitle()), this);
 
   ModelsTable_->setObjectName("DBGrid1");
   ModelsTable_->setColumnCount(1);
-  ModelsTable_->setHorizontalHeaderLabels({"Modelli"});
+  ModelsTable_->setHorizontalHeaderLabels({QCoreApplication::translate("SelectFotoLibro", "Modelli")});
   ModelsTable_->horizontalHeader()->setStretchLastSection(true);
   ModelsTable_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   ModelsTable_->horizontalHeader()->setSectionsClickable(false);
@@ -65,7 +68,7 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
   ModelsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ModelsTable_->setTabKeyNavigation(false);
   ModelsTable_->setFixedWidth(230);
-  ModelsTable_->setAccessibleName("Modelli");
+  ModelsTable_->setAccessibleName(QCoreApplication::translate("SelectFotoLibro", "Modelli"));
   connect(ModelsTable_, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int, int) { ListRowChanged(row); });
   connect(ModelsTable_, &QTableWidget::cellDoubleClicked, this, [this] { btnSelezionaClick(); });
@@ -77,7 +80,7 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
   Image1_->setObjectName("Image1");
   Image1_->setMinimumSize(280, 210);
   Image1_->setFocusPolicy(Qt::StrongFocus);
-  Image1_->setAccessibleName("Anteprima");
+  Image1_->setAccessibleName(QCoreApplication::translate("SelectFotoLibro", "Anteprima"));
   Image1_->installEventFilter(this);
   lblCodice_->setObjectName("lblCodice");
   lblPrezzo_->setObjectName("lblPrezzo");
@@ -90,11 +93,11 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
   auto* details = new QFormLayout;
   details->setHorizontalSpacing(12);
   details->setVerticalSpacing(4);
-  details->addRow(BoldLabel("Codice", this), lblCodice_);
-  details->addRow(BoldLabel("Prezzo", this), lblPrezzo_);
+  details->addRow(BoldLabel(QCoreApplication::translate("SelectFotoLibro", "Codice"), this), lblCodice_);
+  details->addRow(BoldLabel(QCoreApplication::translate("SelectFotoLibro", "Prezzo"), this), lblPrezzo_);
   if (Selection_.Mode() == orders::SelectionMode::PhotoBooks) {
-    details->addRow(BoldLabel("Numero Pagine", this), lblPagine_);
-    details->addRow(BoldLabel("Numero foto", this), lblFoto_);
+    details->addRow(BoldLabel(QCoreApplication::translate("SelectFotoLibro", "Numero Pagine"), this), lblPagine_);
+    details->addRow(BoldLabel(QCoreApplication::translate("SelectFotoLibro", "Numero foto"), this), lblFoto_);
   } else {
     lblPagine_->hide();
     lblFoto_->hide();
@@ -178,14 +181,13 @@ void TForm_SelectFotoLibro::ShowCurrent() {
     picture = ListPicture(Selection_.ListPath(), code);
   HasPreview_ = !picture.isNull();
   Image1_->SetPicture(picture);
-  Image1_->SetNote(any ? QString::fromUtf8("Immagine non disponibile.") : QString());
+  Image1_->SetNote(any ? QCoreApplication::translate("SelectFotoLibro", "Immagine non disponibile.") : QString());
   Image1_->setCursor(HasPreview_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
   lblFormato_->setText(any ? Text(table.Get(db::col::kFormato)) : QString());
   lblCodice_->setText(QString::fromStdString(code));
-  lblPrezzo_->setText(any ? QString::fromStdString(orders::FormatEuro(table.Get(db::col::kPrezzo).AsFloat()))
-                          : QString());
+  lblPrezzo_->setText(any ? EuroText(table.Get(db::col::kPrezzo).AsFloat()) : QString());
   lblDescrizione_->setText(Text(table.Get(db::col::kDescrizione)));
-  lblPagine_->setText(any ? Text(table.Get(orders::kPagesField)) : QString());
+  lblPagine_->setText(any ? Text(table.Get("PAGINE")) : QString());
   lblFoto_->setText(any ? Text(table.Get(db::col::kFoto)) : QString());
   btnSeleziona_->setEnabled(Selection_.SelectEnabled());
 }
@@ -210,7 +212,7 @@ void TForm_SelectFotoLibro::btnSelezionaClick() {
   }
   if (!outcome.Message.empty())
     MsgBox({.Caption = "Quorvi",
-            .Text = QString::fromStdString(outcome.Message),
+            .Text = CoreText(outcome.Message),
             .Icon = MsgIcon::Attention,
             .DefaultResult = mrOk,
             .Width = 460});

@@ -1,15 +1,17 @@
 #include "ui/orders/SummaryPage.h"
+#include "ui/app/CoreText.h"
+#include "ui/app/WindowFormats.h"
 #include "ui/orders/OrderConfirmation.h"
 
 #include "core/db/OrderColumns.h"
 #include "core/orders/CustomerTexts.h"
-#include "core/orders/Money.h"
 #include "core/orders/OrderEditor.h"
 #include "core/orders/OrderTexts.h"
 #include "ui/app/ImageLists.h"
 #include "ui/app/InputString.h"
 #include "ui/app/MsgBox.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
@@ -25,16 +27,14 @@ namespace {
 constexpr int kReadyIcon = 6, kNotReadyIcon = 16;
 
 // The summary's own names of the kinds, in the pages' order.
-constexpr std::array<const char*, TSummaryPage::kKinds> kKindCaptions = {"Stampe",          "Foto libro", "Liste",
-                                                                         "Stampe speciali", "Video",      "Accessori"};
+constexpr std::array<const char*, TSummaryPage::kKinds> kKindCaptions = {
+    QT_TRANSLATE_NOOP("SummaryPage", "Stampe"), QT_TRANSLATE_NOOP("SummaryPage", "Foto libro"),
+    QT_TRANSLATE_NOOP("SummaryPage", "Liste"),  QT_TRANSLATE_NOOP("SummaryPage", "Stampe speciali"),
+    QT_TRANSLATE_NOOP("SummaryPage", "Video"),  QT_TRANSLATE_NOOP("SummaryPage", "Accessori")};
 static_assert(TSummaryPage::kKinds == static_cast<int>(db::kItemKinds.size()));
 
 QString Text(const std::string& text) {
   return QString::fromStdString(text);
-}
-
-QString Euro(double amount) {
-  return Text(orders::FormatEuro(amount));
 }
 
 // A framed panel with a bold heading; its body is the returned layout.
@@ -109,13 +109,16 @@ TSummaryPage::TSummaryPage(orders::OrderEditor& editor, QWidget* parent)
 
 QWidget* TSummaryPage::BuildKinds() {
   auto* panel = new QWidget(this);
-  QVBoxLayout* body = Panel(QStringLiteral("Riepilogo Ordine"), panel);
+  QVBoxLayout* body = Panel(QCoreApplication::translate("SummaryPage", "Riepilogo Ordine"), panel);
   auto* table = new QGridLayout;
   table->setHorizontalSpacing(10);
   table->setVerticalSpacing(3);
-  const QStringList titles = {
-      {}, QStringLiteral("Articolo"), QStringLiteral("Quantità"), QStringLiteral("Importo"), QStringLiteral("Stato"),
-      {}};
+  const QStringList titles = {{},
+                              QCoreApplication::translate("SummaryPage", "Articolo"),
+                              QCoreApplication::translate("SummaryPage", "Quantità"),
+                              QCoreApplication::translate("SummaryPage", "Importo"),
+                              QCoreApplication::translate("SummaryPage", "Stato"),
+                              {}};
   for (int column = 0; column < titles.size(); ++column) {
     QLabel* title = BoldLabel(panel, titles[column]);
     title->setWordWrap(false);
@@ -123,7 +126,7 @@ QWidget* TSummaryPage::BuildKinds() {
   }
   for (int kind = 0; kind < kKinds; ++kind) {
     KindRow& row = Rows_[static_cast<size_t>(kind)];
-    const QString caption = QString::fromUtf8(kKindCaptions[static_cast<size_t>(kind)]);
+    const QString caption = QCoreApplication::translate("SummaryPage", kKindCaptions[static_cast<size_t>(kind)]);
     row.Icon = new QLabel(panel);
     row.Icon->setFixedSize(img_16().Size(), img_16().Size());
     row.Caption = Label(panel, caption);
@@ -135,7 +138,8 @@ QWidget* TSummaryPage::BuildKinds() {
     row.Amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row.Status = Label(panel);
     row.Status->setMinimumWidth(150);
-    row.Details = LinkButton(QStringLiteral("Dettagli"), QStringLiteral("Dettagli ") + caption, panel);
+    row.Details = LinkButton(QCoreApplication::translate("SummaryPage", "Dettagli"),
+                             QCoreApplication::translate("SummaryPage", "Dettagli ") + caption, panel);
     const int line = kind + 1;
     table->addWidget(row.Icon, line, 0, Qt::AlignTop);
     table->addWidget(row.Caption, line, 1, Qt::AlignTop);
@@ -152,7 +156,7 @@ QWidget* TSummaryPage::BuildKinds() {
 
 QWidget* TSummaryPage::BuildTotals() {
   auto* panel = new QWidget(this);
-  QVBoxLayout* body = Panel(QStringLiteral("Importi"), panel);
+  QVBoxLayout* body = Panel(QCoreApplication::translate("SummaryPage", "Importi"), panel);
   auto amountRow = [panel](QGridLayout* rows, int line, const QString& caption, bool bold) {
     QLabel* title = bold ? BoldLabel(panel, caption) : Label(panel, caption);
     QLabel* amount = bold ? BoldLabel(panel) : Label(panel);
@@ -163,20 +167,20 @@ QWidget* TSummaryPage::BuildTotals() {
     return amount;
   };
   auto* goods = new QGridLayout;
-  GoodsTotal_ = amountRow(goods, 0, QStringLiteral("Importo totale merce:"), false);
+  GoodsTotal_ = amountRow(goods, 0, QCoreApplication::translate("SummaryPage", "Importo totale merce:"), false);
   CostRows_ = new QWidget(panel);
   auto* costs = new QGridLayout(CostRows_);
   costs->setContentsMargins(0, 0, 0, 0);
-  Shipping_ = amountRow(costs, 0, QStringLiteral("Spese di spedizione"), false);
-  Cash_ = amountRow(costs, 1, QStringLiteral("Spese di contrassegno"), false);
+  Shipping_ = amountRow(costs, 0, QCoreApplication::translate("SummaryPage", "Spese di spedizione"), false);
+  Cash_ = amountRow(costs, 1, QCoreApplication::translate("SummaryPage", "Spese di contrassegno"), false);
   auto* total = new QGridLayout;
-  Total_ = amountRow(total, 0, QStringLiteral("Importo totale ordine:"), true);
+  Total_ = amountRow(total, 0, QCoreApplication::translate("SummaryPage", "Importo totale ordine:"), true);
   for (QGridLayout* rows : {goods, costs, total})
     rows->setColumnStretch(0, 1);
   body->addLayout(goods);
   body->addWidget(CostRows_);
   body->addLayout(total);
-  QLabel* vat = Label(panel, QStringLiteral("Tutti i prezzi indicati sono I.V.A. inclusa"));
+  QLabel* vat = Label(panel, QCoreApplication::translate("SummaryPage", "Tutti i prezzi indicati sono I.V.A. inclusa"));
   vat->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90); font-style: italic;"));
   body->addWidget(vat);
 
@@ -185,9 +189,9 @@ QWidget* TSummaryPage::BuildTotals() {
   mode->setContentsMargins(0, 6, 0, 0);
   Delivery_ = Label(ModePanel_);
   Payment_ = Label(ModePanel_);
-  mode->addWidget(BoldLabel(ModePanel_, QStringLiteral("Consegna:")), 0, 0, Qt::AlignTop);
+  mode->addWidget(BoldLabel(ModePanel_, QCoreApplication::translate("SummaryPage", "Consegna:")), 0, 0, Qt::AlignTop);
   mode->addWidget(Delivery_, 0, 1);
-  mode->addWidget(BoldLabel(ModePanel_, QStringLiteral("Pagamento:")), 1, 0, Qt::AlignTop);
+  mode->addWidget(BoldLabel(ModePanel_, QCoreApplication::translate("SummaryPage", "Pagamento:")), 1, 0, Qt::AlignTop);
   mode->addWidget(Payment_, 1, 1);
   mode->setColumnStretch(1, 1);
   body->addWidget(ModePanel_);
@@ -200,7 +204,7 @@ QWidget* TSummaryPage::BuildCustomer() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
   auto* customer = new QWidget(column);
-  QVBoxLayout* body = Panel(QStringLiteral("Dati personali"), customer);
+  QVBoxLayout* body = Panel(QCoreApplication::translate("SummaryPage", "Dati personali"), customer);
   Name_ = BoldLabel(customer);
   PersonalData_ = Label(customer);
   body->addWidget(Name_);
@@ -208,7 +212,7 @@ QWidget* TSummaryPage::BuildCustomer() {
   layout->addWidget(customer);
 
   DeliveryPanel_ = new QWidget(column);
-  body = Panel(QStringLiteral("Indirizzo di consegna"), DeliveryPanel_);
+  body = Panel(QCoreApplication::translate("SummaryPage", "Indirizzo di consegna"), DeliveryPanel_);
   DeliveryName_ = BoldLabel(DeliveryPanel_);
   DeliveryAddress_ = Label(DeliveryPanel_);
   body->addWidget(DeliveryName_);
@@ -216,7 +220,7 @@ QWidget* TSummaryPage::BuildCustomer() {
   layout->addWidget(DeliveryPanel_);
 
   auto* notice = new QWidget(column);
-  body = Panel(QStringLiteral("Conferma dell'ordine"), notice);
+  body = Panel(QCoreApplication::translate("SummaryPage", "Conferma dell'ordine"), notice);
   MailNotice_ = Label(notice);
   body->addWidget(MailNotice_);
   layout->addWidget(notice);
@@ -225,13 +229,15 @@ QWidget* TSummaryPage::BuildCustomer() {
 
 QWidget* TSummaryPage::BuildNotes() {
   NotePanel_ = new QWidget(this);
-  QVBoxLayout* body = Panel(QStringLiteral("Note del cliente  (max 128 caratteri)"), NotePanel_);
+  QVBoxLayout* body =
+      Panel(QCoreApplication::translate("SummaryPage", "Note del cliente  (max 128 caratteri)"), NotePanel_);
   Note_ = Label(NotePanel_);
   Note_->setMinimumHeight(36);
   Note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Note_->setToolTip(QStringLiteral("Doppio clic per inserire o modificare la nota"));
+  Note_->setToolTip(QCoreApplication::translate("SummaryPage", "Doppio clic per inserire o modificare la nota"));
   Note_->installEventFilter(this);
-  btnNote_ = LinkButton(QStringLiteral("Inserisci"), QStringLiteral("Inserisci nota"), NotePanel_);
+  btnNote_ = LinkButton(QCoreApplication::translate("SummaryPage", "Inserisci"),
+                        QCoreApplication::translate("SummaryPage", "Inserisci nota"), NotePanel_);
   body->addWidget(Note_);
   body->addWidget(btnNote_, 0, Qt::AlignRight);
   connect(btnNote_, &QPushButton::clicked, this, [this] { EditNote(); });
@@ -242,9 +248,9 @@ QWidget* TSummaryPage::BuildButtons() {
   auto* strip = new QWidget(this);
   auto* row = new QHBoxLayout(strip);
   row->setContentsMargins(0, 0, 0, 0);
-  btnGeneralData_ = Button(QStringLiteral("Dati generali"), strip);
-  btnConfirm_ = Button(QStringLiteral("Conferma ordine"), strip);
-  btnPay_ = Button(QStringLiteral("Paga"), strip);
+  btnGeneralData_ = Button(QCoreApplication::translate("SummaryPage", "Dati generali"), strip);
+  btnConfirm_ = Button(QCoreApplication::translate("SummaryPage", "Conferma ordine"), strip);
+  btnPay_ = Button(QCoreApplication::translate("SummaryPage", "Paga"), strip);
   btnConfirm_->setIcon(img_32().Icon(9));
   btnConfirm_->setStyleSheet(QStringLiteral("font-weight: bold; padding: 6px 14px;"));
   btnPay_->setStyleSheet(QStringLiteral("font-weight: bold; padding: 6px 14px;"));
@@ -293,7 +299,7 @@ void TSummaryPage::ShowKinds() {
     case orders::kPagePrints: ready = orders::PrintsReadiness(order); break;
     case orders::kPagePhotoBook: ready = editor.Book().Status(); break;
     case orders::kPagePhotoLists:
-      ready = orders::PhotoListReadiness(order, editor.Session().Context().PhotoListCount);
+      ready = orders::PhotoListReadiness(order, editor.Session().Context().PhotoListCount, &editor.Session().Prompts());
       break;
     case orders::kPageSpecial: ready = orders::SpecialReadiness(order); break;
     case orders::kPageVideos: ready = orders::VideoReadiness(order); break;
@@ -304,31 +310,32 @@ void TSummaryPage::ShowKinds() {
         kind == orders::kPagePhotoBook ? editor.Book().HasBook() : order.Get(info.CountColumn).AsInteger() > 0;
     if (ordered) {
       row.Icon->setPixmap(img_16().Pixmap(ready.Ready ? kReadyIcon : kNotReadyIcon, devicePixelRatioF()));
-      row.Icon->setToolTip(ready.Ready ? QStringLiteral("Pronto") : QStringLiteral("Non pronto"));
+      row.Icon->setToolTip(ready.Ready ? QCoreApplication::translate("SummaryPage", "Pronto")
+                                       : QCoreApplication::translate("SummaryPage", "Non pronto"));
     } else {
       row.Icon->clear();
       row.Icon->setToolTip(QString());
     }
-    row.Status->setText(ordered ? Text(ready.Text) : QString());
+    row.Status->setText(ordered ? CoreText(ready.Text) : QString());
     row.Status->setStyleSheet(ready.Ready ? QStringLiteral("color: rgb(20, 120, 40);")
                                           : QStringLiteral("color: rgb(170, 30, 30);"));
     row.Count->setText(QString::number(order.Get(info.CountColumn).AsInteger()));
-    row.Amount->setText(info.AmountColumn ? Euro(order.Get(info.AmountColumn).AsFloat()) : QString());
+    row.Amount->setText(info.AmountColumn ? EuroText(order.Get(info.AmountColumn).AsFloat()) : QString());
   }
 }
 
 void TSummaryPage::ShowTotals() {
   const db::DataSet& order = Editor().Session().Ordini();
   const db::OrderMode mode = Editor().Session().State().FormOrderMode;
-  GoodsTotal_->setText(Euro(order.Get(db::col::kImportoTotale).AsFloat()));
-  Shipping_->setText(Euro(order.Get(db::col::kShippingCost).AsFloat()));
-  Cash_->setText(Euro(order.Get(db::col::kPayCash).AsFloat()));
-  Total_->setText(Euro(order.Get(db::col::kTotaleSpese).AsFloat()));
+  GoodsTotal_->setText(EuroText(order.Get(db::col::kImportoTotale).AsFloat()));
+  Shipping_->setText(EuroText(order.Get(db::col::kShippingCost).AsFloat()));
+  Cash_->setText(EuroText(order.Get(db::col::kPayCash).AsFloat()));
+  Total_->setText(EuroText(order.Get(db::col::kTotaleSpese).AsFloat()));
   CostRows_->setVisible(mode.IsChoice());
   ModePanel_->setVisible(mode.IsChoice());
   const orders::DeliveryMode& info = orders::ModeInfo(mode);
-  Delivery_->setText(QString::fromUtf8(info.DeliveryText));
-  Payment_->setText(QString::fromUtf8(info.PaymentText));
+  Delivery_->setText(CoreText(info.DeliveryText));
+  Payment_->setText(CoreText(info.PaymentText));
 }
 
 void TSummaryPage::SetSchoolChoices(bool print, bool mail) {
@@ -341,19 +348,24 @@ void TSummaryPage::ShowMailNotice() {
   orders::OrderSession& session = Editor().Session();
   const std::string email = orders::ReadCustomerTexts(session.Anagrafica()).Email;
   QStringList lines;
-  lines << QString::fromUtf8("Una copia dell'ordine in formato PDF sarà salvata nella cartella:\n%1")
+  lines << QCoreApplication::translate("SummaryPage",
+                                       "Una copia dell'ordine in formato PDF sarà salvata nella cartella:\n%1")
                .arg(QString::fromStdString(session.Context().OrdersFolder.string()));
   if (session.State().FormOrderMode.IsChoice()) {
-    lines << QString::fromUtf8("Dopo la conferma dell’ordine riceverà sulla sua casella di posta elettronica:")
-          << QStringLiteral(" ") + Text(email) << Text(Editor().Summary().MailNoticeLine());
+    lines << QCoreApplication::translate(
+                 "SummaryPage", "Dopo la conferma dell’ordine riceverà sulla sua casella di posta elettronica:")
+          << QStringLiteral(" ") + Text(email) << CoreText(Editor().Summary().MailNoticeLine());
   } else {
-    lines << QStringLiteral("Una copia cartacea dell'ordine dovrà essere consegnata alla scuola per procedere con la "
-                            "stampa delle foto.");
+    lines << QCoreApplication::translate(
+        "SummaryPage", "Una copia cartacea dell'ordine dovrà essere consegnata alla scuola per procedere con la "
+                       "stampa delle foto.");
     if (SchoolPrint_)
-      lines << QString::fromUtf8("Una copia dell'ordine verrà stampata sulla stampante predefinita");
+      lines << QCoreApplication::translate("SummaryPage",
+                                           "Una copia dell'ordine verrà stampata sulla stampante predefinita");
     if (SchoolMail_)
-      lines << QString::fromUtf8("Una copia dell'ordine verrà inviata come allegato sulla tua casella di posta "
-                                 "elettronica:")
+      lines << QCoreApplication::translate(
+                   "SummaryPage", "Una copia dell'ordine verrà inviata come allegato sulla tua casella di posta "
+                                  "elettronica:")
             << Text(email);
   }
   MailNotice_->setText(lines.join('\n'));

@@ -5,6 +5,7 @@
 #include "core/orders/OrderEditor.h"
 #include "ui/orders/PageParts.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,20 +16,21 @@ namespace quorvi::ui {
 
 namespace {
 
-constexpr const char* kNoteText = "Specificare i dati per la personalizzazione dei DVD ove previsto\r\nEs.: Nome "
-                                  "bambino/a, Per video di prima comunione";
-constexpr const char* kNoteTitle = "Note per la personalizzazione -  ";
+constexpr const char* kNoteText =
+    QT_TRANSLATE_NOOP("VideoPage", "Specificare i dati per la personalizzazione dei DVD ove previsto\r\nEs.: Nome "
+                                   "bambino/a, Per video di prima comunione");
+constexpr const char* kNoteTitle = QT_TRANSLATE_NOOP("VideoPage", "Note per la personalizzazione -  ");
 
 ItemListSetup VideoSetup() {
-  return {{{db::col::kServizio, "Servizio", 70},
-           {db::col::kDescrizione, "Descrizione", 260},
-           {db::col::kPrezzo, "Prezzo", 80, ColumnKind::Money}},
-          {{db::col::kServizio, "Servizio", 70},
-           {db::col::kPrezzo, "Prezzo", 80, ColumnKind::Money},
-           {db::col::kNumeroCopie, "Quantità", 70, ColumnKind::Integer},
-           {db::col::kImporto, "Importo", 80, ColumnKind::Money}},
-          "Video disponibili",
-          "Video dell'ordine",
+  return {{{db::col::kServizio, QCoreApplication::translate("VideoPage", "Servizio"), 70},
+           {db::col::kDescrizione, QCoreApplication::translate("VideoPage", "Descrizione"), 260},
+           {db::col::kPrezzo, QCoreApplication::translate("VideoPage", "Prezzo"), 80, ColumnKind::Money}},
+          {{db::col::kServizio, QCoreApplication::translate("VideoPage", "Servizio"), 70},
+           {db::col::kPrezzo, QCoreApplication::translate("VideoPage", "Prezzo"), 80, ColumnKind::Money},
+           {db::col::kNumeroCopie, QCoreApplication::translate("VideoPage", "Quantità"), 70, ColumnKind::Integer},
+           {db::col::kImporto, QCoreApplication::translate("VideoPage", "Importo"), 80, ColumnKind::Money}},
+          QCoreApplication::translate("VideoPage", "Video disponibili"),
+          QCoreApplication::translate("VideoPage", "Video dell'ordine"),
           {},
           {},
           db::col::kTotVideo,
@@ -40,18 +42,18 @@ ItemListSetup VideoSetup() {
 TVideoPage::TVideoPage(orders::OrderEditor& editor, QWidget* parent)
     : TItemListPage(editor, orders::kPageVideos, editor.Session().Video(), VideoSetup(), parent) {
   setObjectName("TabVideo");
-  setAccessibleName("Video");
+  setAccessibleName(QCoreApplication::translate("VideoPage", "Video"));
   btnDecrementa_->setProperty("tag", 0);
   btnIncrementa_->setProperty("tag", 1);
 
-  NotePanel_ = MakePanel(kNoteTitle, this);
-  auto* noteText = new QLabel(QString::fromUtf8(kNoteText).remove('\r'), NotePanel_);
+  NotePanel_ = MakePanel(QCoreApplication::translate("VideoPage", kNoteTitle), this);
+  auto* noteText = new QLabel(QCoreApplication::translate("VideoPage", kNoteText).remove('\r'), NotePanel_);
   noteText->setWordWrap(true);
   edNote_ = new QLineEdit(NotePanel_);
   edNote_->setMaxLength(128);
-  edNote_->setAccessibleName("Note per la personalizzazione");
-  btnSalva_ = MakeButton("Salva", NotePanel_);
-  btnAnnulla_ = MakeButton("Annulla", NotePanel_);
+  edNote_->setAccessibleName(QCoreApplication::translate("VideoPage", "Note per la personalizzazione"));
+  btnSalva_ = MakeButton(QCoreApplication::translate("VideoPage", "Salva"), NotePanel_);
+  btnAnnulla_ = MakeButton(QCoreApplication::translate("VideoPage", "Annulla"), NotePanel_);
   auto* note = new QVBoxLayout(NotePanel_);
   note->addWidget(noteText);
   note->addWidget(edNote_);
@@ -80,7 +82,8 @@ void TVideoPage::Refresh() {
   NotePanel_->setEnabled(hasRow);
   btnSalva_->setEnabled(editing);
   btnAnnulla_->setEnabled(editing);
-  NotePanel_->setTitle(QString::fromUtf8(kNoteTitle) + QString::fromStdString(rows.Get(db::col::kServizio).AsString()));
+  NotePanel_->setTitle(QCoreApplication::translate("VideoPage", kNoteTitle) +
+                       QString::fromStdString(rows.Get(db::col::kServizio).AsString()));
   const QString note = QString::fromStdString(rows.Get(db::col::kNote).AsString());
   if (edNote_->text() != note)
     edNote_->setText(note);

@@ -17,12 +17,14 @@ namespace quorvi::ui {
 TForm_DownPreview::TForm_DownPreview(TServiceDownload download, QWidget* parent)
     : TLocalizedForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       Download_(std::move(download)), ProgressBar_(new QProgressBar(this)), Label2_(new QLabel(this)),
-      btnAnnulla_(new QPushButton("Annulla", this)) {
+      btnAnnulla_(new QPushButton(QCoreApplication::translate("DownPreview", "Annulla"), this)) {
   setObjectName("TForm_DownPreview");
   setWindowTitle("Quorvi");
   auto* header = new TWizardHeader(
-      "Download del servizio selezionato",
-      QString::fromUtf8("Attendere che il servizio venga scaricato, potrebbero essere necessari alcuni minuti"), this);
+      QCoreApplication::translate("DownPreview", "Download del servizio selezionato"),
+      QCoreApplication::translate(
+          "DownPreview", "Attendere che il servizio venga scaricato, potrebbero essere necessari alcuni minuti"),
+      this);
   ProgressBar_->setObjectName("ProgressBar");
   ProgressBar_->setRange(0, kProgressMax);
   ProgressBar_->setValue(0);

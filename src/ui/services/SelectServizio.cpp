@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/customer/ServiceDownload.h"
+#include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/services/DownPreview.h"
@@ -25,21 +26,26 @@ namespace {
 
 constexpr int kCodeLength = 8;
 
-const char* const kInstructions =
+const char* const kInstructions = QT_TRANSLATE_NOOP(
+    "SelectServizio",
     "Scegliere il servizio da visionare dall'elenco sottostante e cliccare su “Seleziona”.\n\n"
     "Se il servizio non è presente nell'elenco ma si è già in possesso del codice di attivazione, inserirlo nel "
-    "campo sottostante per attivare la visualizzazione.";
+    "campo sottostante per attivare la visualizzazione.");
 
 QString RedownloadQuestion(const QString& serviceFolder) {
-  return QString::fromUtf8("A T T E N Z I O N E! \n\nSi è scelto di riscaricare il servizio: \n- ") + serviceFolder +
-         "\n" + "Tutti i provini visualizzati saranno rimossi!" + "\n\n" + "Procedere comunque?";
+  return QCoreApplication::translate("SelectServizio",
+                                     "A T T E N Z I O N E! \n\nSi è scelto di riscaricare il servizio: \n- ") +
+         serviceFolder + "\n" +
+         QCoreApplication::translate("SelectServizio", "Tutti i provini visualizzati saranno rimossi!") + "\n\n" +
+         QCoreApplication::translate("SelectServizio", "Procedere comunque?");
 }
 
-const char* const kRestartNotice =
-    "A T T E N Z I O N E! \n\nÈ necessario riavviare Quorvi per rendere effettive le modifiche!";
+const char* const kRestartNotice = QT_TRANSLATE_NOOP(
+    "SelectServizio", "A T T E N Z I O N E! \n\nÈ necessario riavviare Quorvi per rendere effettive le modifiche!");
 
-const char* const kServiceCodeRefused = "Il codice del servizio non è valido oppure il server non è raggiungibile: "
-                                        "controlla il codice e la connessione a internet.";
+const char* const kServiceCodeRefused =
+    QT_TRANSLATE_NOOP("SelectServizio", "Il codice del servizio non è valido oppure il server non è raggiungibile: "
+                                        "controlla il codice e la connessione a internet.");
 
 QTableWidgetItem* Cell(const QString& text) {
   auto* item = new QTableWidgetItem(text);
@@ -59,20 +65,22 @@ TForm_SelectServizio::TForm_SelectServizio(app::AppContext& context, bool cancel
     : TLocalizedForm(parent), Context_(context), CancelAllowed_(cancelAllowed),
       DeleteFavourites_(std::move(deleteFavourites)), OpenCodeRequest_(std::move(openCodeRequest)),
       StringGrid_(new QTableWidget(this)), Edit1_(new QLineEdit(this)),
-      btnSelectServizio_(new QPushButton("Seleziona", this)), btnAnnulla_(new QPushButton("Annulla", this)),
-      btnReDownServizio_(new QPushButton("Riscarica", this)),
-      btnScaricaServizio_(new QPushButton("Attiva servizio", this)),
-      PhxLabel1_(new QPushButton("richiedilo adesso!", this)) {
+      btnSelectServizio_(new QPushButton(QCoreApplication::translate("SelectServizio", "Seleziona"), this)),
+      btnAnnulla_(new QPushButton(QCoreApplication::translate("SelectServizio", "Annulla"), this)),
+      btnReDownServizio_(new QPushButton(QCoreApplication::translate("SelectServizio", "Riscarica"), this)),
+      btnScaricaServizio_(new QPushButton(QCoreApplication::translate("SelectServizio", "Attiva servizio"), this)),
+      PhxLabel1_(new QPushButton(QCoreApplication::translate("SelectServizio", "richiedilo adesso!"), this)) {
   setObjectName("TForm_SelectServizio");
-  setWindowTitle("Seleziona servizio");
+  setWindowTitle(QCoreApplication::translate("SelectServizio", "Seleziona servizio"));
 
-  auto* header = new TWizardHeader("Seleziona un servizio", {}, this);
-  auto* instructions = new QLabel(QString::fromUtf8(kInstructions), this);
+  auto* header = new TWizardHeader(QCoreApplication::translate("SelectServizio", "Seleziona un servizio"), {}, this);
+  auto* instructions = new QLabel(QCoreApplication::translate("SelectServizio", kInstructions), this);
   instructions->setWordWrap(true);
 
   StringGrid_->setObjectName("StringGrid");
   StringGrid_->setColumnCount(3);
-  StringGrid_->setHorizontalHeaderLabels({"", "Servizio", "Codice"});
+  StringGrid_->setHorizontalHeaderLabels({"", QCoreApplication::translate("SelectServizio", "Servizio"),
+                                          QCoreApplication::translate("SelectServizio", "Codice")});
   StringGrid_->verticalHeader()->hide();
   StringGrid_->verticalHeader()->setDefaultSectionSize(20);
   StringGrid_->horizontalHeader()->setHighlightSections(false);
@@ -96,7 +104,7 @@ TForm_SelectServizio::TForm_SelectServizio(app::AppContext& context, bool cancel
       btnSelectServizioClick();
   });
 
-  auto* codeLabel = new QLabel("Codice servizio:", this);
+  auto* codeLabel = new QLabel(QCoreApplication::translate("SelectServizio", "Codice servizio:"), this);
   Edit1_->setObjectName("Edit1");
   Edit1_->setMaxLength(kCodeLength);
   codeLabel->setBuddy(Edit1_);
@@ -109,7 +117,8 @@ TForm_SelectServizio::TForm_SelectServizio(app::AppContext& context, bool cancel
     Edit1_->setCursorPosition(cursor);
   });
 
-  auto* requestLabel = new QLabel("Se non sei in possesso del codice di attivazione ", this);
+  auto* requestLabel = new QLabel(
+      QCoreApplication::translate("SelectServizio", "Se non sei in possesso del codice di attivazione "), this);
   PhxLabel1_->setObjectName("PhxLabel1");
   PhxLabel1_->setFlat(true);
   PhxLabel1_->setCursor(Qt::PointingHandCursor);
@@ -233,13 +242,9 @@ void TForm_SelectServizio::reject() {
   done(customer::kServiceUnchanged);
 }
 
-void TForm_SelectServizio::ShowError(const std::string& error) {
-  if (!error.empty())
-    MsgBox({.Caption = "Quorvi",
-            .Text = QString::fromStdString(error),
-            .Icon = MsgIcon::Error,
-            .DefaultResult = mrOk,
-            .Width = 300});
+void TForm_SelectServizio::ShowError(const QString& error) {
+  if (!error.isEmpty())
+    MsgBox({.Caption = "Quorvi", .Text = error, .Icon = MsgIcon::Error, .DefaultResult = mrOk, .Width = 300});
 }
 
 void TForm_SelectServizio::btnSelectServizioClick() {
@@ -255,7 +260,7 @@ void TForm_SelectServizio::btnSelectServizioClick() {
       return outcome.Result == customer::kServiceChosen;
     });
   }
-  ShowError(outcome.Error);
+  ShowError(CoreText(outcome.Error));
   done(outcome.Result);
 }
 
@@ -267,7 +272,9 @@ void TForm_SelectServizio::btnScaricaServizioClick() {
                       });
   const customer::Outcome outcome = customer::ActivateService(Context_, code.toStdString());
   // A code already listed is left alone; any other failure needs a word.
-  ShowError(outcome || listed || !outcome.Error.empty() ? outcome.Error : kServiceCodeRefused);
+  ShowError(outcome || listed || !outcome.Error.empty()
+                ? CoreText(outcome.Error)
+                : QCoreApplication::translate("SelectServizio", kServiceCodeRefused));
   FillGrid();
 }
 
@@ -291,11 +298,11 @@ void TForm_SelectServizio::btnReDownServizioClick() {
     outcome = customer::RedownloadService(Context_, index, DeleteFavourites_, hooks);
     return outcome.Result != customer::kServiceUnchanged;
   });
-  ShowError(outcome.Error);
+  ShowError(CoreText(outcome.Error));
   if (outcome.Result != customer::kServiceRestart)
     return;
   MsgBox({.Caption = "Quorvi",
-          .Text = QString::fromUtf8(kRestartNotice),
+          .Text = QCoreApplication::translate("SelectServizio", kRestartNotice),
           .Icon = MsgIcon::Attention,
           .DefaultResult = mrOk,
           .Width = 320});

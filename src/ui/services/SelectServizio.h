@@ -50,7 +50,7 @@ private:
   void btnSelectServizioClick();
   void btnScaricaServizioClick();
   void btnReDownServizioClick();
-  void ShowError(const std::string& error);
+  void ShowError(const QString& error);
 
   app::AppContext& Context_;
   bool CancelAllowed_;

@@ -2,6 +2,7 @@
 
 #include "core/db/Columns.h"
 #include "core/db/FavouriteColumns.h"
+#include <QCoreApplication>
 
 #include <array>
 
@@ -10,12 +11,16 @@ namespace quorvi::ui {
 namespace {
 
 constexpr std::array<FavouriteColumn, 6> kPanelColumns = {{
-    {db::col::kServizio, "Servizio", 58, FavouriteCell::Text},
-    {db::col::kFoto, "Foto", 45, FavouriteCell::Text},
-    {db::col::kStampaIn, "O", 12, FavouriteCell::Flag, 0, "In ordine per la stampa"},
-    {db::col::kFotoLibroIn, db::col::kFotoLibroIn, 12, FavouriteCell::Flag, 1, "Aggiunta al foto libro"},
-    {db::col::kListaIn, db::col::kListaIn, 12, FavouriteCell::Flag, 2, "Aggiunta alla lista per la stampa"},
-    {db::col::kSpecialeIn, db::col::kSpecialeIn, 12, FavouriteCell::Flag, 3, "Aggiunta a stampe speciali"},
+    {db::col::kServizio, QT_TRANSLATE_NOOP("FavouritesModel", "Servizio"), 58, FavouriteCell::Text},
+    {db::col::kFoto, QT_TRANSLATE_NOOP("FavouritesModel", "Foto"), 45, FavouriteCell::Text},
+    {db::col::kStampaIn, "O", 12, FavouriteCell::Flag, 0,
+     QT_TRANSLATE_NOOP("FavouritesModel", "In ordine per la stampa")},
+    {db::col::kFotoLibroIn, db::col::kFotoLibroIn, 12, FavouriteCell::Flag, 1,
+     QT_TRANSLATE_NOOP("FavouritesModel", "Aggiunta al foto libro")},
+    {db::col::kListaIn, db::col::kListaIn, 12, FavouriteCell::Flag, 2,
+     QT_TRANSLATE_NOOP("FavouritesModel", "Aggiunta alla lista per la stampa")},
+    {db::col::kSpecialeIn, db::col::kSpecialeIn, 12, FavouriteCell::Flag, 3,
+     QT_TRANSLATE_NOOP("FavouritesModel", "Aggiunta a stampe speciali")},
 }};
 
 constexpr std::array<FavouriteColumn, 7> kZoomColumns = {{
@@ -123,7 +128,7 @@ QVariant TFavouritesModel::data(const QModelIndex& index, int role) const {
   }
   case Qt::ToolTipRole:
     if (column.Kind == FavouriteCell::Flag && FieldSet(index.row(), index.column()))
-      return QString::fromUtf8(column.Hint);
+      return QCoreApplication::translate("FavouritesModel", column.Hint);
     return {};
   case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
   default: return {};
@@ -135,9 +140,9 @@ QVariant TFavouritesModel::headerData(int section, Qt::Orientation orientation, 
     return {};
   const FavouriteColumn& column = Column(section);
   if (role == Qt::DisplayRole && column.Kind == FavouriteCell::Text)
-    return QString::fromUtf8(column.Title);
+    return QCoreApplication::translate("FavouritesModel", column.Title);
   if (role == Qt::ToolTipRole && column.Hint)
-    return QString::fromUtf8(column.Hint);
+    return QCoreApplication::translate("FavouritesModel", column.Hint);
   return {};
 }
 

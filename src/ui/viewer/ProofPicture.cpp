@@ -2,6 +2,8 @@
 
 #include "core/viewer/ProofImage.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 namespace quorvi::ui {
@@ -22,7 +24,7 @@ TProofPicture LoadProofPicture(const std::filesystem::path& proofsFolder, const 
       return {};
   } catch (const std::exception& error) {
     qWarning("Foto %s non leggibile: %s", proofKey.c_str(), error.what());
-    return {QImage(), QString::fromUtf8("Impossibile leggere l'immagine della foto.")};
+    return {QImage(), QCoreApplication::translate("ProofPicture", "Impossibile leggere l'immagine della foto.")};
   }
   return {ToQImage(std::move(image)), {}};
 }

@@ -1,5 +1,6 @@
 #include "ui/viewer/ProvinoControl.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -12,8 +13,12 @@
 namespace quorvi::ui {
 
 namespace {
-const QString kUnreadableProof = QString::fromUtf8("Impossibile leggere l'immagine della foto.");
-const QString kDamagedPackage = QString::fromUtf8("Il file dei provini del servizio è danneggiato.");
+QString UnreadableProof() {
+  return QCoreApplication::translate("ProvinoControl", "Impossibile leggere l'immagine della foto.");
+}
+QString DamagedPackage() {
+  return QCoreApplication::translate("ProvinoControl", "Il file dei provini del servizio è danneggiato.");
+}
 } // namespace
 
 TProvinoFit FitProvino(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight) {
@@ -77,7 +82,7 @@ template <typename Load> void TProvinoControl::Install(Load load) {
     Manager_ = load();
   } catch (const std::exception& error) {
     Manager_.Clear();
-    ShowProblem(kDamagedPackage, error.what());
+    ShowProblem(DamagedPackage(), error.what());
     return;
   }
   Manager_.Sort();
@@ -136,9 +141,9 @@ template <typename Action> void TProvinoControl::Guarded(Action action) {
   try {
     action();
   } catch (const std::exception& error) {
-    ShowProblem(kUnreadableProof, error.what());
+    ShowProblem(UnreadableProof(), error.what());
   } catch (...) {
-    ShowProblem(kUnreadableProof, "");
+    ShowProblem(UnreadableProof(), "");
   }
 }
 

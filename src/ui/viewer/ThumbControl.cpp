@@ -22,12 +22,19 @@ using viewer::TThreadedImage;
 
 namespace {
 
-const QString kUnknownCaption = QStringLiteral("Sconosciuto");
-const QString kNoService = QString::fromUtf8("Nessun servizio aperto.\n\nPer vedere le foto fai doppio clic qui oppure "
-                                             "scegli \"Apri servizio\".");
-const QString kDamagedPackage =
-    QString::fromUtf8("Le anteprime del servizio non si possono leggere: il file è danneggiato.\n\n"
-                      "Scaricare di nuovo il servizio con \"Riscarica\".");
+QString UnknownCaption() {
+  return QCoreApplication::translate("ThumbControl", "Sconosciuto");
+}
+QString NoService() {
+  return QCoreApplication::translate("ThumbControl",
+                                     "Nessun servizio aperto.\n\nPer vedere le foto fai doppio clic qui oppure "
+                                     "scegli \"Apri servizio\".");
+}
+QString DamagedPackage() {
+  return QCoreApplication::translate("ThumbControl",
+                                     "Le anteprime del servizio non si possono leggere: il file è danneggiato.\n\n"
+                                     "Scaricare di nuovo il servizio con \"Riscarica\".");
+}
 
 struct TFrameColours {
   QColor OuterLight, OuterDark, Middle, InnerLight, InnerDark, Band;
@@ -122,7 +129,7 @@ void TThumbControl::Rescan() {
   if (Damaged_) {
     viewport()->update();
     MsgBox({.Caption = QStringLiteral("Quorvi"),
-            .Text = kDamagedPackage,
+            .Text = DamagedPackage(),
             .Icon = MsgIcon::Error,
             .DefaultResult = mrOk,
             .Height = 150,
@@ -282,7 +289,7 @@ void TThumbControl::paintEvent(QPaintEvent* event) {
   if (Damaged_ || !Preview_) {
     painter.setPen(QColor(230, 230, 230));
     painter.drawText(viewport()->rect().adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap,
-                     Damaged_ ? kDamagedPackage : kNoService);
+                     Damaged_ ? DamagedPackage() : NoService());
   }
 }
 
@@ -307,7 +314,7 @@ void TThumbControl::PaintItem(QPainter& painter, TThreadedImage& item, bool acti
   font.setBold(active);
   painter.setFont(font);
   const QFontMetrics metrics(font);
-  const QString full = item.Caption().empty() ? kUnknownCaption : QString::fromStdString(item.Caption());
+  const QString full = item.Caption().empty() ? UnknownCaption() : QString::fromStdString(item.Caption());
   const std::u16string shortened = ShortenCaption(full.toStdU16String(), width, [&](const std::u16string& s) {
     return metrics.horizontalAdvance(QString::fromStdU16String(s));
   });

@@ -3,6 +3,7 @@
 #include "core/viewer/Thumbnail.h"
 #include "ui/app/FontFinder.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -20,14 +21,14 @@ TForm_ZoomFoto::TForm_ZoomFoto(QWidget* parent)
   setFixedSize(600, 600);
   CloseButton_->setObjectName("btnViewImage1");
   CloseButton_->setText(QString::fromUtf8("✕"));
-  CloseButton_->setToolTip("Chiudi");
+  CloseButton_->setToolTip(QCoreApplication::translate("ZoomFoto", "Chiudi"));
   CloseButton_->setGeometry(width() - 30, 6, 24, 24);
   connect(CloseButton_, &QToolButton::clicked, this, &QDialog::accept);
 }
 
 void TForm_ZoomFoto::SetPicture(const QImage& picture, const QString& note) {
   Picture_ = picture;
-  Note_ = note.isEmpty() ? QString::fromUtf8("Immagine non disponibile.") : note;
+  Note_ = note.isEmpty() ? QCoreApplication::translate("ZoomFoto", "Immagine non disponibile.") : note;
   update();
 }
 

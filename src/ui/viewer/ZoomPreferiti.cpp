@@ -11,6 +11,7 @@
 #include "ui/viewer/PictureBox.h"
 #include "ui/viewer/ProofPicture.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -55,21 +56,24 @@ QString Field(const db::DataSet& data, std::string_view name) {
 
 TForm_ZoomPreferiti::TForm_ZoomPreferiti(QWidget* parent, db::Tdm_Main* dm, std::filesystem::path proofsFolder)
     : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Dm_(dm), ProofsFolder_(std::move(proofsFolder)),
-      LabelPattern_(QStringLiteral("Servizio: %1   -   Foto: %2")),
+      LabelPattern_(QCoreApplication::translate("ZoomPreferiti", "Servizio: %1   -   Foto: %2")),
       CheckAllImage_(dm ? dm->CheckAllState() : db::kAllChecked), Header_(new TTitleStrip(this)),
       Label1_(new QLabel(Header_)),
-      btnOpenOrdine_(HeaderButton("btnOpenOrdine", QStringLiteral("Crea Nuovo Ordine"), tiOrderNew, Header_)),
-      CloseButton_(HeaderButton("btnViewImage1", QStringLiteral("Chiudi"), tiExit, Header_)),
+      btnOpenOrdine_(HeaderButton("btnOpenOrdine", QCoreApplication::translate("ZoomPreferiti", "Crea Nuovo Ordine"),
+                                  tiOrderNew, Header_)),
+      CloseButton_(
+          HeaderButton("btnViewImage1", QCoreApplication::translate("ZoomPreferiti", "Chiudi"), tiExit, Header_)),
       Image1_(new TPictureBox(this)), PhxPanel10_(BuildSidePanel()) {
   setObjectName("TForm_ZoomPreferiti");
   Header_->setFixedHeight(kHeaderHeight);
-  Header_->SetText(QStringLiteral("Visualizzatore Preferite"));
+  Header_->SetText(QCoreApplication::translate("ZoomPreferiti", "Visualizzatore Preferite"));
   Label1_->setObjectName("Label1");
   Label1_->setFont(FindFont("Tahoma,Arial,Liberation Sans", 14, true));
   QPalette labelColours = Label1_->palette();
   labelColours.setColor(QPalette::WindowText, Qt::white);
   Label1_->setPalette(labelColours);
-  btnOpenOrdine_->setToolTip(QString::fromUtf8("Apre l'ordine se già creato o ne crea uno nuovo"));
+  btnOpenOrdine_->setToolTip(
+      QCoreApplication::translate("ZoomPreferiti", "Apre l'ordine se già creato o ne crea uno nuovo"));
   btnOpenOrdine_->hide();
 
   auto* buttons = new QHBoxLayout(Header_);
@@ -116,14 +120,15 @@ QWidget* TForm_ZoomPreferiti::BuildSidePanel() {
                         FavouritesGrid_->verticalScrollBar()->sizeHint().width() + 2 * FavouritesGrid_->frameWidth();
   FavouritesGrid_->setFixedWidth(gridWidth);
 
-  auto* caption = new QLabel(QStringLiteral("Seleziona"), panel);
+  auto* caption = new QLabel(QCoreApplication::translate("ZoomPreferiti", "Seleziona"), panel);
   caption->setFont(FindFont("Tahoma,Arial,Liberation Sans", 12, true));
-  btnCheckUnCheck_ = new QPushButton(QStringLiteral("Attiva"), panel);
+  btnCheckUnCheck_ = new QPushButton(QCoreApplication::translate("ZoomPreferiti", "Attiva"), panel);
   btnCheckUnCheck_->setObjectName("btnCheckUnCheck");
-  btnCheckUnCheck_->setToolTip(QStringLiteral("Seleziona / Deseleziona la foto attiva"));
-  btnCheckUnCheckAll_ = new QPushButton(QStringLiteral("Tutte"), panel);
+  btnCheckUnCheck_->setToolTip(QCoreApplication::translate("ZoomPreferiti", "Seleziona / Deseleziona la foto attiva"));
+  btnCheckUnCheckAll_ = new QPushButton(QCoreApplication::translate("ZoomPreferiti", "Tutte"), panel);
   btnCheckUnCheckAll_->setObjectName("btnCheckUnCheckAll");
-  btnCheckUnCheckAll_->setToolTip(QStringLiteral("Seleziona / Deseleziona tutte le foto"));
+  btnCheckUnCheckAll_->setToolTip(
+      QCoreApplication::translate("ZoomPreferiti", "Seleziona / Deseleziona tutte le foto"));
   for (auto* button : {btnCheckUnCheck_, btnCheckUnCheckAll_}) {
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::NoFocus);
@@ -146,10 +151,11 @@ QWidget* TForm_ZoomPreferiti::BuildSidePanel() {
 
 void TForm_ZoomPreferiti::SetupFavourites(int width, int height, bool hasOpenOrder) {
   FavouritesMode_ = true;
-  btnOpenOrdine_->setText(hasOpenOrder ? QStringLiteral("Modifica Ordine") : QStringLiteral("Crea Nuovo Ordine"));
+  btnOpenOrdine_->setText(hasOpenOrder ? QCoreApplication::translate("ZoomPreferiti", "Modifica Ordine")
+                                       : QCoreApplication::translate("ZoomPreferiti", "Crea Nuovo Ordine"));
   btnOpenOrdine_->setIcon(ToolbarIcons().Icon(hasOpenOrder ? tiOrderEdit : tiOrderNew));
   btnOpenOrdine_->show();
-  LabelPattern_ = QStringLiteral("(Foto %1 di %2) - Servizio: %3   -   Foto: %4");
+  LabelPattern_ = QCoreApplication::translate("ZoomPreferiti", "(Foto %1 di %2) - Servizio: %3   -   Foto: %4");
   if (Dm_) {
     db::DataSet& favourites = Dm_->SQLPreferite();
     FavouritesGrid_->SetDataSet(&favourites);
@@ -169,7 +175,8 @@ void TForm_ZoomPreferiti::SetupPhotoZoom(const QString& service, const QString& 
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
-  SetLabel(QStringLiteral("Servizio: ") + service + QStringLiteral("    Foto: ") + photo);
+  SetLabel(QCoreApplication::translate("ZoomPreferiti", "Servizio: ") + service +
+           QCoreApplication::translate("ZoomPreferiti", "    Foto: ") + photo);
   Image1_->SetNote(note);
   Image1_->SetPicture(picture);
 }

@@ -4,6 +4,7 @@
 #include "ui/orders/OrderReportLayout.h"
 
 #include "../../core/orders/OrderReportFixture.h"
+#include "../LanguageScope.h"
 #include "support/PdfText.h"
 
 #include <QApplication>
@@ -88,6 +89,23 @@ TEST_F(OrderReportPdfTest, ShippingOrderShowsHeaderCustomerSectionsAndItalianTot
   EXPECT_TRUE(has("Author: +Studio Fotografico Verdi")) << info;
   EXPECT_TRUE(has("Page size: +595[.0-9]* x 84[12][.0-9]* pts \\(A4\\)")) << info;
   EXPECT_TRUE(Has(Tool("pdffonts", {QString::fromStdString(pdf.string())}), "LiberationSans"));
+}
+
+// The PDF goes to the studio: Italian texts, amounts and page numbers whatever language
+// the windows speak, also where a text of it has an English translation.
+TEST_F(OrderReportPdfTest, TheReportStaysItalianWhileTheWindowsSpeakEnglish) {
+  const std::string text = [this] {
+    const LanguageScope english(app::Language::English);
+    return PdfText(Pdf(MakeOrder({.Prints = 2, .Mode = 2})));
+  }();
+  for (const char* part : {"CLIENTE", "Consegna e Pagamento", "Spedizione e pagamento Contrassegno",
+                           "*Tutti i prezzi indicati sono I.V.A. inclusa"})
+    EXPECT_TRUE(Has(text, part)) << part;
+  EXPECT_TRUE(HasLine(text, {"00042", "00001", "11x15", "3", "3,30"})) << text;
+  EXPECT_TRUE(HasLine(text, {"Spese di spedizione", "9,00"}));
+  EXPECT_TRUE(HasLine(text, {"1", "di", "1"}, true));
+  for (const char* english : {"Shipping", "cash on delivery", "3.30", "9.00", " of "})
+    EXPECT_FALSE(Has(text, english)) << english;
 }
 
 TEST_F(OrderReportPdfTest, PickUpAndSchoolModesLeaveOutShippingAndEmptySections) {

@@ -7,6 +7,7 @@
 #include "core/customer/ServiceDownload.h"
 #include "core/db/Sql.h"
 #include "core/db/Tdm_Main.h"
+#include "core/files/OrderNumber.h"
 #include "core/orders/ConfirmOrder.h"
 #include "core/orders/OrderEditor.h"
 #include "core/orders/OrderSummary.h"
@@ -35,7 +36,10 @@
 #include "ui/viewer/ZoomPreferiti.h"
 
 #include "core/customer/CustomerFixture.h"
+#include "studio/OrderDump.h"
+#include "support/PdfText.h"
 #include "ui/DemoPackages.h"
+#include "ui/LanguageScope.h"
 #include "ui/WindowWatcher.h"
 
 #include <QCheckBox>
@@ -407,6 +411,44 @@ TEST_F(OrderWindowTest, ConfirmSendsTheOrderClosesItAndTheWindow) {
   EXPECT_EQ(Scalar("SELECT CHIUSO FROM ORDINI WHERE NUMORDINE = '" + number + "'").AsInteger(), 1);
   EXPECT_TRUE(std::filesystem::exists(orders::OrderFilePath(Context, number)));
   EXPECT_TRUE(std::filesystem::exists(orders::OrderPdfPath(Context, number)));
+}
+
+// In English the window and its messages speak English; the order file, its PDF and the
+// mails go to the studio and stay Italian, dates and amounts included.
+TEST_F(OrderWindowTest, InEnglishTheCustomerReadsEnglishAndTheStudioStillGetsItalian) {
+  const test::LanguageScope english(app::Language::English);
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  ui::TForm_Ordini& window = Show();
+  EXPECT_EQ(window.windowTitle(), "Orders");
+  EXPECT_EQ(window.Tab(orders::kPageSummary)->text(), "Order summary");
+  ASSERT_TRUE(window.Editor().Videos().AddHighlighted());
+  const std::string number = OrderField("NUMORDINE").AsString();
+  const std::string date = files::FormatDateDMY(OrderField("DATAORD").AsDateTime());
+  Click(window.Tab(orders::kPageGeneralData));
+  Shot(window, "english-general-data");
+  Click(window.Tab(orders::kPageSummary));
+  EXPECT_EQ(window.Summary()->ConfirmButton()->text(), "Confirm order");
+  Shot(window, "english-summary");
+  Watcher.AnswerMessages({ui::mrYes, ui::mrOk});
+  Click(window.Summary()->ConfirmButton());
+
+  ASSERT_GE(Watcher.Messages.size(), 2u);
+  EXPECT_TRUE(Watcher.Messages[0].startsWith(QStringLiteral("Confirm the order?")))
+      << Watcher.Messages[0].toStdString();
+  EXPECT_TRUE(Watcher.Messages[1].startsWith(QStringLiteral("Order confirmed!"))) << Watcher.Messages[1].toStdString();
+  const std::string pdf = test::PdfText(orders::OrderPdfPath(Context, number));
+  EXPECT_NE(pdf.find("*Tutti i prezzi indicati sono I.V.A. inclusa"), std::string::npos) << pdf;
+  EXPECT_NE(pdf.find(date), std::string::npos) << pdf;
+  EXPECT_EQ(pdf.find("Prices"), std::string::npos) << pdf;
+  const std::string record = studio::DumpOrderFile(orders::OrderFilePath(Context, number)).dump();
+  EXPECT_NE(record.find(number), std::string::npos) << record;
+  for (const char* english : {"Order", "Shipping", "Collect", "Ready"})
+    EXPECT_EQ(record.find(english), std::string::npos) << english << " in " << record;
+  const auto mails = Servers->WaitForMails("ORDINE n. " + number + "  del " + date);
+  ASSERT_FALSE(mails.empty());
+  for (const test::StoredMail& mail : mails)
+    for (const char* english : {"Order no", "Order confirmed", "Collect from", "Shipping by"})
+      EXPECT_EQ(mail.Content.find(english), std::string::npos) << english << " in " << mail.File;
 }
 
 TEST_F(OrderWindowTest, OutOfDatePriceListsWarnAndAskForTheUpdate) {
