@@ -4,6 +4,7 @@
 #include "core/customer/IdentityActivation.h"
 #include "core/customer/LocalNames.h"
 #include "core/customer/ServiceDownload.h"
+#include "core/db/FavouriteColumns.h"
 #include "core/db/Refresh.h"
 #include "core/files/Settings.h"
 #include "core/orders/ConfirmOrder.h"
@@ -111,14 +112,14 @@ bool TIdentitySession::ToggleCurrentFavourite() {
   db::DataSet& favourites = Database_.SQLPreferite();
   if (!favourites.Active() || favourites.IsEmpty())
     return false;
-  Database_.SetFavouriteChecked(favourites.Get("CODICE").AsInteger(), favourites.Get("CHECKED").AsBoolean() ? 0 : 1);
-  Database_.CommitRetaining();
+  const int64_t code = favourites.Get(db::col::kCodice).AsInteger();
+  const int checked = favourites.Get(db::col::kChecked).AsBoolean() ? 0 : 1;
+  Database_.Apply([&] { Database_.SetFavouriteChecked(code, checked); });
   return true;
 }
 
 void TIdentitySession::DeleteCurrentFavourite() {
-  Database_.SQLPreferite().Delete();
-  Database_.CommitRetaining();
+  Database_.Apply([&] { Database_.SQLPreferite().Delete(); });
 }
 
 void TIdentitySession::LoadIdentity() {

@@ -5,6 +5,7 @@
 #include "core/app/AppContext.h"
 #include "core/customer/FavouritesExport.h"
 #include "core/customer/IdentitySession.h"
+#include "core/db/FavouriteColumns.h"
 #include "core/db/Tdm_Main.h"
 #include "core/files/ProofKey.h"
 #include "core/net/Startup.h"
@@ -89,17 +90,18 @@ void TForm_Main::dsPreferiteDataChange() {
     panel->ClearPreview();
     return;
   }
-  panel->PreviewTitle()->setText(QStringLiteral("Servizio: ") + Field(data, "SERVIZIO") + QStringLiteral("    Foto: ") +
-                                 Field(data, "FOTO"));
+  panel->PreviewTitle()->setText(QStringLiteral("Servizio: ") + Field(data, db::col::kServizio) +
+                                 QStringLiteral("    Foto: ") + Field(data, db::col::kFoto));
   panel->Status()->setText(QStringLiteral("Foto: %1 di %2").arg(data.RecNo()).arg(data.RecordCount()));
-  panel->ShowFavourite(Context_.ProofsFolder, data.Get("CHIAVE").AsString());
+  panel->ShowFavourite(Context_.ProofsFolder, data.Get(db::col::kChiave).AsString());
 }
 
 void TForm_Main::Image1Click() {
   const db::DataSet& data = Dm_.SQLPreferite();
   if (!data.Active() || data.IsEmpty())
     return;
-  ShowPhotoZoom(this, Field(data, "SERVIZIO"), Field(data, "FOTO"), Favourites_->Picture(), Favourites_->PictureNote());
+  ShowPhotoZoom(this, Field(data, db::col::kServizio), Field(data, db::col::kFoto), Favourites_->Picture(),
+                Favourites_->PictureNote());
 }
 
 void TForm_Main::btnAddToPreferiteClick() {
@@ -109,7 +111,7 @@ void TForm_Main::btnAddToPreferiteClick() {
     return;
   db::DataSet& data = Dm_.SQLPreferite();
   const std::string key = files::ProofKey(service->Number, proof->Numero()).Text();
-  if (data.Locate("CHIAVE", db::Value(key))) {
+  if (data.Locate(db::col::kChiave, db::Value(key))) {
     MsgBox({.Caption = QStringLiteral("Quorvi"),
             .Text = QStringLiteral("A T T E N Z I O N E! \n\nLa foto è già presente tra le preferite!"),
             .Icon = MsgIcon::Attention,
@@ -120,7 +122,7 @@ void TForm_Main::btnAddToPreferiteClick() {
   }
   Dm_.AddFavourite(*service, proof->Numero());
   data.Refresh();
-  data.Locate("CHIAVE", db::Value(key));
+  data.Locate(db::col::kChiave, db::Value(key));
 }
 
 void TForm_Main::btnVistaPreferiteClick() {
@@ -222,8 +224,8 @@ void TForm_Main::btnCheckUnCheckClick() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
   std::vector<customer::FavouriteLine> lines;
-  const int checked = data.FieldIndex("CHECKED"), servizio = data.FieldIndex("SERVIZIO"),
-            foto = data.FieldIndex("FOTO");
+  const int checked = data.FieldIndex(db::col::kChecked), servizio = data.FieldIndex(db::col::kServizio),
+            foto = data.FieldIndex(db::col::kFoto);
   for (int row = 0; data.Active() && row < data.RecordCount(); ++row)
     lines.push_back({static_cast<int>(data.At(row, checked).AsInteger()), data.At(row, servizio).AsString(),
                      data.At(row, foto).AsString()});
