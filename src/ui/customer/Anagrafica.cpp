@@ -68,7 +68,7 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
       btnAnnulla_(new QPushButton(QCoreApplication::translate("Anagrafica", "Annulla"), this)),
       btnCopiaInDestinazione_(new QPushButton(QCoreApplication::translate("Anagrafica", "Copia"), this)),
       btnSalvaDatiPersonali_(new QPushButton(QCoreApplication::translate("Anagrafica", "Seleziona"), this)),
-      btnSalvaDatiPersonali1_(new QPushButton(QCoreApplication::translate("Anagrafica", "Chiudi"), this)) {
+      CloseButton_(new QPushButton(QCoreApplication::translate("Anagrafica", "Chiudi"), this)) {
   setObjectName("TForm_Anagrafica");
   setWindowTitle(Caption());
   Title_->SetText(Caption());
@@ -99,9 +99,9 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
   btnAnnulla_->setObjectName("btnAnnulla");
   btnCopiaInDestinazione_->setObjectName("btnCopiaInDestinazione");
   btnSalvaDatiPersonali_->setObjectName("btnSalvaDatiPersonali");
-  btnSalvaDatiPersonali1_->setObjectName("btnSalvaDatiPersonali1");
+  CloseButton_->setObjectName("btnSalvaDatiPersonali1");
   for (QPushButton* button :
-       {btnNuovo_, btnSalva_, btnAnnulla_, btnCopiaInDestinazione_, btnSalvaDatiPersonali_, btnSalvaDatiPersonali1_}) {
+       {btnNuovo_, btnSalva_, btnAnnulla_, btnCopiaInDestinazione_, btnSalvaDatiPersonali_, CloseButton_}) {
     button->setAccessibleName(button->text());
     button->setMinimumWidth(84);
   }
@@ -110,11 +110,11 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
   connect(btnAnnulla_, &QPushButton::clicked, this, [this] { Run([this] { Registry_->Data().Cancel(); }); });
   connect(btnCopiaInDestinazione_, &QPushButton::clicked, this, &TForm_Anagrafica::btnCopiaInDestinazioneClick);
   connect(btnSalvaDatiPersonali_, &QPushButton::clicked, this, &TForm_Anagrafica::btnSalvaDatiPersonaliClick);
-  connect(btnSalvaDatiPersonali1_, &QPushButton::clicked, this, &TForm_Anagrafica::btnSalvaDatiPersonali1Click);
+  connect(CloseButton_, &QPushButton::clicked, this, &TForm_Anagrafica::btnSalvaDatiPersonali1Click);
 
   auto* closeRow = new QHBoxLayout;
   closeRow->addWidget(btnSalvaDatiPersonali_);
-  closeRow->addWidget(btnSalvaDatiPersonali1_);
+  closeRow->addWidget(CloseButton_);
   auto* left = new QVBoxLayout;
   left->setSpacing(8);
   left->addWidget(CustomersTable_, 1);
@@ -173,7 +173,7 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
     chain(Combo(db::col::kNazioneDest));
   }
   chain(btnSalvaDatiPersonali_);
-  chain(btnSalvaDatiPersonali1_);
+  chain(CloseButton_);
 
   Listener_ = Registry_->Data().AddListener([this](const db::Change& change) {
     if (change.Kind == db::ChangeKind::RowChanged && Writing_) {

@@ -63,7 +63,7 @@ public:
   QPushButton* AnnullaButton() const { return btnAnnulla_; }
   QPushButton* CopiaButton() const { return btnCopiaInDestinazione_; }
   QPushButton* SelezionaButton() const { return btnSalvaDatiPersonali_; }
-  QPushButton* ChiudiButton() const { return btnSalvaDatiPersonali1_; }
+  QPushButton* ChiudiButton() const { return CloseButton_; }
   QGroupBox* ShippingPanel() const { return pnlDestinazione_; }
 
   void reject() override;
@@ -99,7 +99,7 @@ private:
   QPushButton* btnAnnulla_;
   QPushButton* btnCopiaInDestinazione_;
   QPushButton* btnSalvaDatiPersonali_;
-  QPushButton* btnSalvaDatiPersonali1_;
+  QPushButton* CloseButton_;
   QGroupBox* pnlDestinazione_ = nullptr;
 };
 
