@@ -13,7 +13,7 @@ namespace quorvi::ui {
 
 TForm_ConnectionMode::TForm_ConnectionMode(const QString& studioName, bool passive, QWidget* parent)
     : TLocalizedForm(parent),
-      Label1_(new QLabel(
+      ModeLabel_(new QLabel(
           QCoreApplication::translate("ConnectionMode", "Modalità di collegamento al server ") + studioName, this)),
       rbAttiva_(new QRadioButton(QCoreApplication::translate("ConnectionMode", "Attiva"), this)),
       rbPassiva_(new QRadioButton(QCoreApplication::translate("ConnectionMode", "Passiva"), this)),
@@ -21,7 +21,7 @@ TForm_ConnectionMode::TForm_ConnectionMode(const QString& studioName, bool passi
       btnAnnulla_(new QPushButton(QCoreApplication::translate("ConnectionMode", "Annulla"), this)) {
   setObjectName("TForm_ConnectionMode");
   setWindowTitle(QCoreApplication::translate("ConnectionMode", "Impostazioni Server"));
-  Label1_->setObjectName("Label1");
+  ModeLabel_->setObjectName("Label1");
   rbAttiva_->setObjectName("rbAttiva");
   rbPassiva_->setObjectName("rbPassiva");
   btnOk_->setObjectName("btnOk");
@@ -55,7 +55,7 @@ TForm_ConnectionMode::TForm_ConnectionMode(const QString& studioName, bool passi
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 14, 16, 12);
   column->setSpacing(10);
-  column->addWidget(Label1_);
+  column->addWidget(ModeLabel_);
   column->addLayout(radios);
   column->addWidget(note);
   column->addLayout(buttons);

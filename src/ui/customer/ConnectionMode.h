@@ -16,7 +16,7 @@ public:
   TForm_ConnectionMode(const QString& studioName, bool passive, QWidget* parent = nullptr);
 
   bool Passive() const;
-  QLabel* ModeLabel() const { return Label1_; }
+  QLabel* ModeLabel() const { return ModeLabel_; }
   QRadioButton* AttivaButton() const { return rbAttiva_; }
   QRadioButton* PassivaButton() const { return rbPassiva_; }
   QPushButton* OkButton() const { return btnOk_; }
@@ -26,7 +26,7 @@ private:
   // The selected radio's label is bold, the other plain.
   void RadioChange(QRadioButton* radio, bool checked);
 
-  QLabel* Label1_;
+  QLabel* ModeLabel_;
   QRadioButton* rbAttiva_;
   QRadioButton* rbPassiva_;
   QPushButton* btnOk_;
