@@ -47,7 +47,7 @@ QString PrivacyNoticeText(const app::StudioSettings& studio) {
 }
 
 TForm_Informativa::TForm_Informativa(const app::StudioSettings& studio, QWidget* parent)
-    : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Memo1_(new QPlainTextEdit(this)),
+    : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), NoticeText_(new QPlainTextEdit(this)),
       btnChiudi_(new QPushButton(QCoreApplication::translate("Informativa", "Chiudi"), this)) {
   setObjectName("TForm_Informativa");
   setWindowTitle(QCoreApplication::translate("Informativa", kTitle));
@@ -65,10 +65,10 @@ TForm_Informativa::TForm_Informativa(const app::StudioSettings& studio, QWidget*
   bold.setBold(true);
   title->setFont(bold);
 
-  Memo1_->setObjectName("Memo1");
-  Memo1_->setReadOnly(true);
-  Memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1_->setPlainText(PrivacyNoticeText(studio));
+  NoticeText_->setObjectName("Memo1");
+  NoticeText_->setReadOnly(true);
+  NoticeText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  NoticeText_->setPlainText(PrivacyNoticeText(studio));
   btnChiudi_->setObjectName("btnChiudi");
   btnChiudi_->setMinimumWidth(110);
   btnChiudi_->setDefault(true);
@@ -82,7 +82,7 @@ TForm_Informativa::TForm_Informativa(const app::StudioSettings& studio, QWidget*
   body->addWidget(studioName);
   body->addWidget(title);
   body->addSpacing(6);
-  body->addWidget(Memo1_, 1);
+  body->addWidget(NoticeText_, 1);
   body->addLayout(buttons);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(1, 1, 1, 1);

@@ -23,7 +23,7 @@ class TForm_Informativa : public TLocalizedForm {
 public:
   explicit TForm_Informativa(const app::StudioSettings& studio, QWidget* parent = nullptr);
 
-  QPlainTextEdit* Text() const { return Memo1_; }
+  QPlainTextEdit* Text() const { return NoticeText_; }
   QPushButton* ChiudiButton() const { return btnChiudi_; }
 
 protected:
@@ -31,7 +31,7 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  QPlainTextEdit* Memo1_;
+  QPlainTextEdit* NoticeText_;
   QPushButton* btnChiudi_;
 };
 
