@@ -34,18 +34,18 @@ QString ReadGuide(const std::filesystem::path& file) {
 }
 
 TForm_Aiuto::TForm_Aiuto(const std::filesystem::path& guideFile, QWidget* parent)
-    : TLocalizedForm(parent), Memo1_(new QPlainTextEdit(this)),
+    : TLocalizedForm(parent), GuideText_(new QPlainTextEdit(this)),
       btnClose_(new QPushButton(QCoreApplication::translate("Aiuto", "Chiudi"), this)) {
   setObjectName("TForm_Aiuto");
   setWindowTitle(QCoreApplication::translate("Aiuto", "Guida rapida"));
   setWindowIcon(ProgramIcon());
   auto* header = new TWizardHeader(QCoreApplication::translate("Aiuto", "guida rapida di Quorvi"), {}, this);
 
-  Memo1_->setObjectName("Memo1");
-  Memo1_->setReadOnly(true);
-  Memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  Memo1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Memo1_->setPlainText(ReadGuide(guideFile));
+  GuideText_->setObjectName("Memo1");
+  GuideText_->setReadOnly(true);
+  GuideText_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  GuideText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  GuideText_->setPlainText(ReadGuide(guideFile));
   btnClose_->setObjectName("btnClose");
   btnClose_->setMinimumWidth(110);
   btnClose_->setDefault(true);
@@ -57,7 +57,7 @@ TForm_Aiuto::TForm_Aiuto(const std::filesystem::path& guideFile, QWidget* parent
   auto* body = new QVBoxLayout;
   body->setContentsMargins(14, 10, 14, 12);
   body->setSpacing(8);
-  body->addWidget(Memo1_, 1);
+  body->addWidget(GuideText_, 1);
   body->addLayout(buttons);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

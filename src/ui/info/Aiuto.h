@@ -32,11 +32,11 @@ class TForm_Aiuto : public TLocalizedForm {
 public:
   explicit TForm_Aiuto(const std::filesystem::path& guideFile, QWidget* parent = nullptr);
 
-  QPlainTextEdit* Memo() const { return Memo1_; }
+  QPlainTextEdit* Memo() const { return GuideText_; }
   QPushButton* CloseButton() const { return btnClose_; }
 
 private:
-  QPlainTextEdit* Memo1_;
+  QPlainTextEdit* GuideText_;
   QPushButton* btnClose_;
 };
 
