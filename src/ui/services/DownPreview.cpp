@@ -16,7 +16,7 @@ namespace quorvi::ui {
 
 TForm_DownPreview::TForm_DownPreview(TServiceDownload download, QWidget* parent)
     : TLocalizedForm(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      Download_(std::move(download)), ProgressBar_(new QProgressBar(this)), Label2_(new QLabel(this)),
+      Download_(std::move(download)), ProgressBar_(new QProgressBar(this)), StatusLabel_(new QLabel(this)),
       btnAnnulla_(new QPushButton(QCoreApplication::translate("DownPreview", "Annulla"), this)) {
   setObjectName("TForm_DownPreview");
   setWindowTitle("Quorvi");
@@ -29,7 +29,7 @@ TForm_DownPreview::TForm_DownPreview(TServiceDownload download, QWidget* parent)
   ProgressBar_->setRange(0, kProgressMax);
   ProgressBar_->setValue(0);
   ProgressBar_->setTextVisible(false);
-  Label2_->setObjectName("Label2");
+  StatusLabel_->setObjectName("Label2");
   btnAnnulla_->setObjectName("btnAnnulla");
   btnAnnulla_->setAutoDefault(false);
   btnAnnulla_->setEnabled(false);
@@ -42,7 +42,7 @@ TForm_DownPreview::TForm_DownPreview(TServiceDownload download, QWidget* parent)
   body->setContentsMargins(16, 14, 16, 16);
   body->setSpacing(8);
   body->addWidget(ProgressBar_);
-  body->addWidget(Label2_);
+  body->addWidget(StatusLabel_);
   body->addLayout(buttonRow);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -101,7 +101,7 @@ void TForm_DownPreview::ShowPending() {
     return;
   Pending_ = false;
   Painted_.start();
-  Label2_->setText(QString::fromStdString(PendingStatus_));
+  StatusLabel_->setText(QString::fromStdString(PendingStatus_));
   ProgressBar_->setValue(PendingValue_);
   QCoreApplication::processEvents();
 }

@@ -33,7 +33,7 @@ public:
   explicit TForm_DownPreview(TServiceDownload download, QWidget* parent = nullptr);
 
   QProgressBar* ProgressBar() const { return ProgressBar_; }
-  QLabel* Label2() const { return Label2_; }
+  QLabel* StatusLabel() const { return StatusLabel_; }
   QPushButton* AnnullaButton() const { return btnAnnulla_; }
   bool Running() const { return Running_; }
 
@@ -52,7 +52,7 @@ private:
 
   TServiceDownload Download_;
   QProgressBar* ProgressBar_;
-  QLabel* Label2_;
+  QLabel* StatusLabel_;
   QPushButton* btnAnnulla_;
   bool FirstActivation_ = true;
   bool Running_ = false;

@@ -77,7 +77,7 @@ TEST(DownPreviewWindow, ManyBlocksPaintAtMostOncePerInterval) {
     return true;
   };
   ui::TForm_DownPreview form(download);
-  form.Label2()->installEventFilter(&counter);
+  form.StatusLabel()->installEventFilter(&counter);
   EXPECT_EQ(form.exec(), ui::kDownloadSucceeded);
   EXPECT_EQ(form.ProgressBar()->value(), 1000);
   // One paint per interval of time, and one for the full bar.

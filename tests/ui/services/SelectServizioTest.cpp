@@ -48,7 +48,7 @@ TEST_F(ServiceWindowTest, SelezionaDownloadsANewServiceThroughTheDownloadWindow)
   Watcher.On<TForm_DownPreview>([&](TForm_DownPreview& window) {
     downloadTexts = LabelTexts(window) << window.windowTitle();
     QObject::connect(window.ProgressBar(), &QProgressBar::valueChanged, &window, [&](int value) {
-      progress.emplace_back(value, window.Label2()->text());
+      progress.emplace_back(value, window.StatusLabel()->text());
       if (!pictured && value >= 300 && value < ui::kProgressMax) {
         pictured = true;
         test::SaveScreenshot(window, "download_window");
