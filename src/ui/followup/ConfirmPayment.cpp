@@ -158,16 +158,16 @@ QWidget* TForm_ConfirmPayment::NewMailPanel() {
   }
   values->setColumnStretch(1, 1);
 
-  Edit1_ = new QLineEdit(panel);
-  Edit1_->setObjectName(QStringLiteral("Edit1"));
-  Edit1_->setAccessibleName(QCoreApplication::translate("ConfirmPayment", "Ricevuta del pagamento"));
-  Edit1_->setReadOnly(true);
+  ReceiptEdit_ = new QLineEdit(panel);
+  ReceiptEdit_->setObjectName(QStringLiteral("Edit1"));
+  ReceiptEdit_->setAccessibleName(QCoreApplication::translate("ConfirmPayment", "Ricevuta del pagamento"));
+  ReceiptEdit_->setReadOnly(true);
   btnAllega_ = Button(QCoreApplication::translate("ConfirmPayment", "Allega"), "btnAllega", panel);
   btnDelAllegato_ = Button(QCoreApplication::translate("ConfirmPayment", "Rimuovi"), "btnDelAllegato", panel);
   btnDelAllegato_->setEnabled(false);
   auto* attachment = new QHBoxLayout;
   attachment->setContentsMargins(12, 0, 0, 0);
-  attachment->addWidget(Edit1_, 1);
+  attachment->addWidget(ReceiptEdit_, 1);
   attachment->addWidget(btnAllega_);
   attachment->addWidget(btnDelAllegato_);
 
@@ -194,7 +194,7 @@ QWidget* TForm_ConfirmPayment::NewMailPanel() {
 
   connect(btnAllega_, &QPushButton::clicked, this, [this] { Guarded([this] { btnAllegaClick(); }); });
   connect(btnDelAllegato_, &QPushButton::clicked, this, [this] { Guarded([this] { btnDelAllegatoClick(); }); });
-  connect(Edit1_, &QLineEdit::textChanged, this, &TForm_ConfirmPayment::Edit1Change);
+  connect(ReceiptEdit_, &QLineEdit::textChanged, this, &TForm_ConfirmPayment::Edit1Change);
   connect(btnInvia_, &QPushButton::clicked, this, [this] { Guarded([this] { btnInviaClick(); }); });
   return panel;
 }
@@ -246,24 +246,24 @@ void TForm_ConfirmPayment::btnAllegaClick() {
   dialog.setDefaultSuffix(QStringLiteral("PDF"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
-  Edit1_->setText(dialog.selectedFiles().constFirst());
+  ReceiptEdit_->setText(dialog.selectedFiles().constFirst());
 }
 
 void TForm_ConfirmPayment::btnDelAllegatoClick() {
   if (!Busy_)
-    Edit1_->clear();
+    ReceiptEdit_->clear();
 }
 
 void TForm_ConfirmPayment::Edit1Change() {
-  btnDelAllegato_->setEnabled(!Busy_ && !Edit1_->text().isEmpty());
+  btnDelAllegato_->setEnabled(!Busy_ && !ReceiptEdit_->text().isEmpty());
   // A long path shows its end, the file name; the whole path is in the tip.
-  Edit1_->setToolTip(Edit1_->text());
+  ReceiptEdit_->setToolTip(ReceiptEdit_->text());
 }
 
 void TForm_ConfirmPayment::btnInviaClick() {
   if (Busy_ || !Payment_.CanSend())
     return;
-  const QString receipt = Edit1_->text();
+  const QString receipt = ReceiptEdit_->text();
   orders::PaymentSendResult result = orders::PaymentSendResult::Refused;
   Busy_ = true;
   for (QPushButton* button : {btnAllega_, btnDelAllegato_, btnInvia_, btnAnnulla_})

@@ -35,7 +35,7 @@ public:
   QLabel* Importo() const { return Values_[2]; }
   QLabel* Nome() const { return Values_[3]; }
   QLabel* Cognome() const { return Values_[4]; }
-  QLineEdit* Edit1() const { return Edit1_; }
+  QLineEdit* ReceiptEdit() const { return ReceiptEdit_; }
   QPushButton* AllegaButton() const { return btnAllega_; }
   QPushButton* RimuoviButton() const { return btnDelAllegato_; }
   QPushButton* InviaButton() const { return btnInvia_; }
@@ -59,7 +59,7 @@ private:
   bool Busy_ = false;
   QListWidget* SG_ = nullptr;
   QLabel* Values_[5] = {};
-  QLineEdit* Edit1_ = nullptr;
+  QLineEdit* ReceiptEdit_ = nullptr;
   QPushButton* btnAllega_ = nullptr;
   QPushButton* btnDelAllegato_ = nullptr;
   QPushButton* btnInvia_ = nullptr;

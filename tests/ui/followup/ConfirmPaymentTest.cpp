@@ -125,8 +125,8 @@ TEST_F(ConfirmPaymentTest, SendWithReceiptThroughTheWindow) {
   const fs::path receipt = dir / "ricevuta.pdf";
   std::ofstream(receipt) << "%PDF-1.4\n%%EOF\n";
   Attach(receipt);
-  EXPECT_EQ(window.Edit1()->text(), QString::fromStdString(receipt.string()));
-  EXPECT_TRUE(window.Edit1()->isReadOnly());
+  EXPECT_EQ(window.ReceiptEdit()->text(), QString::fromStdString(receipt.string()));
+  EXPECT_TRUE(window.ReceiptEdit()->isReadOnly());
   EXPECT_TRUE(window.RimuoviButton()->isEnabled());
   QCoreApplication::processEvents();
   EXPECT_TRUE(window.grab().save(QStringLiteral("/tmp/shot_payment.png")));
@@ -136,7 +136,7 @@ TEST_F(ConfirmPaymentTest, SendWithReceiptThroughTheWindow) {
   ASSERT_EQ(Watcher.Messages.size(), 1u);
   EXPECT_EQ(Watcher.Messages[0], QString::fromUtf8("La conferma di pagamento è stata inviata con successo!"));
   EXPECT_TRUE(window.isVisible());
-  EXPECT_EQ(window.Edit1()->text(), QString::fromStdString(receipt.string()));
+  EXPECT_EQ(window.ReceiptEdit()->text(), QString::fromStdString(receipt.string()));
   bool found = false;
   for (const test::StoredMail& mail : test::StudioServers::Get().WaitForMails("ricevuta.pdf"))
     found = found || (mail.Content.find(number) != std::string::npos &&
@@ -152,7 +152,7 @@ TEST_F(ConfirmPaymentTest, SendWithReceiptThroughTheWindow) {
       << Watcher.Messages[1].toStdString();
 
   Click(window.RimuoviButton());
-  EXPECT_TRUE(window.Edit1()->text().isEmpty());
+  EXPECT_TRUE(window.ReceiptEdit()->text().isEmpty());
   EXPECT_FALSE(window.RimuoviButton()->isEnabled());
 }
 
