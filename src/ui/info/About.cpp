@@ -176,14 +176,14 @@ TForm_About::TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* ma
                          std::function<void()> endForUpdate)
     : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Context_(context), Dm_(dm), MainWindow_(mainWindow),
       EndForUpdate_(endForUpdate ? std::move(endForUpdate) : [] { QCoreApplication::exit(1); }),
-      TabGroup_(new QButtonGroup(this)), Notebook1_(new QStackedWidget(this)), Label5_(new QLabel(this)),
-      Label6_(new QLabel(this)), lblAuthor_(new QLabel(this)), lblDiagnosticLog_(new QLabel(this)),
+      TabGroup_(new QButtonGroup(this)), Pages_(new QStackedWidget(this)), ProgramVersionLabel_(new QLabel(this)),
+      DatabaseVersionLabel_(new QLabel(this)), lblAuthor_(new QLabel(this)), lblDiagnosticLog_(new QLabel(this)),
       btnUpdate_(CommandButton(QCoreApplication::translate("About", "Cerca aggiornamenti"), "btnUpdate", this)),
       btnDownListini_(CommandButton(QCoreApplication::translate("About", "Scarica listini"), "btnDownListini", this)),
       lblStep_(new QLabel(this)), ProgressBar_(new QProgressBar(this)),
       btnOrdini_(CommandButton(QCoreApplication::translate("About", "Ordini..."), "btnSendListaOrdini", this)),
       btnImpostaFTP_(CommandButton(QCoreApplication::translate("About", "Impostazioni..."), "btnImpostaFTP", this)),
-      btnChiudi1_(CommandButton(QCoreApplication::translate("About", "Chiudi"), "btnChiudi1", this)) {
+      CloseButton_(CommandButton(QCoreApplication::translate("About", "Chiudi"), "btnChiudi1", this)) {
   setObjectName("TForm_About");
   setWindowTitle(QCoreApplication::translate("About", kTitle));
   setWindowIcon(ProgramIcon());
@@ -233,22 +233,22 @@ TForm_About::TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* ma
   tabRow->addWidget(btnOrdini_);
   connect(TabGroup_, &QButtonGroup::idClicked, this, &TForm_About::ShowPage);
 
-  Notebook1_->setObjectName("Notebook1");
-  Notebook1_->setFrameShape(QFrame::StyledPanel);
-  Notebook1_->addWidget(BuildInfoPage());
-  Notebook1_->addWidget(BuildCreditsPage());
-  Notebook1_->addWidget(BuildUpdatesPage());
+  Pages_->setObjectName("Notebook1");
+  Pages_->setFrameShape(QFrame::StyledPanel);
+  Pages_->addWidget(BuildInfoPage());
+  Pages_->addWidget(BuildCreditsPage());
+  Pages_->addWidget(BuildUpdatesPage());
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(btnImpostaFTP_);
   bottom->addStretch();
-  bottom->addWidget(btnChiudi1_);
+  bottom->addWidget(CloseButton_);
 
   auto* body = new QVBoxLayout;
   body->setContentsMargins(16, 4, 16, 14);
   body->setSpacing(8);
   body->addLayout(tabRow);
-  body->addWidget(Notebook1_, 1);
+  body->addWidget(Pages_, 1);
   body->addLayout(bottom);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(1, 1, 1, 1);
@@ -261,8 +261,8 @@ TForm_About::TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* ma
   connect(btnDownListini_, &QPushButton::clicked, this, &TForm_About::btnDownListiniClick);
   connect(btnImpostaFTP_, &QPushButton::clicked, this, &TForm_About::btnImpostaFTPClick);
   connect(btnOrdini_, &QPushButton::clicked, this, &TForm_About::btnSendListaOrdiniClick);
-  connect(btnChiudi1_, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  btnChiudi1_->setDefault(true);
+  connect(CloseButton_, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  CloseButton_->setDefault(true);
 
   resize(560, 440);
   FormCreate();
@@ -277,8 +277,8 @@ QWidget* TForm_About::BuildInfoPage() {
   auto* name = new QLabel(QCoreApplication::translate("About", "Visualizzatore provini fotografici"), page);
   name->setObjectName("lblProgram");
   name->setFont(Bold(name->font(), 1.2));
-  Label5_->setObjectName("Label5");
-  Label6_->setObjectName("Label6");
+  ProgramVersionLabel_->setObjectName("Label5");
+  DatabaseVersionLabel_->setObjectName("Label6");
   lblAuthor_->setObjectName("lblAuthor");
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(20, 16, 20, 16);
@@ -288,7 +288,7 @@ QWidget* TForm_About::BuildInfoPage() {
   lblDiagnosticLog_->setObjectName("lblDiagnosticLog");
   lblDiagnosticLog_->setWordWrap(true);
   lblDiagnosticLog_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  for (QLabel* label : {name, Label5_, Label6_, lblAuthor_, lblDiagnosticLog_}) {
+  for (QLabel* label : {name, ProgramVersionLabel_, DatabaseVersionLabel_, lblAuthor_, lblDiagnosticLog_}) {
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label);
   }
@@ -377,10 +377,10 @@ QWidget* TForm_About::BuildUpdatesPage() {
 
 void TForm_About::FormCreate() {
   ShowPage(0);
-  Label5_->setText(QCoreApplication::translate("About", "Versione #: ") +
+  ProgramVersionLabel_->setText(QCoreApplication::translate("About", "Versione #: ") +
                    QString::fromStdString(Context_.ProgramVersion));
   const int version = Dm_.SQLite3Con().IsOpen() ? Dm_.ReadUserVersion() : db::kCurrentDatabaseVersion;
-  Label6_->setText(DatabaseVersionText(version));
+  DatabaseVersionLabel_->setText(DatabaseVersionText(version));
   lblAuthor_->setText(QCoreApplication::translate("About", "Autore: ") +
                       QString::fromStdString(Context_.Settings.StudioAuthor));
   lblDiagnosticLog_->setText(
@@ -389,16 +389,16 @@ void TForm_About::FormCreate() {
 }
 
 void TForm_About::ShowPage(int index) {
-  if (index < 0 || index >= Notebook1_->count())
+  if (index < 0 || index >= Pages_->count())
     return;
   Tabs_[static_cast<size_t>(index)]->setChecked(true);
-  Notebook1_->setCurrentIndex(index);
+  Pages_->setCurrentIndex(index);
 }
 
 void TForm_About::RunCommand(const std::function<void()>& command) {
   if (Running_)
     return;
-  DisableWhileRunning lock(Running_, {btnUpdate_, btnDownListini_, btnOrdini_, btnImpostaFTP_, btnChiudi1_});
+  DisableWhileRunning lock(Running_, {btnUpdate_, btnDownListini_, btnOrdini_, btnImpostaFTP_, CloseButton_});
   try {
     command();
   } catch (const std::exception& error) {

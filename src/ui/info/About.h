@@ -43,17 +43,17 @@ public:
   // Presses the tab of page 0 "Informazioni", 1 "Ringraziamenti" or 2 "Aggiornamenti".
   void ShowPage(int index);
 
-  QStackedWidget* Notebook() const { return Notebook1_; }
+  QStackedWidget* Notebook() const { return Pages_; }
   QPushButton* Tab(int index) const { return Tabs_[static_cast<size_t>(index)]; }
-  QLabel* ProgramVersionLabel() const { return Label5_; }
-  QLabel* DatabaseVersionLabel() const { return Label6_; }
+  QLabel* ProgramVersionLabel() const { return ProgramVersionLabel_; }
+  QLabel* DatabaseVersionLabel() const { return DatabaseVersionLabel_; }
   QLabel* AuthorLabel() const { return lblAuthor_; }
   QLabel* DiagnosticLogLabel() const { return lblDiagnosticLog_; }
   QPushButton* UpdateButton() const { return btnUpdate_; }
   QPushButton* DownListiniButton() const { return btnDownListini_; }
   QPushButton* ImpostaFtpButton() const { return btnImpostaFTP_; }
   QPushButton* OrdiniButton() const { return btnOrdini_; }
-  QPushButton* ChiudiButton() const { return btnChiudi1_; }
+  QPushButton* ChiudiButton() const { return CloseButton_; }
   QLabel* StepLabel() const { return lblStep_; }
   QProgressBar* ProgressBar() const { return ProgressBar_; }
   bool Running() const { return Running_; }
@@ -86,9 +86,9 @@ private:
   std::function<void()> EndForUpdate_;
   QButtonGroup* TabGroup_;
   std::array<QPushButton*, 3> Tabs_{};
-  QStackedWidget* Notebook1_;
-  QLabel* Label5_;
-  QLabel* Label6_;
+  QStackedWidget* Pages_;
+  QLabel* ProgramVersionLabel_;
+  QLabel* DatabaseVersionLabel_;
   QLabel* lblAuthor_;
   QLabel* lblDiagnosticLog_; // where the studio's support finds the transfer log
   QPushButton* btnUpdate_;
@@ -97,7 +97,7 @@ private:
   QProgressBar* ProgressBar_;
   QPushButton* btnOrdini_;
   QPushButton* btnImpostaFTP_;
-  QPushButton* btnChiudi1_;
+  QPushButton* CloseButton_;
   bool Running_ = false;
 };
 
