@@ -44,7 +44,7 @@ QLabel* BoldLabel(const QString& text, QWidget* parent) {
 
 TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection, QWidget* parent)
     : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Selection_(selection),
-      Title_(new TTitleStrip(this)), ModelsTable_(new QTableWidget(this)), Image1_(new TPictureBox(this)),
+      Title_(new TTitleStrip(this)), ModelsTable_(new QTableWidget(this)), Preview_(new TPictureBox(this)),
       lblFormato_(new QLabel(this)), lblCodice_(new QLabel(this)), lblPrezzo_(new QLabel(this)),
       lblDescrizione_(new QLabel(this)), lblPagine_(new QLabel(this)), lblFoto_(new QLabel(this)),
       btnSeleziona_(new QPushButton(QCoreApplication::translate("SelectFotoLibro", "Seleziona"), this)),
@@ -77,11 +77,11 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
   lblFormato_->setAutoFillBackground(true);
   lblFormato_->setStyleSheet("QLabel { background-color: rgb(38,44,62); color: white; font-weight: bold;"
                              " padding: 4px 6px; }");
-  Image1_->setObjectName("Image1");
-  Image1_->setMinimumSize(280, 210);
-  Image1_->setFocusPolicy(Qt::StrongFocus);
-  Image1_->setAccessibleName(QCoreApplication::translate("SelectFotoLibro", "Anteprima"));
-  Image1_->installEventFilter(this);
+  Preview_->setObjectName("Image1");
+  Preview_->setMinimumSize(280, 210);
+  Preview_->setFocusPolicy(Qt::StrongFocus);
+  Preview_->setAccessibleName(QCoreApplication::translate("SelectFotoLibro", "Anteprima"));
+  Preview_->installEventFilter(this);
   lblCodice_->setObjectName("lblCodice");
   lblPrezzo_->setObjectName("lblPrezzo");
   lblPagine_->setObjectName("lblPagine");
@@ -106,7 +106,7 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
   auto* panel = new QVBoxLayout;
   panel->setSpacing(6);
   panel->addWidget(lblFormato_);
-  panel->addWidget(Image1_, 1);
+  panel->addWidget(Preview_, 1);
   panel->addLayout(details);
   panel->addWidget(lblDescrizione_);
 
@@ -143,8 +143,8 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
   column->addLayout(body, 1);
   resize(640, 500);
 
-  setTabOrder(ModelsTable_, Image1_);
-  setTabOrder(Image1_, btnSeleziona_);
+  setTabOrder(ModelsTable_, Preview_);
+  setTabOrder(Preview_, btnSeleziona_);
   setTabOrder(btnSeleziona_, btnAnnulla_);
   FillList();
   ModelsTable_->setFocus();
@@ -180,9 +180,9 @@ void TForm_SelectFotoLibro::ShowCurrent() {
   if (any && table.Get(orders::kPreviewField).AsBoolean())
     picture = ListPicture(Selection_.ListPath(), code);
   HasPreview_ = !picture.isNull();
-  Image1_->SetPicture(picture);
-  Image1_->SetNote(any ? QCoreApplication::translate("SelectFotoLibro", "Immagine non disponibile.") : QString());
-  Image1_->setCursor(HasPreview_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  Preview_->SetPicture(picture);
+  Preview_->SetNote(any ? QCoreApplication::translate("SelectFotoLibro", "Immagine non disponibile.") : QString());
+  Preview_->setCursor(HasPreview_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
   lblFormato_->setText(any ? Text(table.Get(db::col::kFormato)) : QString());
   lblCodice_->setText(QString::fromStdString(code));
   lblPrezzo_->setText(any ? EuroText(table.Get(db::col::kPrezzo).AsFloat()) : QString());
@@ -220,7 +220,7 @@ void TForm_SelectFotoLibro::btnSelezionaClick() {
 
 void TForm_SelectFotoLibro::ZoomPreview() {
   if (HasPreview_)
-    ShowZoomFoto(Image1_->Picture(), this);
+    ShowZoomFoto(Preview_->Picture(), this);
 }
 
 void TForm_SelectFotoLibro::reject() {
@@ -228,7 +228,7 @@ void TForm_SelectFotoLibro::reject() {
 }
 
 bool TForm_SelectFotoLibro::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Image1_) {
+  if (watched == Preview_) {
     if (event->type() == QEvent::MouseButtonRelease) {
       ZoomPreview();
       return true;

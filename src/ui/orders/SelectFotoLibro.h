@@ -31,7 +31,7 @@ public:
   QTableWidget* List() const { return ModelsTable_; }
   QPushButton* SelezionaButton() const { return btnSeleziona_; }
   QPushButton* AnnullaButton() const { return btnAnnulla_; }
-  TPictureBox* Preview() const { return Image1_; }
+  TPictureBox* Preview() const { return Preview_; }
   TTitleStrip* TitleStrip() const { return Title_; }
   QLabel* FormatHeader() const { return lblFormato_; }
   QLabel* PriceLabel() const { return lblPrezzo_; }
@@ -51,7 +51,7 @@ private:
   orders::FormatSelection& Selection_;
   TTitleStrip* Title_;
   QTableWidget* ModelsTable_;
-  TPictureBox* Image1_;
+  TPictureBox* Preview_;
   QLabel* lblFormato_;
   QLabel* lblCodice_;
   QLabel* lblPrezzo_;
