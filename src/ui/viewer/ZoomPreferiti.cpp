@@ -58,20 +58,21 @@ TForm_ZoomPreferiti::TForm_ZoomPreferiti(QWidget* parent, db::Tdm_Main* dm, std:
     : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Dm_(dm), ProofsFolder_(std::move(proofsFolder)),
       LabelPattern_(QCoreApplication::translate("ZoomPreferiti", "Servizio: %1   -   Foto: %2")),
       CheckAllImage_(dm ? dm->CheckAllState() : db::kAllChecked), Header_(new TTitleStrip(this)),
-      Label1_(new QLabel(Header_)),
+      CaptionLabel_(new QLabel(Header_)),
       btnOpenOrdine_(HeaderButton("btnOpenOrdine", QCoreApplication::translate("ZoomPreferiti", "Crea Nuovo Ordine"),
                                   tiOrderNew, Header_)),
       CloseButton_(
           HeaderButton("btnViewImage1", QCoreApplication::translate("ZoomPreferiti", "Chiudi"), tiExit, Header_)),
-      Image1_(new TPictureBox(this)), PhxPanel10_(BuildSidePanel()) {
+      PhotoView_(new TPictureBox(this)), SidePanel_(BuildSidePanel()) {
   setObjectName("TForm_ZoomPreferiti");
   Header_->setFixedHeight(kHeaderHeight);
   Header_->SetText(QCoreApplication::translate("ZoomPreferiti", "Visualizzatore Preferite"));
-  Label1_->setObjectName("Label1");
-  Label1_->setFont(FindFont("Tahoma,Arial,Liberation Sans", 14, true));
-  QPalette labelColours = Label1_->palette();
+  CaptionLabel_->setObjectName("Label1");
+  CaptionLabel_->setFont(FindFont("Tahoma,Arial,Liberation Sans", 14, true));
+  QPalette labelColours = CaptionLabel_->palette();
   labelColours.setColor(QPalette::WindowText, Qt::white);
-  Label1_->setPalette(labelColours);
+  CaptionLabel_->setPalette(labelColours);
+  PhotoView_->setObjectName("Image1");
   btnOpenOrdine_->setToolTip(
       QCoreApplication::translate("ZoomPreferiti", "Apre l'ordine se già creato o ne crea uno nuovo"));
   btnOpenOrdine_->hide();
@@ -86,8 +87,8 @@ TForm_ZoomPreferiti::TForm_ZoomPreferiti(QWidget* parent, db::Tdm_Main* dm, std:
   auto* body = new QHBoxLayout;
   body->setContentsMargins(0, 0, 0, 0);
   body->setSpacing(0);
-  body->addWidget(Image1_, 1);
-  body->addWidget(PhxPanel10_);
+  body->addWidget(PhotoView_, 1);
+  body->addWidget(SidePanel_);
   auto* column = new QVBoxLayout(this);
   // Room for the border the window paints.
   column->setContentsMargins(1, 1, 1, 1);
@@ -162,7 +163,7 @@ void TForm_ZoomPreferiti::SetupFavourites(int width, int height, bool hasOpenOrd
     if (favourites.Active())
       favourites.First();
   }
-  PhxPanel10_->show();
+  SidePanel_->show();
   move(2, 93);
   resize(width, height);
 }
@@ -177,16 +178,16 @@ void TForm_ZoomPreferiti::SetupPhotoZoom(const QString& service, const QString& 
   }
   SetLabel(QCoreApplication::translate("ZoomPreferiti", "Servizio: ") + service +
            QCoreApplication::translate("ZoomPreferiti", "    Foto: ") + photo);
-  Image1_->SetNote(note);
-  Image1_->SetPicture(picture);
+  PhotoView_->SetNote(note);
+  PhotoView_->SetPicture(picture);
 }
 
 void TForm_ZoomPreferiti::dsPreferiteVDataChange() {
   const db::DataSet* data = FavouritesGrid_->DataSet();
   if (!data || !data->Active() || data->IsEmpty()) {
     SetLabel({});
-    Image1_->Clear();
-    Image1_->SetNote({});
+    PhotoView_->Clear();
+    PhotoView_->SetNote({});
     ShownKey_.clear();
     return;
   }
@@ -206,8 +207,8 @@ void TForm_ZoomPreferiti::ShowFavouriteImage(const std::string& key) {
   ShownKey_ = key;
   // A proof never fetched shows no picture; a damaged one no picture and a note.
   const TProofPicture shown = LoadProofPicture(ProofsFolder_, key);
-  Image1_->SetNote(shown.Note);
-  Image1_->SetPicture(shown.Picture);
+  PhotoView_->SetNote(shown.Note);
+  PhotoView_->SetPicture(shown.Picture);
 }
 
 template <typename Change> void TForm_ZoomPreferiti::ChangeMarks(Change change) {
@@ -252,13 +253,13 @@ void TForm_ZoomPreferiti::SetCheckAllImage(int image) {
 }
 
 void TForm_ZoomPreferiti::SetLabel(const QString& text) {
-  Label1_->setText(text);
-  Label1_->adjustSize();
+  CaptionLabel_->setText(text);
+  CaptionLabel_->adjustSize();
   CentreLabel();
 }
 
 void TForm_ZoomPreferiti::CentreLabel() {
-  Label1_->move((Header_->width() - Label1_->width()) / 2, (Header_->height() - Label1_->height()) / 2);
+  CaptionLabel_->move((Header_->width() - CaptionLabel_->width()) / 2, (Header_->height() - CaptionLabel_->height()) / 2);
 }
 
 void TForm_ZoomPreferiti::resizeEvent(QResizeEvent* event) {

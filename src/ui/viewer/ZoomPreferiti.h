@@ -47,9 +47,9 @@ public:
   int CheckAllImage() const { return CheckAllImage_; }
 
   TTitleStrip* Header() const { return Header_; }
-  QLabel* Label() const { return Label1_; }
-  TPictureBox* Image() const { return Image1_; }
-  QWidget* SidePanel() const { return PhxPanel10_; }
+  QLabel* Label() const { return CaptionLabel_; }
+  TPictureBox* Image() const { return PhotoView_; }
+  QWidget* SidePanel() const { return SidePanel_; }
   TFavouritesGrid* Grid() const { return FavouritesGrid_; }
   QPushButton* CheckButton() const { return btnCheckUnCheck_; }
   QPushButton* CheckAllButton() const { return btnCheckUnCheckAll_; }
@@ -84,11 +84,11 @@ private:
   std::string ShownKey_; // the favourite whose picture is shown
 
   TTitleStrip* Header_;
-  QLabel* Label1_;
+  QLabel* CaptionLabel_;
   QToolButton* btnOpenOrdine_;
   QToolButton* CloseButton_;
-  TPictureBox* Image1_;
-  QWidget* PhxPanel10_;
+  TPictureBox* PhotoView_;
+  QWidget* SidePanel_;
   TFavouritesGrid* FavouritesGrid_;
   QPushButton* btnCheckUnCheck_;
   QPushButton* btnCheckUnCheckAll_;
