@@ -223,7 +223,7 @@ TEST_F(DemoFirstRun, FromTheCodeRequestToTheGridsOfBothIdentities) {
         QTest::keyClicks(place, QStringLiteral("Matrimonio al lago"));
         QTest::keyClicks(request.Fields()->Edit("Edit5"), QStringLiteral("Sposi Bianchi"));
         QTest::mouseClick(request.InviaButton(), Qt::LeftButton);
-        EXPECT_EQ(request.Notebook1()->currentIndex(), 2);
+        EXPECT_EQ(request.Pages()->currentIndex(), 2);
         Reached = "identity request sent";
         second = StudioAnswer(2);
         QTest::mouseClick(request.AnnullaButton(), Qt::LeftButton);

@@ -42,14 +42,15 @@ QString HeaderSubtitle(customer::CodeRequestKind kind) {
 TForm_RichiestaCodeIS::TForm_RichiestaCodeIS(const app::AppContext& context, customer::CodeRequestKind kind,
                                              QWidget* parent)
     : TLocalizedForm(parent), Context_(context), Kind_(kind),
-      Header_(new TWizardHeader(HeaderTitle(kind), HeaderSubtitle(kind), this)), Notebook1_(new QStackedWidget(this)),
+      Header_(new TWizardHeader(HeaderTitle(kind), HeaderSubtitle(kind), this)), Pages_(new QStackedWidget(this)),
       Fields_(new TCustomerFields(true)),
       btnInvia_(new QPushButton(QCoreApplication::translate("RichiestaCodeIS", "Invia richiesta"), this)),
       btnAnnulla_(new QPushButton(QCoreApplication::translate("RichiestaCodeIS", "Annulla"), this)) {
   setObjectName("TForm_RichiestaCodeIS");
   setWindowTitle(HeaderTitle(kind));
+  Pages_->setObjectName("Notebook1");
 
-  auto* pgAttiva = new QWidget(Notebook1_);
+  auto* pgAttiva = new QWidget(Pages_);
   pgAttiva->setObjectName("pgAttiva");
   Fields_->setParent(pgAttiva);
   QFont bold = Fields_->ServiceLabel()->font();
@@ -62,13 +63,13 @@ TForm_RichiestaCodeIS::TForm_RichiestaCodeIS(const app::AppContext& context, cus
   entry->addWidget(Fields_);
   entry->addWidget(required);
   entry->addStretch();
-  AddRequestPages(Notebook1_, pgAttiva, Label12_);
+  AddRequestPages(Pages_, pgAttiva, SentText_);
 
   connect(btnInvia_, &QPushButton::clicked, this, &TForm_RichiestaCodeIS::btnInviaClick);
   connect(btnAnnulla_, &QPushButton::clicked, this, &QDialog::reject);
   connect(Fields_, &TCustomerFields::Changed, this, &TForm_RichiestaCodeIS::Edit5Change);
 
-  LayOutRequestWindow(this, Header_, Notebook1_, btnInvia_, btnAnnulla_);
+  LayOutRequestWindow(this, Header_, Pages_, btnInvia_, btnAnnulla_);
   setMinimumWidth(640);
 
   files::UserReference shown = StoredCustomer(context);
@@ -93,17 +94,17 @@ void TForm_RichiestaCodeIS::btnInviaClick() {
   }
   if (sent) {
     pgOkBeforeShow();
-    Notebook1_->setCurrentWidget(Label12_->parentWidget());
+    Pages_->setCurrentWidget(SentText_->parentWidget());
     return;
   }
   btnInvia_->setEnabled(true);
-  ShowRequestError(Notebook1_, advice);
+  ShowRequestError(Pages_, advice);
 }
 
 void TForm_RichiestaCodeIS::pgOkBeforeShow() {
   btnInvia_->hide();
   btnAnnulla_->setText(QCoreApplication::translate("RichiestaCodeIS", "Chiudi"));
-  Label12_->setText(LabelText(CoreText(customer::CodeRequestSentText(false), {Fields_->Edit("Edit4")->text()})));
+  SentText_->setText(LabelText(CoreText(customer::CodeRequestSentText(false), {Fields_->Edit("Edit4")->text()})));
 }
 
 int ShowRichiestaCodeIS(QWidget* parent, const app::AppContext& context, customer::CodeRequestKind kind) {

@@ -27,10 +27,10 @@ public:
 
   TCustomerFields* Fields() const { return Fields_; }
   TWizardHeader* Header() const { return Header_; }
-  QStackedWidget* Notebook1() const { return Notebook1_; }
+  QStackedWidget* Pages() const { return Pages_; }
   QPushButton* InviaButton() const { return btnInvia_; }
   QPushButton* AnnullaButton() const { return btnAnnulla_; }
-  QLabel* SentText() const { return Label12_; }
+  QLabel* SentText() const { return SentText_; }
 
 private:
   void Edit5Change();
@@ -40,9 +40,9 @@ private:
   const app::AppContext& Context_;
   customer::CodeRequestKind Kind_;
   TWizardHeader* Header_;
-  QStackedWidget* Notebook1_;
+  QStackedWidget* Pages_;
   TCustomerFields* Fields_;
-  QLabel* Label12_ = nullptr;
+  QLabel* SentText_ = nullptr;
   QPushButton* btnInvia_;
   QPushButton* btnAnnulla_;
 };

@@ -19,7 +19,7 @@ using RichiestaCodeISTest = test::CustomerWindows;
 namespace {
 
 QString PageName(const TForm_RichiestaCodeIS& form) {
-  return form.Notebook1()->currentWidget()->objectName();
+  return form.Pages()->currentWidget()->objectName();
 }
 
 // Typed key by key; text beyond ASCII, which QTest cannot type, is inserted.
@@ -107,7 +107,7 @@ TEST_F(RichiestaCodeISTest, RefusedServiceRequestStaysForARetry) {
     QTest::mouseClick(form.InviaButton(), Qt::LeftButton);
   }
   EXPECT_EQ(PageName(form), "pgErrore");
-  EXPECT_EQ(form.Notebook1()->currentWidget()->findChild<QLabel*>("lblErrore")->text(),
+  EXPECT_EQ(form.Pages()->currentWidget()->findChild<QLabel*>("lblErrore")->text(),
             QString::fromUtf8(customer::kCodeRequestFailedText).replace("\r\n", "\n") + "\n\n" +
                 QString::fromStdString(net::MailFailureAdvice({net::MailFailure::Refused})));
   test::SaveScreenshot(form, "RichiestaCodeIS-error");
