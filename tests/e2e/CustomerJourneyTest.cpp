@@ -85,7 +85,7 @@ protected:
       EXPECT_FALSE(form.InviaButton()->isEnabled());
       Click(form.AccettoButton());
       Click(form.InviaButton());
-      EXPECT_EQ(form.Notebook1()->currentIndex(), 2);
+      EXPECT_EQ(form.Pages()->currentIndex(), 2);
       const auto mails = Servers->WaitForMails(Surname);
       ASSERT_EQ(mails.size(), 1u);
       EXPECT_NE(mails[0].Content.find("RICHIESTA CODICE ATTIVAZIONE"), std::string::npos);

@@ -187,7 +187,7 @@ TEST_F(DemoFirstRun, FromTheCodeRequestToTheGridsOfBothIdentities) {
     QTest::mouseClick(form.AccettoButton(), Qt::LeftButton);
     EXPECT_TRUE(form.InviaButton()->isEnabled());
     QTest::mouseClick(form.InviaButton(), Qt::LeftButton);
-    EXPECT_EQ(form.Notebook1()->currentIndex(), 2);
+    EXPECT_EQ(form.Pages()->currentIndex(), 2);
     Reached = "request sent";
     first = StudioAnswer(1);
     EXPECT_EQ(form.AnnullaButton()->text(), QStringLiteral("Chiudi"));

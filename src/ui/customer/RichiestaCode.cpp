@@ -50,11 +50,12 @@ void ShowFileError(const std::exception& error) {
 } // namespace
 
 TForm_RichiestaCode::TForm_RichiestaCode(app::AppContext& context, QWidget* parent)
-    : TLocalizedForm(parent), Context_(context), Notebook1_(new QStackedWidget(this)),
+    : TLocalizedForm(parent), Context_(context), Pages_(new QStackedWidget(this)),
       btnInvia_(new QPushButton(QCoreApplication::translate("RichiestaCode", "Invia richiesta"), this)),
       btnAnnulla_(new QPushButton(QCoreApplication::translate("RichiestaCode", "Annulla"), this)) {
   setObjectName("TForm_RichiestaCode");
   setWindowTitle(QCoreApplication::translate("RichiestaCode", "Richiesta codice di attivazione"));
+  Pages_->setObjectName("Notebook1");
 
   auto* header = new TWizardHeader(
       QCoreApplication::translate("RichiestaCode", "Benvenuto in Quorvi"),
@@ -63,33 +64,33 @@ TForm_RichiestaCode::TForm_RichiestaCode(app::AppContext& context, QWidget* pare
           "Invia i tuoi dati per ricevere il codice di attivazione, oppure inserisci il codice ricevuto e clicca su "
           "\"Attiva\"."),
       this);
-  AddRequestPages(Notebook1_, NewEntryPage(), Label12_);
+  AddRequestPages(Pages_, NewEntryPage(), SentText_);
 
   connect(btnInvia_, &QPushButton::clicked, this, &TForm_RichiestaCode::btnInviaClick);
   connect(btnAnnulla_, &QPushButton::clicked, this, &TForm_RichiestaCode::reject);
 
-  LayOutRequestWindow(this, header, Notebook1_, btnInvia_, btnAnnulla_);
+  LayOutRequestWindow(this, header, Pages_, btnInvia_, btnAnnulla_);
   setMinimumWidth(600);
 
   FormCreate();
 }
 
 QWidget* TForm_RichiestaCode::NewEntryPage() {
-  auto* page = new QWidget(Notebook1_);
+  auto* page = new QWidget(Pages_);
   page->setObjectName("pgAttiva");
 
   Fields_ = new TCustomerFields(false, page);
   auto* required = new QLabel(QCoreApplication::translate("RichiestaCode", "* Tutti i campi sono obbligatori!"), page);
 
   auto* consent = new QWidget(page);
-  RadioButton1_ = new QRadioButton(QCoreApplication::translate("RichiestaCode", "Accetto"), consent);
-  RadioButton2_ = new QRadioButton(QCoreApplication::translate("RichiestaCode", "Non accetto"), consent);
-  RadioButton1_->setObjectName("RadioButton1");
-  RadioButton2_->setObjectName("RadioButton2");
-  RadioButton2_->setChecked(true);
-  PhxLabel1_ = new QLabel(
+  AcceptButton_ = new QRadioButton(QCoreApplication::translate("RichiestaCode", "Accetto"), consent);
+  DeclineButton_ = new QRadioButton(QCoreApplication::translate("RichiestaCode", "Non accetto"), consent);
+  AcceptButton_->setObjectName("RadioButton1");
+  DeclineButton_->setObjectName("RadioButton2");
+  DeclineButton_->setChecked(true);
+  PrivacyLink_ = new QLabel(
       QCoreApplication::translate("RichiestaCode", "<a href=\"privacy\">Leggi la nota informativa</a>"), consent);
-  PhxLabel1_->setObjectName("PhxLabel1");
+  PrivacyLink_->setObjectName("PhxLabel1");
   auto* consentColumn = new QVBoxLayout(consent);
   consentColumn->setContentsMargins(0, 0, 0, 0);
   consentColumn->addWidget(
@@ -97,42 +98,42 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   auto* consentRow = new QHBoxLayout;
   consentColumn->addLayout(consentRow);
   consentRow->setContentsMargins(12, 0, 0, 0);
-  consentRow->addWidget(RadioButton1_);
-  consentRow->addWidget(RadioButton2_);
+  consentRow->addWidget(AcceptButton_);
+  consentRow->addWidget(DeclineButton_);
   consentRow->addStretch();
-  consentRow->addWidget(PhxLabel1_);
+  consentRow->addWidget(PrivacyLink_);
   auto* consentNote =
       new QLabel(QCoreApplication::translate("RichiestaCode",
                                              " In mancanza del mio consenso il servizio non potrà essere erogato"),
                  page);
 
   auto* activation = new QWidget(page);
-  Edit6_ = new QLineEdit(activation);
-  Edit6_->setObjectName("Edit6");
-  MakeCodeEdit(Edit6_);
+  IdentityCodeEdit_ = new QLineEdit(activation);
+  IdentityCodeEdit_->setObjectName("Edit6");
+  MakeCodeEdit(IdentityCodeEdit_);
   btnAttiva_ = new QPushButton(QCoreApplication::translate("RichiestaCode", "Attiva"), activation);
   btnAttiva_->setObjectName("btnAttiva");
   btnAttiva_->setEnabled(false);
   btnImpostaFtp_ = new QPushButton(QCoreApplication::translate("RichiestaCode", "Impostazioni..."), activation);
   btnImpostaFtp_->setObjectName("btnImpostaFtp");
   btnImpostaFtp_->hide();
-  Label14_ = new QLabel(CoreText(customer::kActivationFailed), activation);
-  Label14_->setObjectName("Label14");
-  Label14_->setWordWrap(true);
-  QPalette red = Label14_->palette();
+  ActivationErrorLabel_ = new QLabel(CoreText(customer::kActivationFailed), activation);
+  ActivationErrorLabel_->setObjectName("Label14");
+  ActivationErrorLabel_->setWordWrap(true);
+  QPalette red = ActivationErrorLabel_->palette();
   red.setColor(QPalette::WindowText, QColor(200, 0, 0));
-  Label14_->setPalette(red);
-  QFont bold = Label14_->font();
+  ActivationErrorLabel_->setPalette(red);
+  QFont bold = ActivationErrorLabel_->font();
   bold.setBold(true);
-  Label14_->setFont(bold);
-  Label14_->hide();
-  ProgressBar1_ = new QProgressBar(activation);
-  ProgressBar1_->setObjectName("ProgressBar1");
-  ProgressBar1_->setRange(0, 1000);
-  ProgressBar1_->setTextVisible(false);
-  ProgressBar1_->hide();
+  ActivationErrorLabel_->setFont(bold);
+  ActivationErrorLabel_->hide();
+  ActivationProgress_ = new QProgressBar(activation);
+  ActivationProgress_->setObjectName("ProgressBar1");
+  ActivationProgress_->setRange(0, 1000);
+  ActivationProgress_->setTextVisible(false);
+  ActivationProgress_->hide();
   auto* codeLabel = BoldLabel(QCoreApplication::translate("RichiestaCode", "Codice di attivazione"), activation);
-  codeLabel->setBuddy(Edit6_);
+  codeLabel->setBuddy(IdentityCodeEdit_);
   for (QPushButton* button : {btnAttiva_, btnImpostaFtp_})
     button->setAutoDefault(false);
   // A click on "Attiva" leaves the focus in the code field, for a retry.
@@ -140,7 +141,7 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   // The error line, the settings button and the bar keep their room while hidden, so
   // nothing moves under the pointer when they come and go.
   for (QWidget* sometimes :
-       {static_cast<QWidget*>(Label14_), static_cast<QWidget*>(btnImpostaFtp_), static_cast<QWidget*>(ProgressBar1_)}) {
+       {static_cast<QWidget*>(ActivationErrorLabel_), static_cast<QWidget*>(btnImpostaFtp_), static_cast<QWidget*>(ActivationProgress_)}) {
     QSizePolicy policy = sometimes->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     sometimes->setSizePolicy(policy);
@@ -148,13 +149,13 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   auto* activationGrid = new QGridLayout(activation);
   activationGrid->setContentsMargins(0, 0, 0, 0);
   activationGrid->addWidget(codeLabel, 0, 0);
-  activationGrid->addWidget(Edit6_, 0, 1);
+  activationGrid->addWidget(IdentityCodeEdit_, 0, 1);
   activationGrid->addWidget(btnAttiva_, 0, 2);
   activationGrid->addWidget(btnImpostaFtp_, 0, 3);
-  activationGrid->addWidget(Label14_, 1, 1, 1, 3);
-  activationGrid->addWidget(ProgressBar1_, 2, 1, 1, 3);
+  activationGrid->addWidget(ActivationErrorLabel_, 1, 1, 1, 3);
+  activationGrid->addWidget(ActivationProgress_, 2, 1, 1, 3);
   activationGrid->setColumnStretch(4, 1);
-  Edit6_->setMinimumWidth(140);
+  IdentityCodeEdit_->setMinimumWidth(140);
 
   auto* line = new QFrame(page);
   line->setFrameShape(QFrame::HLine);
@@ -174,12 +175,12 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   column->addStretch();
 
   connect(Fields_, &TCustomerFields::Changed, this, &TForm_RichiestaCode::Edit1Change);
-  connect(RadioButton1_, &QRadioButton::toggled, this, &TForm_RichiestaCode::Edit1Change);
-  connect(Edit6_, &QLineEdit::textChanged, this, &TForm_RichiestaCode::Edit6Change);
+  connect(AcceptButton_, &QRadioButton::toggled, this, &TForm_RichiestaCode::Edit1Change);
+  connect(IdentityCodeEdit_, &QLineEdit::textChanged, this, &TForm_RichiestaCode::Edit6Change);
   connect(btnAttiva_, &QPushButton::clicked, this, &TForm_RichiestaCode::btnAttivaClick);
-  connect(Edit6_, &QLineEdit::returnPressed, this, &TForm_RichiestaCode::btnAttivaClick);
+  connect(IdentityCodeEdit_, &QLineEdit::returnPressed, this, &TForm_RichiestaCode::btnAttivaClick);
   connect(btnImpostaFtp_, &QPushButton::clicked, this, &TForm_RichiestaCode::btnImpostaFtpClick);
-  connect(PhxLabel1_, &QLabel::linkActivated, this, [this] { ShowInformativa(this, Context_.Settings); });
+  connect(PrivacyLink_, &QLabel::linkActivated, this, [this] { ShowInformativa(this, Context_.Settings); });
   return page;
 }
 
@@ -187,26 +188,26 @@ void TForm_RichiestaCode::FormCreate() {
   Passive_ = true;
   std::error_code ec;
   const bool requested = std::filesystem::exists(Context_.MainDataFile, ec);
-  Edit6_->setEnabled(requested);
+  IdentityCodeEdit_->setEnabled(requested);
   if (!requested)
     return;
   setWindowTitle(QCoreApplication::translate("RichiestaCode", "Attivazione"));
   Fields_->SetValues(StoredCustomer(Context_));
-  Edit6_->clear();
-  Edit6_->setFocus();
+  IdentityCodeEdit_->clear();
+  IdentityCodeEdit_->setFocus();
 }
 
 void TForm_RichiestaCode::Edit1Change() {
-  btnInvia_->setEnabled(!Busy_ && Fields_->Complete() && RadioButton1_->isChecked());
+  btnInvia_->setEnabled(!Busy_ && Fields_->Complete() && AcceptButton_->isChecked());
 }
 
 void TForm_RichiestaCode::Edit6Change() {
-  Label14_->hide();
+  ActivationErrorLabel_->hide();
   UpdateAttiva();
 }
 
 void TForm_RichiestaCode::UpdateAttiva() {
-  btnAttiva_->setEnabled(!Busy_ && static_cast<size_t>(Edit6_->text().size()) == customer::kIdentityCodeLength);
+  btnAttiva_->setEnabled(!Busy_ && static_cast<size_t>(IdentityCodeEdit_->text().size()) == customer::kIdentityCodeLength);
 }
 
 void TForm_RichiestaCode::SetBusy(bool busy) {
@@ -234,22 +235,22 @@ void TForm_RichiestaCode::btnInviaClick() {
   SetBusy(false);
   if (sent) {
     pgOkBeforeShow();
-    Notebook1_->setCurrentWidget(Label12_->parentWidget());
+    Pages_->setCurrentWidget(SentText_->parentWidget());
   } else {
-    ShowRequestError(Notebook1_, advice);
+    ShowRequestError(Pages_, advice);
   }
 }
 
 void TForm_RichiestaCode::pgOkBeforeShow() {
   btnInvia_->hide();
   btnAnnulla_->setText(QCoreApplication::translate("RichiestaCode", "Chiudi"));
-  Label12_->setText(LabelText(CoreText(customer::CodeRequestSentText(true), {Fields_->Edit("Edit4")->text()})));
+  SentText_->setText(LabelText(CoreText(customer::CodeRequestSentText(true), {Fields_->Edit("Edit4")->text()})));
 }
 
 void TForm_RichiestaCode::btnAttivaClick() {
   if (Busy_ || !btnAttiva_->isEnabled())
     return;
-  const std::string code = Edit6_->text().toStdString();
+  const std::string code = IdentityCodeEdit_->text().toStdString();
   files::UserReference user = StoredCustomer(Context_);
   const files::UserReference typed = Fields_->Values();
   user.FirstName = typed.FirstName;
@@ -260,7 +261,7 @@ void TForm_RichiestaCode::btnAttivaClick() {
   user.ServiceReference = typed.ServiceReference;
   user.IdentityName = typed.IdentityName;
 
-  Label14_->hide();
+  ActivationErrorLabel_->hide();
   bool activated = false;
   std::string advice;
   SetBusy(true);
@@ -268,7 +269,7 @@ void TForm_RichiestaCode::btnAttivaClick() {
     TWaitCursor wait;
     try {
       activated =
-          customer::ActivateFirstIdentity(Context_, code, user, Passive_, ProgressBarHooks(ProgressBar1_), &advice);
+          customer::ActivateFirstIdentity(Context_, code, user, Passive_, ProgressBarHooks(ActivationProgress_), &advice);
     } catch (const std::exception&) {
       activated = false;
     }
@@ -278,12 +279,12 @@ void TForm_RichiestaCode::btnAttivaClick() {
     done(mrOk);
     return;
   }
-  Label14_->setText(CoreText(customer::kActivationFailed) +
+  ActivationErrorLabel_->setText(CoreText(customer::kActivationFailed) +
                     (advice.empty() ? QString() : QStringLiteral("\n") + CoreText(advice)));
-  Label14_->show();
+  ActivationErrorLabel_->show();
   btnImpostaFtp_->show();
-  Edit6_->setFocus();
-  Edit6_->selectAll();
+  IdentityCodeEdit_->setFocus();
+  IdentityCodeEdit_->selectAll();
 }
 
 void TForm_RichiestaCode::btnImpostaFtpClick() {

@@ -31,15 +31,15 @@ public:
   bool Passive() const { return Passive_; }
 
   TCustomerFields* Fields() const { return Fields_; }
-  QStackedWidget* Notebook1() const { return Notebook1_; }
-  QRadioButton* AccettoButton() const { return RadioButton1_; }
-  QRadioButton* NonAccettoButton() const { return RadioButton2_; }
-  QLineEdit* CodeEdit() const { return Edit6_; }
-  QLabel* ErrorLabel() const { return Label14_; }
-  QLabel* SentText() const { return Label12_; }
+  QStackedWidget* Pages() const { return Pages_; }
+  QRadioButton* AccettoButton() const { return AcceptButton_; }
+  QRadioButton* NonAccettoButton() const { return DeclineButton_; }
+  QLineEdit* CodeEdit() const { return IdentityCodeEdit_; }
+  QLabel* ErrorLabel() const { return ActivationErrorLabel_; }
+  QLabel* SentText() const { return SentText_; }
   // "Leggi la nota informativa": opens the privacy notice.
-  QLabel* PrivacyLink() const { return PhxLabel1_; }
-  QProgressBar* ProgressBar() const { return ProgressBar1_; }
+  QLabel* PrivacyLink() const { return PrivacyLink_; }
+  QProgressBar* ProgressBar() const { return ActivationProgress_; }
   QPushButton* InviaButton() const { return btnInvia_; }
   QPushButton* AnnullaButton() const { return btnAnnulla_; }
   QPushButton* AttivaButton() const { return btnAttiva_; }
@@ -66,17 +66,17 @@ private:
   app::AppContext& Context_;
   bool Passive_ = true;
   bool Busy_ = false;
-  QStackedWidget* Notebook1_;
+  QStackedWidget* Pages_;
   TCustomerFields* Fields_ = nullptr;
-  QRadioButton* RadioButton1_ = nullptr;
-  QRadioButton* RadioButton2_ = nullptr;
-  QLabel* PhxLabel1_ = nullptr;
-  QLineEdit* Edit6_ = nullptr;
+  QRadioButton* AcceptButton_ = nullptr;
+  QRadioButton* DeclineButton_ = nullptr;
+  QLabel* PrivacyLink_ = nullptr;
+  QLineEdit* IdentityCodeEdit_ = nullptr;
   QPushButton* btnAttiva_ = nullptr;
-  QLabel* Label14_ = nullptr;
+  QLabel* ActivationErrorLabel_ = nullptr;
   QPushButton* btnImpostaFtp_ = nullptr;
-  QProgressBar* ProgressBar1_ = nullptr;
-  QLabel* Label12_ = nullptr;
+  QProgressBar* ActivationProgress_ = nullptr;
+  QLabel* SentText_ = nullptr;
   QPushButton* btnInvia_;
   QPushButton* btnAnnulla_;
 };

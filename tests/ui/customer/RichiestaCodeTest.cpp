@@ -33,7 +33,7 @@ using RichiestaCodeTest = test::CustomerWindows;
 namespace {
 
 QString PageName(const TForm_RichiestaCode& form) {
-  return form.Notebook1()->currentWidget()->objectName();
+  return form.Pages()->currentWidget()->objectName();
 }
 
 // Typed key by key; text beyond ASCII, which QTest cannot type, is inserted.
@@ -187,7 +187,7 @@ TEST_F(RichiestaCodeTest, ARefusedRequestShowsTheErrorPageAndCanBeSentAgain) {
     QTest::mouseClick(form.InviaButton(), Qt::LeftButton);
   }
   ASSERT_EQ(PageName(form), "pgErrore");
-  EXPECT_EQ(form.Notebook1()->currentWidget()->findChild<QLabel*>("lblErrore")->text(),
+  EXPECT_EQ(form.Pages()->currentWidget()->findChild<QLabel*>("lblErrore")->text(),
             QString::fromUtf8(customer::kCodeRequestFailedText).replace("\r\n", "\n") + "\n\n" +
                 QString::fromStdString(net::MailFailureAdvice({net::MailFailure::Refused})));
   EXPECT_EQ(files::ReadUserReference(Context.MainDataFile).Email, customer.Email); // kept for the retry
