@@ -77,10 +77,10 @@ std::vector<TIdentityRow> IdentityRows(const app::AppContext& context) {
 
 TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::function<void()> closeActive, QWidget* parent)
     : TLocalizedForm(parent), Context_(context), CloseActive_(std::move(closeActive)),
-      StringGrid_(new QTableWidget(this)), Edit1_(new QLineEdit(this)),
-      PhxLabel1_(new QLabel(QCoreApplication::translate("SelectIdentita", "<a href=\"request\">richiedilo adesso!</a>"),
+      StringGrid_(new QTableWidget(this)), IdentityCodeEdit_(new QLineEdit(this)),
+      RequestLink_(new QLabel(QCoreApplication::translate("SelectIdentita", "<a href=\"request\">richiedilo adesso!</a>"),
                             this)),
-      ProgressBar1_(new QProgressBar(this)),
+      ActivationProgress_(new QProgressBar(this)),
       btnSelectIdentita_(new QPushButton(QCoreApplication::translate("SelectIdentita", "Seleziona"), this)),
       btnAnnulla_(new QPushButton(QCoreApplication::translate("SelectIdentita", "Annulla"), this)),
       btnAttivaIdentita_(new QPushButton(QCoreApplication::translate("SelectIdentita", "Attiva"), this)),
@@ -113,14 +113,14 @@ TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::functi
   StringGrid_->setMinimumHeight(180);
   connect(StringGrid_, &QTableWidget::cellDoubleClicked, this, [this] { btnSelectIdentitaClick(); });
 
-  Edit1_->setObjectName("Edit1");
-  MakeCodeEdit(Edit1_);
-  PhxLabel1_->setObjectName("PhxLabel1");
-  connect(PhxLabel1_, &QLabel::linkActivated, this, [this] { PhxLabel1Click(); });
-  ProgressBar1_->setObjectName("ProgressBar1");
-  ProgressBar1_->setRange(0, 1000);
-  ProgressBar1_->setTextVisible(false);
-  ProgressBar1_->hide();
+  IdentityCodeEdit_->setObjectName("Edit1");
+  MakeCodeEdit(IdentityCodeEdit_);
+  RequestLink_->setObjectName("PhxLabel1");
+  connect(RequestLink_, &QLabel::linkActivated, this, [this] { PhxLabel1Click(); });
+  ActivationProgress_->setObjectName("ProgressBar1");
+  ActivationProgress_->setRange(0, 1000);
+  ActivationProgress_->setTextVisible(false);
+  ActivationProgress_->hide();
 
   btnSelectIdentita_->setObjectName("btnSelectIdentita");
   btnAnnulla_->setObjectName("btnAnnulla");
@@ -146,19 +146,19 @@ TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::functi
   QFont bold = codeLabel->font();
   bold.setBold(true);
   codeLabel->setFont(bold);
-  codeLabel->setBuddy(Edit1_);
+  codeLabel->setBuddy(IdentityCodeEdit_);
   auto* codeRow = new QHBoxLayout;
   codeRow->addWidget(codeLabel);
-  codeRow->addWidget(Edit1_);
+  codeRow->addWidget(IdentityCodeEdit_);
   codeRow->addWidget(btnAttivaIdentita_);
   codeRow->addSpacing(12);
   codeRow->addWidget(new QLabel(QCoreApplication::translate("SelectIdentita", "Non hai il codice?"), this));
-  codeRow->addWidget(PhxLabel1_);
+  codeRow->addWidget(RequestLink_);
   codeRow->addStretch();
-  Edit1_->setFixedWidth(140);
+  IdentityCodeEdit_->setFixedWidth(140);
 
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(ProgressBar1_, 1);
+  buttons->addWidget(ActivationProgress_, 1);
   buttons->addStretch();
   buttons->addWidget(btnSelectIdentita_);
   buttons->addWidget(btnAnnulla_);
@@ -234,13 +234,13 @@ void TForm_SelectIdentita::SetBusy(bool busy) {
   btnElimina_->setEnabled(!busy && any);
   btnAnnulla_->setEnabled(!busy);
   btnAttivaIdentita_->setEnabled(!busy);
-  PhxLabel1_->setEnabled(!busy);
+  RequestLink_->setEnabled(!busy);
 }
 
 void TForm_SelectIdentita::btnAttivaIdentitaClick() {
   if (Busy_)
     return;
-  const std::string code = Edit1_->text().toStdString();
+  const std::string code = IdentityCodeEdit_->text().toStdString();
   const auto& known = Context_.Identities;
   const bool listed =
       known && std::any_of(known->begin(), known->end(), [&code](const std::string& k) {
@@ -249,7 +249,7 @@ void TForm_SelectIdentita::btnAttivaIdentitaClick() {
   bool activated = false;
   SetBusy(true);
   try {
-    activated = customer::ActivateIdentity(Context_, code, ProgressBarHooks(ProgressBar1_));
+    activated = customer::ActivateIdentity(Context_, code, ProgressBarHooks(ActivationProgress_));
   } catch (const std::exception&) {
     activated = false;
   }

@@ -49,9 +49,9 @@ public:
   bool Changed() const { return Changed_; }
 
   QTableWidget* StringGrid() const { return StringGrid_; }
-  QLineEdit* CodeEdit() const { return Edit1_; }
-  QLabel* RequestLink() const { return PhxLabel1_; }
-  QProgressBar* ProgressBar() const { return ProgressBar1_; }
+  QLineEdit* CodeEdit() const { return IdentityCodeEdit_; }
+  QLabel* RequestLink() const { return RequestLink_; }
+  QProgressBar* ProgressBar() const { return ActivationProgress_; }
   QPushButton* SelezionaButton() const { return btnSelectIdentita_; }
   QPushButton* AnnullaButton() const { return btnAnnulla_; }
   QPushButton* AttivaButton() const { return btnAttivaIdentita_; }
@@ -80,9 +80,9 @@ private:
   bool Changed_ = false;
   bool Busy_ = false;
   QTableWidget* StringGrid_;
-  QLineEdit* Edit1_;
-  QLabel* PhxLabel1_;
-  QProgressBar* ProgressBar1_;
+  QLineEdit* IdentityCodeEdit_;
+  QLabel* RequestLink_;
+  QProgressBar* ActivationProgress_;
   QPushButton* btnSelectIdentita_;
   QPushButton* btnAnnulla_;
   QPushButton* btnAttivaIdentita_;
