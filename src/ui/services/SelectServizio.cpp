@@ -64,12 +64,12 @@ TForm_SelectServizio::TForm_SelectServizio(app::AppContext& context, bool cancel
                                            QWidget* parent)
     : TLocalizedForm(parent), Context_(context), CancelAllowed_(cancelAllowed),
       DeleteFavourites_(std::move(deleteFavourites)), OpenCodeRequest_(std::move(openCodeRequest)),
-      StringGrid_(new QTableWidget(this)), Edit1_(new QLineEdit(this)),
+      StringGrid_(new QTableWidget(this)), ServiceCodeEdit_(new QLineEdit(this)),
       btnSelectServizio_(new QPushButton(QCoreApplication::translate("SelectServizio", "Seleziona"), this)),
       btnAnnulla_(new QPushButton(QCoreApplication::translate("SelectServizio", "Annulla"), this)),
       btnReDownServizio_(new QPushButton(QCoreApplication::translate("SelectServizio", "Riscarica"), this)),
       btnScaricaServizio_(new QPushButton(QCoreApplication::translate("SelectServizio", "Attiva servizio"), this)),
-      PhxLabel1_(new QPushButton(QCoreApplication::translate("SelectServizio", "richiedilo adesso!"), this)) {
+      CodeRequestLink_(new QPushButton(QCoreApplication::translate("SelectServizio", "richiedilo adesso!"), this)) {
   setObjectName("TForm_SelectServizio");
   setWindowTitle(QCoreApplication::translate("SelectServizio", "Seleziona servizio"));
 
@@ -105,27 +105,27 @@ TForm_SelectServizio::TForm_SelectServizio(app::AppContext& context, bool cancel
   });
 
   auto* codeLabel = new QLabel(QCoreApplication::translate("SelectServizio", "Codice servizio:"), this);
-  Edit1_->setObjectName("Edit1");
-  Edit1_->setMaxLength(kCodeLength);
-  codeLabel->setBuddy(Edit1_);
-  connect(Edit1_, &QLineEdit::textEdited, this, [this](const QString& text) {
+  ServiceCodeEdit_->setObjectName("Edit1");
+  ServiceCodeEdit_->setMaxLength(kCodeLength);
+  codeLabel->setBuddy(ServiceCodeEdit_);
+  connect(ServiceCodeEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
     const QString upper = text.toUpper();
     if (upper == text)
       return;
-    const int cursor = Edit1_->cursorPosition();
-    Edit1_->setText(upper);
-    Edit1_->setCursorPosition(cursor);
+    const int cursor = ServiceCodeEdit_->cursorPosition();
+    ServiceCodeEdit_->setText(upper);
+    ServiceCodeEdit_->setCursorPosition(cursor);
   });
 
   auto* requestLabel = new QLabel(
       QCoreApplication::translate("SelectServizio", "Se non sei in possesso del codice di attivazione "), this);
-  PhxLabel1_->setObjectName("PhxLabel1");
-  PhxLabel1_->setFlat(true);
-  PhxLabel1_->setCursor(Qt::PointingHandCursor);
-  PhxLabel1_->setFocusPolicy(Qt::NoFocus);
-  PhxLabel1_->setStyleSheet("QPushButton { border: none; padding: 0; color: rgb(0,102,204);"
+  CodeRequestLink_->setObjectName("PhxLabel1");
+  CodeRequestLink_->setFlat(true);
+  CodeRequestLink_->setCursor(Qt::PointingHandCursor);
+  CodeRequestLink_->setFocusPolicy(Qt::NoFocus);
+  CodeRequestLink_->setStyleSheet("QPushButton { border: none; padding: 0; color: rgb(0,102,204);"
                             " text-decoration: underline; text-align: left; }");
-  connect(PhxLabel1_, &QPushButton::clicked, this, [this] {
+  connect(CodeRequestLink_, &QPushButton::clicked, this, [this] {
     if (OpenCodeRequest_)
       OpenCodeRequest_();
   });
@@ -145,12 +145,12 @@ TForm_SelectServizio::TForm_SelectServizio(app::AppContext& context, bool cancel
 
   auto* codeRow = new QHBoxLayout;
   codeRow->addWidget(codeLabel);
-  codeRow->addWidget(Edit1_, 1);
+  codeRow->addWidget(ServiceCodeEdit_, 1);
   codeRow->addWidget(btnScaricaServizio_);
   auto* requestRow = new QHBoxLayout;
   requestRow->setSpacing(0);
   requestRow->addWidget(requestLabel);
-  requestRow->addWidget(PhxLabel1_);
+  requestRow->addWidget(CodeRequestLink_);
   requestRow->addStretch();
   auto* buttonRow = new QHBoxLayout;
   buttonRow->addWidget(btnReDownServizio_);
@@ -265,7 +265,7 @@ void TForm_SelectServizio::btnSelectServizioClick() {
 }
 
 void TForm_SelectServizio::btnScaricaServizioClick() {
-  const QString code = Edit1_->text();
+  const QString code = ServiceCodeEdit_->text();
   const bool listed = Context_.Services &&
                       std::any_of(Context_.Services->begin(), Context_.Services->end(), [&code](const auto& entry) {
                         return code.compare(QString::fromStdString(entry.first), Qt::CaseInsensitive) == 0;

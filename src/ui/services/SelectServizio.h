@@ -32,12 +32,12 @@ public:
   int SelectedIndex() const;
 
   QTableWidget* StringGrid() const { return StringGrid_; }
-  QLineEdit* Edit1() const { return Edit1_; }
+  QLineEdit* Edit1() const { return ServiceCodeEdit_; }
   QPushButton* SelectButton() const { return btnSelectServizio_; }
   QPushButton* AnnullaButton() const { return btnAnnulla_; }
   QPushButton* RedownloadButton() const { return btnReDownServizio_; }
   QPushButton* ActivateButton() const { return btnScaricaServizio_; }
-  QPushButton* CodeRequestLink() const { return PhxLabel1_; }
+  QPushButton* CodeRequestLink() const { return CodeRequestLink_; }
 
   void reject() override;
 
@@ -57,12 +57,12 @@ private:
   TDeleteFavourites DeleteFavourites_;
   std::function<void()> OpenCodeRequest_;
   QTableWidget* StringGrid_;
-  QLineEdit* Edit1_;
+  QLineEdit* ServiceCodeEdit_;
   QPushButton* btnSelectServizio_;
   QPushButton* btnAnnulla_;
   QPushButton* btnReDownServizio_;
   QPushButton* btnScaricaServizio_;
-  QPushButton* PhxLabel1_;
+  QPushButton* CodeRequestLink_;
 };
 
 // Shows the window modally. 1: another service was chosen and `serviceIndex` names it;
