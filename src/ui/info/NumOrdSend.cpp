@@ -84,7 +84,7 @@ TForm_NumOrdSend::TForm_NumOrdSend(db::Tdm_Main& dm, const app::AppContext& cont
 
 TForm_NumOrdSend::~TForm_NumOrdSend() {
   // The grid's model must leave the query before the query goes with the window.
-  DBGrid2_->SetRowSet(nullptr);
+  SentOrdersGrid_->SetRowSet(nullptr);
   Mailing_->SQLNOrdMail().Close();
 }
 
@@ -98,14 +98,14 @@ QWidget* TForm_NumOrdSend::NewEntryArea() {
   hint->setObjectName("lblSuggerimento");
   hint->setWordWrap(true);
 
-  Edit1_ = new QLineEdit(box);
-  Edit1_->setObjectName("Edit1");
-  Edit1_->setMaxLength(static_cast<int>(orders::kOrderNumberLength));
-  QFont bold = Edit1_->font();
+  OrderNumberEdit_ = new QLineEdit(box);
+  OrderNumberEdit_->setObjectName("Edit1");
+  OrderNumberEdit_->setMaxLength(static_cast<int>(orders::kOrderNumberLength));
+  QFont bold = OrderNumberEdit_->font();
   bold.setBold(true);
-  Edit1_->setFont(bold);
-  Edit1_->installEventFilter(this);
-  connect(Edit1_, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+  OrderNumberEdit_->setFont(bold);
+  OrderNumberEdit_->installEventFilter(this);
+  connect(OrderNumberEdit_, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
 
   btnAggiungi_ = NewButton("btnAggiungi", QCoreApplication::translate("NumOrdSend", "Aggiungi"), box);
   btnSostituisci_ = NewButton("btnSostituisci", QCoreApplication::translate("NumOrdSend", "Modifica"), box);
@@ -130,7 +130,7 @@ QWidget* TForm_NumOrdSend::NewEntryArea() {
   connect(lbListaOrdini_, &QListWidget::currentItemChanged, this, [this] { lbListaOrdiniSelectionChange(); });
 
   auto* entry = new QHBoxLayout;
-  entry->addWidget(Edit1_, 1);
+  entry->addWidget(OrderNumberEdit_, 1);
   entry->addWidget(btnAggiungi_);
   entry->addWidget(btnSostituisci_);
   auto* removal = new QHBoxLayout;
@@ -148,20 +148,20 @@ QWidget* TForm_NumOrdSend::NewEntryArea() {
 QWidget* TForm_NumOrdSend::NewSentArea() {
   auto* box = new QGroupBox(QCoreApplication::translate("NumOrdSend", "Elenco ordini inviati"), this);
   box->setObjectName("gbOrdiniInviati");
-  DBGrid2_ =
+  SentOrdersGrid_ =
       new TRowSetGrid({{db::col::kNumOrdine, QCoreApplication::translate("NumOrdSend", "Numero ordine"), kNumberWidth},
                        {db::col::kDataInvio, QCoreApplication::translate("NumOrdSend", "Inviato il"), kDateWidth},
                        {db::col::kInviato, QCoreApplication::translate("NumOrdSend", "Stato"), kStateWidth}},
                       box);
-  DBGrid2_->setObjectName("DBGrid2");
-  DBGrid2_->horizontalHeader()->hide();
-  DBGrid2_->setAlternatingRowColors(false);
-  DBGrid2_->setItemDelegate(new TSentOrdersDelegate(*DBGrid2_));
-  DBGrid2_->setMinimumWidth(kNumberWidth + kDateWidth + kStateWidth + 24);
+  SentOrdersGrid_->setObjectName("DBGrid2");
+  SentOrdersGrid_->horizontalHeader()->hide();
+  SentOrdersGrid_->setAlternatingRowColors(false);
+  SentOrdersGrid_->setItemDelegate(new TSentOrdersDelegate(*SentOrdersGrid_));
+  SentOrdersGrid_->setMinimumWidth(kNumberWidth + kDateWidth + kStateWidth + 24);
 
   // The grid has no title row: its column names stand above it.
   auto* titles = new QHBoxLayout;
-  titles->setContentsMargins(DBGrid2_->frameWidth() + TSentOrdersDelegate::kTextLeft, 0, 0, 0);
+  titles->setContentsMargins(SentOrdersGrid_->frameWidth() + TSentOrdersDelegate::kTextLeft, 0, 0, 0);
   titles->setSpacing(0);
   const std::pair<QString, int> columns[] = {{QCoreApplication::translate("NumOrdSend", "Numero ordine"), kNumberWidth},
                                              {QCoreApplication::translate("NumOrdSend", "Inviato il"), kDateWidth},
@@ -177,13 +177,13 @@ QWidget* TForm_NumOrdSend::NewSentArea() {
   titles->addStretch();
   auto* layout = new QVBoxLayout(box);
   layout->addLayout(titles);
-  layout->addWidget(DBGrid2_, 1);
+  layout->addWidget(SentOrdersGrid_, 1);
   return box;
 }
 
 void TForm_NumOrdSend::FormCreate() {
   Mailing_->SQLNOrdMail().Open();
-  DBGrid2_->SetRowSet(&Mailing_->SQLNOrdMail());
+  SentOrdersGrid_->SetRowSet(&Mailing_->SQLNOrdMail());
   lbListaOrdini_->clear();
   SetListButtons(true);
   btnRimuovi_->setEnabled(true);
@@ -193,16 +193,16 @@ void TForm_NumOrdSend::FormCreate() {
 
 void TForm_NumOrdSend::showEvent(QShowEvent* event) {
   TLocalizedForm::showEvent(event);
-  Edit1_->setFocus();
+  OrderNumberEdit_->setFocus();
 }
 
 bool TForm_NumOrdSend::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Edit1_ && event->type() == QEvent::KeyPress) {
+  if (watched == OrderNumberEdit_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && Edit1_->text().size() >= static_cast<int>(orders::kOrderNumberLength)) {
+    if (enter && OrderNumberEdit_->text().size() >= static_cast<int>(orders::kOrderNumberLength)) {
       Run([this] { btnAggiungiClick(); });
-      Edit1_->setFocus();
+      OrderNumberEdit_->setFocus();
       return true;
     }
   } else if (watched == lbListaOrdini_->viewport() && event->type() == QEvent::Resize) {
@@ -221,12 +221,12 @@ std::vector<std::string> TForm_NumOrdSend::Entries() const {
 }
 
 void TForm_NumOrdSend::Edit1Change() {
-  const QString text = Edit1_->text();
+  const QString text = OrderNumberEdit_->text();
   const QString upper = QString::fromStdString(orders::NormaliseOrderNumber(text.toStdString()));
   if (upper != text) {
-    const int cursor = Edit1_->cursorPosition();
-    Edit1_->setText(upper);
-    Edit1_->setCursorPosition(cursor);
+    const int cursor = OrderNumberEdit_->cursorPosition();
+    OrderNumberEdit_->setText(upper);
+    OrderNumberEdit_->setCursorPosition(cursor);
     return;
   }
   btnAggiungi_->setEnabled(orders::IsFullOrderNumber(text.toStdString()));
@@ -241,7 +241,7 @@ bool TForm_NumOrdSend::CheckNumber(const QString& number) {
 }
 
 void TForm_NumOrdSend::btnAggiungiClick() {
-  const QString number = Edit1_->text();
+  const QString number = OrderNumberEdit_->text();
   // Only a whole order number joins the list.
   if (!orders::IsFullOrderNumber(number.toStdString()) || !CheckNumber(number))
     return;
@@ -252,7 +252,7 @@ void TForm_NumOrdSend::btnAggiungiClick() {
 
 void TForm_NumOrdSend::btnSostituisciClick() {
   const QList<QListWidgetItem*> selected = lbListaOrdini_->selectedItems();
-  const QString number = Edit1_->text();
+  const QString number = OrderNumberEdit_->text();
   if (selected.isEmpty() || !orders::IsFullOrderNumber(number.toStdString()) || !CheckNumber(number))
     return;
   QListWidgetItem* item = lbListaOrdini_->currentItem() && lbListaOrdini_->currentItem()->isSelected()
@@ -289,7 +289,7 @@ void TForm_NumOrdSend::btnInviaMailClick() {
   if (outcome.Sent) {
     // The numbers are with the studio now; the grid lists them and refuses them again.
     btnRimuoviTuttoClick();
-    Edit1_->clear();
+    OrderNumberEdit_->clear();
   }
   const int width = outcome.Message == orders::texts::kOrderListSent      ? 240
                     : outcome.Message == orders::texts::kOrderListNotSent ? 270
@@ -300,7 +300,7 @@ void TForm_NumOrdSend::btnInviaMailClick() {
 void TForm_NumOrdSend::lbListaOrdiniSelectionChange() {
   QListWidgetItem* current = lbListaOrdini_->currentItem();
   if (current)
-    Edit1_->setText(current->text());
+    OrderNumberEdit_->setText(current->text());
   btnRimuovi_->setEnabled(current != nullptr);
   btnSostituisci_->setEnabled(lbListaOrdini_->selectedItems().size() == 1);
 }

@@ -36,9 +36,9 @@ public:
   TForm_NumOrdSend(db::Tdm_Main& dm, const app::AppContext& context, QWidget* parent = nullptr);
   ~TForm_NumOrdSend() override;
 
-  QLineEdit* Edit1() const { return Edit1_; }
+  QLineEdit* Edit1() const { return OrderNumberEdit_; }
   QListWidget* lbListaOrdini() const { return lbListaOrdini_; }
-  TRowSetGrid* DBGrid2() const { return DBGrid2_; }
+  TRowSetGrid* SentOrdersGrid() const { return SentOrdersGrid_; }
   QPushButton* btnAggiungi() const { return btnAggiungi_; }
   QPushButton* btnSostituisci() const { return btnSostituisci_; }
   QPushButton* btnRimuovi() const { return btnRimuovi_; }
@@ -69,9 +69,9 @@ private:
   void Run(const std::function<void()>& action);
 
   std::unique_ptr<orders::TOrderNumberMailing> Mailing_;
-  QLineEdit* Edit1_ = nullptr;
+  QLineEdit* OrderNumberEdit_ = nullptr;
   QListWidget* lbListaOrdini_ = nullptr;
-  TRowSetGrid* DBGrid2_ = nullptr;
+  TRowSetGrid* SentOrdersGrid_ = nullptr;
   QPushButton* btnAggiungi_ = nullptr;
   QPushButton* btnSostituisci_ = nullptr;
   QPushButton* btnRimuovi_ = nullptr;

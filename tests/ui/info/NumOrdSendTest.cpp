@@ -71,7 +71,7 @@ protected:
   // The grid's numbers and dates as it draws them.
   Strings SentRows() {
     Strings rows;
-    TRowSetGrid* grid = form->DBGrid2();
+    TRowSetGrid* grid = form->SentOrdersGrid();
     auto* delegate = static_cast<TSentOrdersDelegate*>(grid->itemDelegate());
     for (int row = 0; row < grid->model()->rowCount(); ++row)
       rows.push_back((delegate->CellText(grid->model()->index(row, 0)) + " " +
@@ -209,8 +209,8 @@ TEST_F(NumOrdSendTest, InviaMailsTheListShowsTheSentRowsAndRefusesThemAtOnce) {
   for (int i = 10; i < 26; ++i)
     Enter(QStringLiteral("E260%1ABCD").arg(i));
   EXPECT_EQ(form->lbListaOrdini()->count(), 16);
-  form->DBGrid2()->setFocus();
-  form->DBGrid2()->selectRow(1);
+  form->SentOrdersGrid()->setFocus();
+  form->SentOrdersGrid()->selectRow(1);
   EXPECT_TRUE(form->grab().save("/tmp/shot_numordsend.png"));
 }
 
