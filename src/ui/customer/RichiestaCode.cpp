@@ -140,8 +140,8 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   btnAttiva_->setFocusPolicy(Qt::TabFocus);
   // The error line, the settings button and the bar keep their room while hidden, so
   // nothing moves under the pointer when they come and go.
-  for (QWidget* sometimes :
-       {static_cast<QWidget*>(ActivationErrorLabel_), static_cast<QWidget*>(btnImpostaFtp_), static_cast<QWidget*>(ActivationProgress_)}) {
+  for (QWidget* sometimes : {static_cast<QWidget*>(ActivationErrorLabel_), static_cast<QWidget*>(btnImpostaFtp_),
+                             static_cast<QWidget*>(ActivationProgress_)}) {
     QSizePolicy policy = sometimes->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     sometimes->setSizePolicy(policy);
@@ -207,7 +207,8 @@ void TForm_RichiestaCode::Edit6Change() {
 }
 
 void TForm_RichiestaCode::UpdateAttiva() {
-  btnAttiva_->setEnabled(!Busy_ && static_cast<size_t>(IdentityCodeEdit_->text().size()) == customer::kIdentityCodeLength);
+  btnAttiva_->setEnabled(!Busy_ &&
+                         static_cast<size_t>(IdentityCodeEdit_->text().size()) == customer::kIdentityCodeLength);
 }
 
 void TForm_RichiestaCode::SetBusy(bool busy) {
@@ -268,8 +269,8 @@ void TForm_RichiestaCode::btnAttivaClick() {
   {
     TWaitCursor wait;
     try {
-      activated =
-          customer::ActivateFirstIdentity(Context_, code, user, Passive_, ProgressBarHooks(ActivationProgress_), &advice);
+      activated = customer::ActivateFirstIdentity(Context_, code, user, Passive_, ProgressBarHooks(ActivationProgress_),
+                                                  &advice);
     } catch (const std::exception&) {
       activated = false;
     }
@@ -280,7 +281,7 @@ void TForm_RichiestaCode::btnAttivaClick() {
     return;
   }
   ActivationErrorLabel_->setText(CoreText(customer::kActivationFailed) +
-                    (advice.empty() ? QString() : QStringLiteral("\n") + CoreText(advice)));
+                                 (advice.empty() ? QString() : QStringLiteral("\n") + CoreText(advice)));
   ActivationErrorLabel_->show();
   btnImpostaFtp_->show();
   IdentityCodeEdit_->setFocus();

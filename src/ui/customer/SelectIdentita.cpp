@@ -78,8 +78,8 @@ std::vector<TIdentityRow> IdentityRows(const app::AppContext& context) {
 TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::function<void()> closeActive, QWidget* parent)
     : TLocalizedForm(parent), Context_(context), CloseActive_(std::move(closeActive)),
       StringGrid_(new QTableWidget(this)), IdentityCodeEdit_(new QLineEdit(this)),
-      RequestLink_(new QLabel(QCoreApplication::translate("SelectIdentita", "<a href=\"request\">richiedilo adesso!</a>"),
-                            this)),
+      RequestLink_(new QLabel(
+          QCoreApplication::translate("SelectIdentita", "<a href=\"request\">richiedilo adesso!</a>"), this)),
       ActivationProgress_(new QProgressBar(this)),
       btnSelectIdentita_(new QPushButton(QCoreApplication::translate("SelectIdentita", "Seleziona"), this)),
       btnAnnulla_(new QPushButton(QCoreApplication::translate("SelectIdentita", "Annulla"), this)),

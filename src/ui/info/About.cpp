@@ -378,7 +378,7 @@ QWidget* TForm_About::BuildUpdatesPage() {
 void TForm_About::FormCreate() {
   ShowPage(0);
   ProgramVersionLabel_->setText(QCoreApplication::translate("About", "Versione #: ") +
-                   QString::fromStdString(Context_.ProgramVersion));
+                                QString::fromStdString(Context_.ProgramVersion));
   const int version = Dm_.SQLite3Con().IsOpen() ? Dm_.ReadUserVersion() : db::kCurrentDatabaseVersion;
   DatabaseVersionLabel_->setText(DatabaseVersionText(version));
   lblAuthor_->setText(QCoreApplication::translate("About", "Autore: ") +

@@ -124,7 +124,7 @@ TForm_SelectServizio::TForm_SelectServizio(app::AppContext& context, bool cancel
   CodeRequestLink_->setCursor(Qt::PointingHandCursor);
   CodeRequestLink_->setFocusPolicy(Qt::NoFocus);
   CodeRequestLink_->setStyleSheet("QPushButton { border: none; padding: 0; color: rgb(0,102,204);"
-                            " text-decoration: underline; text-align: left; }");
+                                  " text-decoration: underline; text-align: left; }");
   connect(CodeRequestLink_, &QPushButton::clicked, this, [this] {
     if (OpenCodeRequest_)
       OpenCodeRequest_();

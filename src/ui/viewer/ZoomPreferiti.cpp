@@ -259,7 +259,8 @@ void TForm_ZoomPreferiti::SetLabel(const QString& text) {
 }
 
 void TForm_ZoomPreferiti::CentreLabel() {
-  CaptionLabel_->move((Header_->width() - CaptionLabel_->width()) / 2, (Header_->height() - CaptionLabel_->height()) / 2);
+  CaptionLabel_->move((Header_->width() - CaptionLabel_->width()) / 2,
+                      (Header_->height() - CaptionLabel_->height()) / 2);
 }
 
 void TForm_ZoomPreferiti::resizeEvent(QResizeEvent* event) {
