@@ -1121,6 +1121,41 @@ Mancano ancora %s</source>
     </message>
 </context>
 <context>
+    <name>FavouritesPanel</name>
+    <message>
+        <source>Visualizza</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Rimuovi</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Svuota</source>
+        <translation>Empty</translation>
+    </message>
+    <message>
+        <source>Crea Nuovo Ordine</source>
+        <translation>Create New Order</translation>
+    </message>
+    <message>
+        <source>Esporta</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Preferite</source>
+        <translation>Favourites</translation>
+    </message>
+    <message>
+        <source>Anteprima</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Modifica Ordine</source>
+        <translation>Edit Order</translation>
+    </message>
+</context>
+<context>
     <name>GeneralDataPage</name>
     <message>
         <source>Riepilogo ordine</source>
@@ -1272,6 +1307,183 @@ The data controller is %1, in the person of its legal representative.</translati
     <message>
         <source>Annulla</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>MainTitleBar</name>
+    <message>
+        <source>Esci da Quorvi</source>
+        <translation>Quit Quorvi</translation>
+    </message>
+    <message>
+        <source>Aiuto</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Informazioni su Quorvi</source>
+        <translation>About Quorvi</translation>
+    </message>
+</context>
+<context>
+    <name>MainToolbar</name>
+    <message>
+        <source>Visualizza foto</source>
+        <translation>Show photo</translation>
+    </message>
+    <message>
+        <source>Miniature grandi</source>
+        <translation>Large thumbnails</translation>
+    </message>
+    <message>
+        <source>Miniature medie</source>
+        <translation>Medium thumbnails</translation>
+    </message>
+    <message>
+        <source>Miniature piccole</source>
+        <translation>Small thumbnails</translation>
+    </message>
+    <message>
+        <source>Apri servizio</source>
+        <translation>Open service</translation>
+    </message>
+    <message>
+        <source>Storico ordini</source>
+        <translation>Order history</translation>
+    </message>
+    <message>
+        <source>Cambia identità</source>
+        <translation>Change identity</translation>
+    </message>
+    <message>
+        <source>Conferma pagamento</source>
+        <translation>Confirm payment</translation>
+    </message>
+    <message>
+        <source>Mail Numero Ordini</source>
+        <translation>Mail Order Numbers</translation>
+    </message>
+    <message>
+        <source>Visualizza miniature</source>
+        <translation>Show thumbnails</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Aggiungi le foto che ti piacciono alle preferite per creare l&apos;ordine.</source>
+        <translation>Add the photos you like to your favourites to create the order.</translation>
+    </message>
+    <message>
+        <source>Per creare l&apos;ordine spunta le foto da ordinare: doppio clic su una preferita, oppure Visualizza → Tutte.</source>
+        <translation>To create the order, tick the photos to order: double-click a favourite, or View → All.</translation>
+    </message>
+    <message>
+        <source>Preferite vuoto</source>
+        <translation>No favourites</translation>
+    </message>
+    <message>
+        <source>Servizio: %1    Foto: %2</source>
+        <translation>Service: %1    Photo: %2</translation>
+    </message>
+    <message>
+        <source>Foto: %1 di %2</source>
+        <translation>Photo: %1 of %2</translation>
+    </message>
+    <message>
+        <source>A T T E N Z I O N E! 
+
+La foto è già presente tra le preferite!</source>
+        <translation>W A R N I N G! 
+
+The photo is already among the favourites!</translation>
+    </message>
+    <message>
+        <source>Listini Mancanti o corrotti!
+
+È necessario scaricare di nuovo i listini!</source>
+        <translation>Price lists missing or damaged!
+
+The price lists must be downloaded again!</translation>
+    </message>
+    <message>
+        <source>Aggiornamenti Quorvi</source>
+        <translation>Quorvi Updates</translation>
+    </message>
+    <message>
+        <source>Nessun aggiornamento disponibile</source>
+        <translation>No updates available</translation>
+    </message>
+    <message>
+        <source>Rimuovere la foto selezionata da preferite?</source>
+        <translation>Remove the selected photo from the favourites?</translation>
+    </message>
+    <message>
+        <source>Rimuovere tutte le foto da preferite?</source>
+        <translation>Remove all the photos from the favourites?</translation>
+    </message>
+    <message>
+        <source>Non ci sono foto preferite da esportare.</source>
+        <translation>There are no favourite photos to export.</translation>
+    </message>
+    <message>
+        <source>Esporta</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>CSV (delimitato dal separatore di elenco) (*.csv)</source>
+        <translation>CSV (list separator delimited) (*.csv)</translation>
+    </message>
+    <message>
+        <source>Impossibile scrivere il file %1</source>
+        <translation>Cannot write the file %1</translation>
+    </message>
+    <message>
+        <source>Elenco delle preferite esportato (%1 foto) nel file:
+
+%2</source>
+        <translation>Favourites list exported (%1 photos) to the file:
+
+%2</translation>
+    </message>
+    <message>
+        <source>Miniature</source>
+        <translation>Thumbnails</translation>
+    </message>
+    <message>
+        <source>Foto selezionata</source>
+        <translation>Selected photo</translation>
+    </message>
+    <message>
+        <source>Preferite</source>
+        <translation>Favourites</translation>
+    </message>
+    <message>
+        <source>Scaricamento</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Foto: %1  - (%2 di %3)</source>
+        <translation>Photo: %1  - (%2 of %3)</translation>
+    </message>
+    <message>
+        <source>Trova</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>Il provino n. %1 non esiste!</source>
+        <translation>Proof no. %1 does not exist!</translation>
+    </message>
+    <message>
+        <source>Si è scelto di scaricare tutte le foto del servizio attivo!
+
+Per completare il download del servizio servirà parecchio tempo!</source>
+        <translation>You chose to download all the photos of the open service!
+
+Downloading the whole service will take quite a while!</translation>
+    </message>
+    <message>
+        <source>Numero Provini: </source>
+        <translation>Proofs: </translation>
     </message>
 </context>
 <context>
@@ -1900,6 +2112,48 @@ the update.</translation>
     </message>
 </context>
 <context>
+    <name>ProgramEntry</name>
+    <message>
+        <source>Impossibile avviare Quorvi:
+
+</source>
+        <translation>Quorvi cannot start:
+
+</translation>
+    </message>
+</context>
+<context>
+    <name>ProofPage</name>
+    <message>
+        <source>Foto: 00000   -  (0 di 0)</source>
+        <translation>Photo: 00000   -  (0 of 0)</translation>
+    </message>
+    <message>
+        <source>%1 byte</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>Visualizza la foto precedente</source>
+        <translation>Show the previous photo</translation>
+    </message>
+    <message>
+        <source>Aggiungi la foto alle preferite</source>
+        <translation>Add the photo to the favourites</translation>
+    </message>
+    <message>
+        <source>Visualizza la foto successiva</source>
+        <translation>Show the next photo</translation>
+    </message>
+    <message>
+        <source>Trova</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>Scaricamento della foto %1 in corso...</source>
+        <translation>Downloading photo %1...</translation>
+    </message>
+</context>
+<context>
     <name>ProofPicture</name>
     <message>
         <source>Impossibile leggere l&apos;immagine della foto.</source>
@@ -2253,6 +2507,17 @@ Quorvi must be restarted for the changes to take effect!</translation>
     <message>
         <source>Se non sei in possesso del codice di attivazione </source>
         <translation>If you don&apos;t have the activation code </translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>Quorvi è già aperto su questa cartella dati.
+
+La sua finestra è stata portata in primo piano.</source>
+        <translation>Quorvi is already open on this data folder.
+
+Its window has been brought to the front.</translation>
     </message>
 </context>
 <context>

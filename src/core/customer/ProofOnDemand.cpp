@@ -111,8 +111,4 @@ Outcome FetchCurrentProof(net::TServizioFTP& client, const app::AppContext& c, v
   }
 }
 
-std::string ProofCounterText(const std::string& numero, int position, int count) {
-  return "Foto: " + numero + "  - (" + std::to_string(position) + " di " + std::to_string(count) + ")";
-}
-
 } // namespace quorvi::customer

@@ -61,7 +61,4 @@ using FetchRunner = std::function<void(const std::function<void()>& fetch)>;
 Outcome FetchCurrentProof(net::TServizioFTP& client, const app::AppContext& context, viewer::TProviniManager& manager,
                           const net::FtpStatusHook& progress = {}, const FetchRunner& runner = {});
 
-// "Foto: %s  - (%d di %d)" of the single view's counter.
-std::string ProofCounterText(const std::string& numero, int position, int count);
-
 } // namespace quorvi::customer

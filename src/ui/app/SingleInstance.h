@@ -16,8 +16,9 @@
 
 namespace quorvi::ui {
 
-inline constexpr const char* kAlreadyOpen =
-    "Quorvi è già aperto su questa cartella dati.\n\nLa sua finestra è stata portata in primo piano.";
+inline constexpr const char* kAlreadyOpen = QT_TRANSLATE_NOOP(
+    "SingleInstance",
+    "Quorvi è già aperto su questa cartella dati.\n\nLa sua finestra è stata portata in primo piano.");
 
 class TSingleInstance : public QObject {
   Q_OBJECT

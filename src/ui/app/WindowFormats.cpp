@@ -37,6 +37,10 @@ QString MoneyText(double amount) {
   return (cents < 0 ? QStringLiteral("-") : QString()) + Digits(cents);
 }
 
+QString CountText(long long count) {
+  return (Italian() ? QLocale(QLocale::Italian, QLocale::Italy) : QLocale()).toString(count);
+}
+
 QString DateText(int year, int month, int day) {
   if (Italian())
     return QStringLiteral("%1/%2/%3")

@@ -12,6 +12,8 @@ namespace quorvi::ui {
 QString EuroText(double amount);
 // "1.234,50" in Italian, "1,234.50" in English.
 QString MoneyText(double amount);
+// A whole number: "81.536" in Italian, "81,536" in English.
+QString CountText(long long count);
 // "05/03/2026" in Italian; the locale's short date in English.
 QString DateText(int year, int month, int day);
 

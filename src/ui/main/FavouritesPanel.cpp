@@ -4,6 +4,7 @@
 #include "ui/viewer/FavouritesGrid.h"
 #include "ui/viewer/ProofPicture.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -40,12 +41,13 @@ QPushButton* PanelButton(const QString& text, QWidget* parent) {
 
 TFavouritesPanel::TFavouritesPanel(db::DataSet& favourites, QWidget* parent)
     : QWidget(parent), Favourites_(favourites), StatusPreferite_(new QLabel(this)), PreviewTitle_(new QLabel(this)),
-      Image1_(new QLabel(this)), btnVistaPreferite_(PanelButton(QStringLiteral("Visualizza"), this)),
-      btnDelPreferita_(PanelButton(QStringLiteral("Rimuovi"), this)),
-      btnDelTuttoPreferite_(PanelButton(QStringLiteral("Svuota"), this)),
-      btnOrdine_(PanelButton(QStringLiteral("Crea Nuovo Ordine"), this)),
-      btnCheckUnCheck_(PanelButton(QStringLiteral("Esporta"), this)), OrderHint_(new QLabel(this)),
-      FavouritesGrid_(new TFavouritesGrid(FavouritesColumns::Panel, this)) {
+      Image1_(new QLabel(this)),
+      btnVistaPreferite_(PanelButton(QCoreApplication::translate("FavouritesPanel", "Visualizza"), this)),
+      btnDelPreferita_(PanelButton(QCoreApplication::translate("FavouritesPanel", "Rimuovi"), this)),
+      btnDelTuttoPreferite_(PanelButton(QCoreApplication::translate("FavouritesPanel", "Svuota"), this)),
+      btnOrdine_(PanelButton(QCoreApplication::translate("FavouritesPanel", "Crea Nuovo Ordine"), this)),
+      btnCheckUnCheck_(PanelButton(QCoreApplication::translate("FavouritesPanel", "Esporta"), this)),
+      OrderHint_(new QLabel(this)), FavouritesGrid_(new TFavouritesGrid(FavouritesColumns::Panel, this)) {
   FavouritesGrid_->setObjectName("DBGrid1");
   setAutoFillBackground(true);
   QPalette colours = palette();
@@ -80,8 +82,8 @@ TFavouritesPanel::TFavouritesPanel(db::DataSet& favourites, QWidget* parent)
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 4, 4, 4);
   column->setSpacing(4);
-  column->addWidget(Heading(QStringLiteral("Preferite"), this));
-  column->addWidget(new QLabel(QStringLiteral("Anteprima"), this));
+  column->addWidget(Heading(QCoreApplication::translate("FavouritesPanel", "Preferite"), this));
+  column->addWidget(new QLabel(QCoreApplication::translate("FavouritesPanel", "Anteprima"), this));
   column->addWidget(PreviewTitle_);
   column->addWidget(Image1_);
   column->addLayout(buttons);
@@ -132,7 +134,8 @@ void TFavouritesPanel::ShowPicture() {
 }
 
 void TFavouritesPanel::ShowOrderState(bool orderOpen) {
-  btnOrdine_->setText(orderOpen ? QStringLiteral("Modifica Ordine") : QStringLiteral("Crea Nuovo Ordine"));
+  btnOrdine_->setText(orderOpen ? QCoreApplication::translate("FavouritesPanel", "Modifica Ordine")
+                                : QCoreApplication::translate("FavouritesPanel", "Crea Nuovo Ordine"));
   btnOrdine_->setIcon(ToolbarIcons().Icon(orderOpen ? tiOrderEdit : tiOrderNew));
 }
 

@@ -12,6 +12,7 @@
 #include "core/orders/OrderTexts.h"
 #include "core/orders/PriceList.h"
 #include "core/viewer/InfoProvino.h"
+#include "ui/app/CoreText.h"
 #include "ui/app/FileDialog.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TransferRun.h"
@@ -76,23 +77,26 @@ void TForm_Main::dsPreferiteDataChange() {
     button->setEnabled(!empty);
   const bool anyChecked = !empty && Dm_.AnyChecked();
   panel->OrderButton()->setEnabled(anyChecked);
-  const QString hint = anyChecked ? QString()
-                       : empty    ? QString::fromUtf8("Aggiungi le foto che ti piacciono alle preferite per creare "
-                                                         "l'ordine.")
-                                  : QString::fromUtf8("Per creare l'ordine spunta le foto da ordinare: doppio clic su "
-                                                         "una preferita, oppure Visualizza → Tutte.");
+  const QString hint =
+      anyChecked ? QString()
+      : empty
+          ? QCoreApplication::translate("MainWindow", "Aggiungi le foto che ti piacciono alle preferite per creare "
+                                                      "l'ordine.")
+          : QCoreApplication::translate("MainWindow", "Per creare l'ordine spunta le foto da ordinare: doppio clic su "
+                                                      "una preferita, oppure Visualizza → Tutte.");
   panel->OrderButton()->setToolTip(hint);
   panel->OrderHint()->setText(hint);
   panel->OrderHint()->setVisible(!hint.isEmpty());
   if (empty) {
     panel->PreviewTitle()->clear();
-    panel->Status()->setText(QStringLiteral("Preferite vuoto"));
+    panel->Status()->setText(QCoreApplication::translate("MainWindow", "Preferite vuoto"));
     panel->ClearPreview();
     return;
   }
-  panel->PreviewTitle()->setText(QStringLiteral("Servizio: ") + Field(data, db::col::kServizio) +
-                                 QStringLiteral("    Foto: ") + Field(data, db::col::kFoto));
-  panel->Status()->setText(QStringLiteral("Foto: %1 di %2").arg(data.RecNo()).arg(data.RecordCount()));
+  panel->PreviewTitle()->setText(QCoreApplication::translate("MainWindow", "Servizio: %1    Foto: %2")
+                                     .arg(Field(data, db::col::kServizio), Field(data, db::col::kFoto)));
+  panel->Status()->setText(
+      QCoreApplication::translate("MainWindow", "Foto: %1 di %2").arg(data.RecNo()).arg(data.RecordCount()));
   panel->ShowFavourite(Context_.ProofsFolder, data.Get(db::col::kChiave).AsString());
 }
 
@@ -113,7 +117,8 @@ void TForm_Main::btnAddToPreferiteClick() {
   const std::string key = files::ProofKey(service->Number, proof->Numero()).Text();
   if (data.Locate(db::col::kChiave, db::Value(key))) {
     MsgBox({.Caption = QStringLiteral("Quorvi"),
-            .Text = QStringLiteral("A T T E N Z I O N E! \n\nLa foto è già presente tra le preferite!"),
+            .Text = QCoreApplication::translate("MainWindow",
+                                                "A T T E N Z I O N E! \n\nLa foto è già presente tra le preferite!"),
             .Icon = MsgIcon::Attention,
             .DefaultResult = mrOk,
             .Height = 150,
@@ -142,7 +147,8 @@ void TForm_Main::btnOrdineClick() {
   const orders::PriceListsDamage damage = orders::FindPriceListDamage(Context_);
   if (damage.Unusable || !Context_.PriceListsPresent()) {
     MsgBox({.Caption = QStringLiteral("Quorvi"),
-            .Text = QString::fromUtf8("Listini Mancanti o corrotti!\n\nÈ necessario scaricare di nuovo i listini!"),
+            .Text = QCoreApplication::translate(
+                "MainWindow", "Listini Mancanti o corrotti!\n\nÈ necessario scaricare di nuovo i listini!"),
             .Icon = MsgIcon::Attention,
             .DefaultResult = mrOk,
             .Width = 350});
@@ -151,8 +157,7 @@ void TForm_Main::btnOrdineClick() {
   }
   if (damage.ItemsLeftOut())
     MsgBox({.Caption = QStringLiteral("Quorvi"),
-            .Text = QString::fromStdString(
-                orders::texts::FormatText(orders::texts::kPriceItemsLeftOut, {orders::LeftOutKinds(damage)})),
+            .Text = CoreText(orders::texts::kPriceItemsLeftOut, {QString::fromStdString(orders::LeftOutKinds(damage))}),
             .Icon = MsgIcon::Attention,
             .DefaultResult = mrOk,
             .Width = 350});
@@ -181,8 +186,8 @@ void TForm_Main::RunUpdateCheck() {
     offered = net::CheckForUpdates(Context_);
   }
   if (!offered) {
-    MsgBox({.Caption = QStringLiteral("Aggiornamenti Quorvi"),
-            .Text = QStringLiteral("Nessun aggiornamento disponibile"),
+    MsgBox({.Caption = QCoreApplication::translate("MainWindow", "Aggiornamenti Quorvi"),
+            .Text = QCoreApplication::translate("MainWindow", "Nessun aggiornamento disponibile"),
             .DefaultResult = mrOk,
             .Width = 300});
     return;
@@ -192,13 +197,13 @@ void TForm_Main::RunUpdateCheck() {
 }
 
 void TForm_Main::btnDelPreferitaClick() {
-  if (!AskYesNo(QStringLiteral("Rimuovere la foto selezionata da preferite?")))
+  if (!AskYesNo(QCoreApplication::translate("MainWindow", "Rimuovere la foto selezionata da preferite?")))
     return;
   Session_.DeleteCurrentFavourite();
 }
 
 void TForm_Main::btnDelTuttoPreferiteClick() {
-  if (!AskYesNo(QStringLiteral("Rimuovere tutte le foto da preferite?")))
+  if (!AskYesNo(QCoreApplication::translate("MainWindow", "Rimuovere tutte le foto da preferite?")))
     return;
   Dm_.ClearFavourites();
   Dm_.SQLPreferite().Refresh();
@@ -210,16 +215,16 @@ void TForm_Main::btnCheckUnCheckClick() {
   // An empty list writes no file: say so before a file name is asked for.
   if (!data.Active() || data.IsEmpty()) {
     MsgBox({.Caption = QStringLiteral("Quorvi"),
-            .Text = QStringLiteral("Non ci sono foto preferite da esportare."),
+            .Text = QCoreApplication::translate("MainWindow", "Non ci sono foto preferite da esportare."),
             .DefaultResult = mrOk,
             .Width = 300});
     return;
   }
-  QFileDialog dialog(this, QStringLiteral("Esporta"));
+  QFileDialog dialog(this, QCoreApplication::translate("MainWindow", "Esporta"));
   FitFileDialog(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("csv"));
-  dialog.setNameFilter(QStringLiteral("CSV (delimitato dal separatore di elenco) (*.csv)"));
+  dialog.setNameFilter(QCoreApplication::translate("MainWindow", "CSV (delimitato dal separatore di elenco) (*.csv)"));
   dialog.selectFile(QString::fromStdString(customer::DefaultExportName(Context_.ActiveIdentityCode)));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
@@ -232,17 +237,18 @@ void TForm_Main::btnCheckUnCheckClick() {
   const QString file = dialog.selectedFiles().constFirst();
   if (!customer::ExportFavourites(lines, file.toStdString()))
     MsgBox({.Caption = QStringLiteral("Quorvi"),
-            .Text = QStringLiteral("Impossibile scrivere il file ") + file,
+            .Text = QCoreApplication::translate("MainWindow", "Impossibile scrivere il file %1").arg(file),
             .Icon = MsgIcon::Error,
             .DefaultResult = mrOk,
             .Width = 300});
   else
-    MsgBox({.Caption = QStringLiteral("Quorvi"),
-            .Text = QString::fromUtf8("Elenco delle preferite esportato (%1 foto) nel file:\n\n%2")
-                        .arg(lines.size())
-                        .arg(QDir::toNativeSeparators(file)),
-            .DefaultResult = mrOk,
-            .Width = 350});
+    MsgBox(
+        {.Caption = QStringLiteral("Quorvi"),
+         .Text = QCoreApplication::translate("MainWindow", "Elenco delle preferite esportato (%1 foto) nel file:\n\n%2")
+                     .arg(lines.size())
+                     .arg(QDir::toNativeSeparators(file)),
+         .DefaultResult = mrOk,
+         .Width = 350});
 }
 
 } // namespace quorvi::ui

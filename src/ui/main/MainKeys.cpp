@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -70,10 +71,10 @@ void TForm_Main::ConnectKeys() {
       Toolbar_->ViewToggle()->click();
   });
 
-  TC_->setAccessibleName(QStringLiteral("Miniature"));
-  ProofPage_->ViewProvino()->setAccessibleName(QStringLiteral("Foto selezionata"));
-  Favourites_->Grid()->setAccessibleName(QStringLiteral("Preferite"));
-  Toolbar_->Progress()->setAccessibleName(QStringLiteral("Scaricamento"));
+  TC_->setAccessibleName(QCoreApplication::translate("MainWindow", "Miniature"));
+  ProofPage_->ViewProvino()->setAccessibleName(QCoreApplication::translate("MainWindow", "Foto selezionata"));
+  Favourites_->Grid()->setAccessibleName(QCoreApplication::translate("MainWindow", "Preferite"));
+  Toolbar_->Progress()->setAccessibleName(QCoreApplication::translate("MainWindow", "Scaricamento"));
 }
 
 } // namespace quorvi::ui

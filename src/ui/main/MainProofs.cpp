@@ -7,6 +7,7 @@
 #include "core/customer/ProofOnDemand.h"
 #include "core/net/FtpClient.h"
 #include "core/viewer/InfoProvino.h"
+#include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/SearchProvino.h"
 #include "ui/app/TransferRun.h"
@@ -81,7 +82,7 @@ void TForm_Main::ViewProvinoSelectItem(viewer::TInfoProvino* proof) {
     ProofPage_->ShowFetching({});
     if (!fetched.Error.empty())
       MsgBox({.Caption = QStringLiteral("Quorvi"),
-              .Text = QString::fromStdString(fetched.Error),
+              .Text = CoreText(fetched.Error),
               .Icon = MsgIcon::Error,
               .DefaultResult = mrOk,
               .Width = 300});
@@ -102,8 +103,10 @@ void TForm_Main::ShowProofCounter() {
   const auto* proof = manager.Current();
   if (!proof)
     return;
-  ProofPage_->Counter()->setText(
-      QString::fromStdString(customer::ProofCounterText(proof->Numero(), manager.CurrentIndex() + 1, manager.Count())));
+  ProofPage_->Counter()->setText(QCoreApplication::translate("MainWindow", "Foto: %1  - (%2 di %3)")
+                                     .arg(QString::fromStdString(proof->Numero()))
+                                     .arg(manager.CurrentIndex() + 1)
+                                     .arg(manager.Count()));
 }
 
 void TForm_Main::btnSearchClick() {
@@ -116,15 +119,16 @@ void TForm_Main::btnSearchClick() {
     return;
   const QString numero = QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0'));
   if (!ProofPage_->ViewProvino()->GotoNumero(numero))
-    MsgBox({.Caption = QStringLiteral("Trova"),
-            .Text = QStringLiteral("Il provino n. ") + numero + QStringLiteral(" non esiste!"),
+    MsgBox({.Caption = QCoreApplication::translate("MainWindow", "Trova"),
+            .Text = QCoreApplication::translate("MainWindow", "Il provino n. %1 non esiste!").arg(numero),
             .DefaultResult = mrOk});
 }
 
 void TForm_Main::BulkDownload() {
   const int answer = MsgBox({.Caption = QStringLiteral("Quorvi"),
-                             .Text = QStringLiteral("Si è scelto di scaricare tutte le foto del servizio attivo!\n\n"
-                                                    "Per completare il download del servizio servirà parecchio tempo!"),
+                             .Text = QCoreApplication::translate(
+                                 "MainWindow", "Si è scelto di scaricare tutte le foto del servizio attivo!\n\n"
+                                               "Per completare il download del servizio servirà parecchio tempo!"),
                              .Icon = MsgIcon::Question,
                              .DefaultResult = mrOk,
                              .Width = 300,

@@ -6,6 +6,7 @@
 #include "core/customer/CodeRequest.h"
 #include "core/customer/IdentitySession.h"
 #include "core/customer/ServiceDownload.h"
+#include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/customer/RichiestaCodeIS.h"
@@ -55,7 +56,7 @@ void TForm_Main::OpenChosenService() {
   if (const auto problem = Session_.OpenService()) {
     ClearProofViews();
     MsgBox({.Caption = QStringLiteral("Quorvi"),
-            .Text = QString::fromStdString(*problem),
+            .Text = CoreText(*problem),
             .Icon = MsgIcon::Error,
             .DefaultResult = mrOk,
             .Width = 300});
@@ -78,8 +79,8 @@ void TForm_Main::OpenChosenService() {
   // Nothing current, so the first proof shown of this service is fetched and counted.
   ProofPage_->ShowNoProof();
   ProofPage_->ViewProvino()->SetProviniFile(PathText(Context_.ProofsFolder / service->PhotoPackage));
-  Toolbar_->StatusLine()->setText(QString::fromStdString(service->Description) +
-                                  QStringLiteral("              Numero Provini: ") +
+  Toolbar_->StatusLine()->setText(QString::fromStdString(service->Description) + QStringLiteral("              ") +
+                                  QCoreApplication::translate("MainWindow", "Numero Provini: ") +
                                   QString::number(TC_->Loader().Count()));
   TitleBar_->Ticker()->SetText(QString::fromStdString(service->TickerText));
   TitleBar_->Ticker()->SetActive(true);

@@ -39,10 +39,12 @@ QToolButton* TitleButton(QWidget* parent, int icon, const QString& text, const Q
 } // namespace
 
 TMainTitleBar::TMainTitleBar(QWidget* parent)
-    : TTitleStrip(parent), ExitButton_(TitleButton(this, tiExit, {}, QStringLiteral("Esci da Quorvi"))),
+    : TTitleStrip(parent),
+      ExitButton_(TitleButton(this, tiExit, {}, QCoreApplication::translate("MainTitleBar", "Esci da Quorvi"))),
       Title_(new QLabel(this)), Scrollb_(new TNKScrollLabel(this)),
-      btnAiuto_(TitleButton(this, tiHelp, QStringLiteral("Aiuto"), QStringLiteral("Aiuto"))),
-      btnInfo_(TitleButton(this, tiInfo, {}, QStringLiteral("Informazioni su Quorvi"))) {
+      btnAiuto_(TitleButton(this, tiHelp, QCoreApplication::translate("MainTitleBar", "Aiuto"),
+                            QCoreApplication::translate("MainTitleBar", "Aiuto"))),
+      btnInfo_(TitleButton(this, tiInfo, {}, QCoreApplication::translate("MainTitleBar", "Informazioni su Quorvi"))) {
   setFixedHeight(kHeight);
   setAutoFillBackground(false);
   ExitButton_->setObjectName("btnViewImage1");

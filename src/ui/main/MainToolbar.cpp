@@ -3,6 +3,7 @@
 #include "ui/app/ImageLists.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -48,16 +49,19 @@ bool IsBulkDownloadGesture(Qt::MouseButton button, Qt::KeyboardModifiers modifie
 }
 
 TMainToolbar::TMainToolbar(QWidget* parent)
-    : QWidget(parent), btnViewImage_(ToolButton(this, tiPhoto, {}, QStringLiteral("Visualizza foto"))),
-      SizeButtons_{ToolButton(this, tiLarge, QStringLiteral("Miniature grandi")),
-                   ToolButton(this, tiMedium, QStringLiteral("Miniature medie")),
-                   ToolButton(this, tiSmall, QStringLiteral("Miniature piccole"))},
+    : QWidget(parent),
+      btnViewImage_(ToolButton(this, tiPhoto, {}, QCoreApplication::translate("MainToolbar", "Visualizza foto"))),
+      SizeButtons_{ToolButton(this, tiLarge, QCoreApplication::translate("MainToolbar", "Miniature grandi")),
+                   ToolButton(this, tiMedium, QCoreApplication::translate("MainToolbar", "Miniature medie")),
+                   ToolButton(this, tiSmall, QCoreApplication::translate("MainToolbar", "Miniature piccole"))},
       SizeGroup_(new QButtonGroup(this)),
-      btnSelectServizio_(ToolButton(this, tiService, QStringLiteral("Apri servizio"))),
-      btnGestioneOrdini_(ToolButton(this, tiHistory, QStringLiteral("Storico ordini"))),
-      btnSelectIdentita_(ToolButton(this, tiIdentity, QStringLiteral("Cambia identità"))),
-      btnConfermaPagamento_(ToolButton(this, tiPayment, QStringLiteral("Conferma pagamento"))),
-      btnMailNumeroOrdini_(ToolButton(this, tiOrderNew, QStringLiteral("Mail Numero Ordini"))),
+      btnSelectServizio_(ToolButton(this, tiService, QCoreApplication::translate("MainToolbar", "Apri servizio"))),
+      btnGestioneOrdini_(ToolButton(this, tiHistory, QCoreApplication::translate("MainToolbar", "Storico ordini"))),
+      btnSelectIdentita_(ToolButton(this, tiIdentity, QCoreApplication::translate("MainToolbar", "Cambia identità"))),
+      btnConfermaPagamento_(
+          ToolButton(this, tiPayment, QCoreApplication::translate("MainToolbar", "Conferma pagamento"))),
+      btnMailNumeroOrdini_(
+          ToolButton(this, tiOrderNew, QCoreApplication::translate("MainToolbar", "Mail Numero Ordini"))),
       FtpStatus_(new QLabel(this)), DebuggerMode_(new QLabel(QStringLiteral("Debugger Mode"), this)),
       Status_(new QLabel(this)), Progress_(new QProgressBar(Status_)) {
   setFixedHeight(kHeight);
@@ -113,7 +117,8 @@ TMainToolbar::TMainToolbar(QWidget* parent)
 void TMainToolbar::ShowViewState(bool singleView) {
   btnViewImage_->setChecked(singleView);
   btnViewImage_->setIcon(ToolbarIcons().Icon(singleView ? tiGrid : tiPhoto));
-  btnViewImage_->setToolTip(singleView ? QStringLiteral("Visualizza miniature") : QStringLiteral("Visualizza foto"));
+  btnViewImage_->setToolTip(singleView ? QCoreApplication::translate("MainToolbar", "Visualizza miniature")
+                                       : QCoreApplication::translate("MainToolbar", "Visualizza foto"));
   btnViewImage_->setAccessibleName(btnViewImage_->toolTip());
   for (auto* size : SizeButtons_)
     size->setEnabled(!singleView);

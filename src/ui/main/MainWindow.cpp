@@ -6,6 +6,7 @@
 #include "core/orders/ConfirmOrder.h"
 #include "core/orders/OrderTexts.h"
 #include "core/orders/PriceList.h"
+#include "ui/app/CoreText.h"
 #include "ui/app/FontFinder.h"
 #include "ui/app/MainEvents.h"
 #include "ui/app/MsgBox.h"
@@ -179,12 +180,12 @@ void TForm_Main::OnDatabase(bool opened) {
 void TForm_Main::ShowDatabaseOpening(const customer::DatabaseOpening& opening) {
   if (opening.Problem)
     MsgBox({.Caption = QStringLiteral("Quorvi"),
-            .Text = Text(*opening.Problem),
+            .Text = CoreText(*opening.Problem),
             .Icon = MsgIcon::Error,
             .DefaultResult = mrOk});
   for (const std::string& number : opening.FinishedOrders)
     MsgBox({.Caption = QStringLiteral("Quorvi"),
-            .Text = Text(orders::texts::FormatText(orders::texts::kFinishedAtStart, {number})),
+            .Text = CoreText(orders::texts::kFinishedAtStart, {Text(number)}),
             .Icon = MsgIcon::Attention,
             .DefaultResult = mrOk,
             .Width = 300});

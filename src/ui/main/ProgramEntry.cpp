@@ -32,7 +32,8 @@ constexpr int kRestartWaitMs = 30000;
 int ReportStartFailure(const std::exception& error) {
   std::fprintf(stderr, "quorvi: %s\n", error.what());
   MsgBox({.Caption = QStringLiteral("Quorvi"),
-          .Text = QStringLiteral("Impossibile avviare Quorvi:\n\n") + QString::fromLocal8Bit(error.what()),
+          .Text = QCoreApplication::translate("ProgramEntry", "Impossibile avviare Quorvi:\n\n") +
+                  QString::fromLocal8Bit(error.what()),
           .Icon = MsgIcon::Error,
           .DefaultResult = mrOk,
           .Width = 400});
@@ -46,7 +47,7 @@ int TellAlreadyOpen() {
   TForm_MsgBox box;
   TMsgBoxOptions options;
   options.Caption = QStringLiteral("Quorvi");
-  options.Text = QString::fromUtf8(kAlreadyOpen);
+  options.Text = QCoreApplication::translate("SingleInstance", kAlreadyOpen);
   options.Icon = MsgIcon::Attention;
   options.DefaultResult = mrOk;
   options.Width = 320;

@@ -1,12 +1,13 @@
 #include "ui/main/ProofPage.h"
 
 #include "ui/app/ImageLists.h"
+#include "ui/app/WindowFormats.h"
 #include "ui/viewer/ProvinoControl.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -16,7 +17,7 @@ namespace quorvi::ui {
 
 namespace {
 
-const char* const kNoProofCounter = "Foto: 00000   -  (0 di 0)";
+const char* const kNoProofCounter = QT_TRANSLATE_NOOP("ProofPage", "Foto: 00000   -  (0 di 0)");
 
 QToolButton* PageButton(QWidget* parent, int icon, const QString& hint, const QString& text = {}) {
   auto* button = new QToolButton(parent);
@@ -41,19 +42,21 @@ QToolButton* PageButton(QWidget* parent, int icon, const QString& hint, const QS
 
 QString ProofProgressText(int64_t received, int64_t size) {
   if (size <= 0)
-    return QLocale(QLocale::Italian, QLocale::Italy).toString(static_cast<qlonglong>(received)) +
-           QStringLiteral(" byte");
+    return QCoreApplication::translate("ProofPage", "%1 byte").arg(CountText(received));
   const int64_t percent = std::clamp<int64_t>(received * 100 / size, 0, 100);
   return QString::number(percent) + QStringLiteral("%");
 }
 
 TProofPage::TProofPage(QWidget* parent)
     : QWidget(parent), ViewProvino_(new TProvinoControl(this)),
-      btnPrior_(PageButton(this, tiPrior, QStringLiteral("Visualizza la foto precedente"))),
-      btnAddToPreferite_(PageButton(this, tiFavourite, QStringLiteral("Aggiungi la foto alle preferite"))),
-      btnNext_(PageButton(this, tiNext, QStringLiteral("Visualizza la foto successiva"))),
-      btnSearch_(PageButton(this, tiSearch, QStringLiteral("Trova"), QStringLiteral("Trova"))),
-      lblNumeratore_(new QLabel(QString::fromLatin1(kNoProofCounter), this)), lblFetching_(new QLabel(ViewProvino_)) {
+      btnPrior_(PageButton(this, tiPrior, QCoreApplication::translate("ProofPage", "Visualizza la foto precedente"))),
+      btnAddToPreferite_(
+          PageButton(this, tiFavourite, QCoreApplication::translate("ProofPage", "Aggiungi la foto alle preferite"))),
+      btnNext_(PageButton(this, tiNext, QCoreApplication::translate("ProofPage", "Visualizza la foto successiva"))),
+      btnSearch_(PageButton(this, tiSearch, QCoreApplication::translate("ProofPage", "Trova"),
+                            QCoreApplication::translate("ProofPage", "Trova"))),
+      lblNumeratore_(new QLabel(QCoreApplication::translate("ProofPage", kNoProofCounter), this)),
+      lblFetching_(new QLabel(ViewProvino_)) {
   QFont font = lblNumeratore_->font();
   font.setPixelSize(14);
   font.setBold(true);
@@ -98,7 +101,7 @@ void TProofPage::ShowFetching(const QString& numero, const QString& progress) {
     lblFetching_->hide();
     return;
   }
-  QString text = QStringLiteral("Scaricamento della foto %1 in corso...").arg(numero);
+  QString text = QCoreApplication::translate("ProofPage", "Scaricamento della foto %1 in corso...").arg(numero);
   if (!progress.isEmpty())
     text += QStringLiteral("  ") + progress;
   lblFetching_->setText(text);
@@ -119,7 +122,7 @@ bool TProofPage::eventFilter(QObject* watched, QEvent* event) {
 void TProofPage::ShowNoProof() {
   ViewProvino_->Clear();
   lblFetching_->hide();
-  lblNumeratore_->setText(QString::fromLatin1(kNoProofCounter));
+  lblNumeratore_->setText(QCoreApplication::translate("ProofPage", kNoProofCounter));
 }
 
 } // namespace quorvi::ui

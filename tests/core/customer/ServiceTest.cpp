@@ -151,7 +151,6 @@ TEST_F(ServiceTest, AProofImageIsFetchedOnDemandAndADeadLoginGivesUp) {
   ASSERT_TRUE(fetched.Stream) << fetched.Error;
   const auto jpeg = files::Inflate(*fetched.Stream);
   EXPECT_EQ(std::string(jpeg.begin(), jpeg.end()), test::ReadBytes(ServerFolder() / "00002.JPG"));
-  EXPECT_EQ(customer::ProofCounterText(proof.Numero, 2, 24), "Foto: 00002  - (2 di 24)");
 
   client.Logout();
   test::FailureSwitches refuse(nlohmann::json{{"refuse_logins", "clienti"}});
