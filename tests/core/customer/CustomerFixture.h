@@ -3,6 +3,7 @@
 // fixture (the demo studio), and the steps the windows take around the core calls.
 #include "core/app/AppContext.h"
 #include "core/customer/IdentityActivation.h"
+#include "core/customer/ServiceDownload.h"
 #include "core/files/Settings.h"
 
 #include "support/StudioServers.h"
@@ -45,6 +46,13 @@ protected:
     ASSERT_TRUE(customer::ActivateFirstIdentity(Context, code, Customer(), true));
     Context.ServicesFile = Context.IdentityFolder / (code + ".dbs");
     Context.Services = files::LoadServices(Context.ServicesFile);
+  }
+
+  // The school identity with its RITRATTI service downloaded and chosen.
+  void OpenSchoolPortraits() {
+    ActivateAndOpen("SCUOLAVERDI");
+    ASSERT_TRUE(customer::ActivateService(Context, "RITRATTI").Ok);
+    ASSERT_EQ(customer::SelectService(Context, 0).Result, customer::kServiceChosen);
   }
 
   StudioServers* Servers = nullptr;

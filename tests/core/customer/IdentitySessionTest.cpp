@@ -1,7 +1,6 @@
 #include "core/customer/IdentitySession.h"
 
 #include "core/customer/IdentityActivation.h"
-#include "core/customer/ServiceDownload.h"
 #include "core/files/IdentityCode.h"
 
 #include "core/customer/CustomerFixture.h"
@@ -21,9 +20,7 @@ class IdentitySessionTest : public test::CustomerServers {
 protected:
   void SetUp() override {
     CustomerServers::SetUp();
-    ActivateAndOpen("SCUOLAVERDI");
-    ASSERT_TRUE(customer::ActivateService(Context, "RITRATTI").Ok);
-    ASSERT_EQ(customer::SelectService(Context, 0).Result, customer::kServiceChosen);
+    ASSERT_NO_FATAL_FAILURE(OpenSchoolPortraits());
     ASSERT_TRUE(customer::ActivateIdentity(Context, "STUDIOLUMEN"));
     Context.ActiveIdentityCode = "SCUOLAVERDI";
     Context.DatabaseFile.clear();

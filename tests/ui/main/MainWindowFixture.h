@@ -26,9 +26,7 @@ class MainWindowFixture : public CustomerServers {
 protected:
   void SetUp() override {
     CustomerServers::SetUp();
-    ActivateAndOpen("SCUOLAVERDI");
-    ASSERT_TRUE(customer::ActivateService(Context, "RITRATTI").Ok);
-    ASSERT_EQ(customer::SelectService(Context, 0).Result, customer::kServiceChosen);
+    ASSERT_NO_FATAL_FAILURE(OpenSchoolPortraits());
     Session = std::make_unique<customer::TIdentitySession>(Context);
     Window = std::make_unique<ui::TForm_Main>(*Session);
     WhenShown<ui::TForm_SelectServizio>(Watcher, [](ui::TForm_SelectServizio& w) {
