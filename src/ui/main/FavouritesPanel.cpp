@@ -41,7 +41,7 @@ QPushButton* PanelButton(const QString& text, QWidget* parent) {
 
 TFavouritesPanel::TFavouritesPanel(db::DataSet& favourites, QWidget* parent)
     : QWidget(parent), Favourites_(favourites), StatusPreferite_(new QLabel(this)), PreviewTitle_(new QLabel(this)),
-      Image1_(new QLabel(this)),
+      PreviewPicture_(new QLabel(this)),
       btnVistaPreferite_(PanelButton(QCoreApplication::translate("FavouritesPanel", "Visualizza"), this)),
       btnDelPreferita_(PanelButton(QCoreApplication::translate("FavouritesPanel", "Rimuovi"), this)),
       btnDelTuttoPreferite_(PanelButton(QCoreApplication::translate("FavouritesPanel", "Svuota"), this)),
@@ -57,12 +57,13 @@ TFavouritesPanel::TFavouritesPanel(db::DataSet& favourites, QWidget* parent)
 
   PreviewTitle_->setAlignment(Qt::AlignCenter);
   PreviewTitle_->setStyleSheet(QStringLiteral("color: rgb(255, 200, 60);"));
-  Image1_->setFixedHeight(kPreviewHeight);
-  Image1_->setAlignment(Qt::AlignCenter);
-  Image1_->setWordWrap(true); // for the note about a picture that cannot be read
-  Image1_->setStyleSheet(QStringLiteral("background: black; border: 1px solid rgb(75, 75, 75);"));
-  Image1_->setCursor(Qt::PointingHandCursor);
-  Image1_->installEventFilter(this);
+  PreviewPicture_->setObjectName(QStringLiteral("Image1"));
+  PreviewPicture_->setFixedHeight(kPreviewHeight);
+  PreviewPicture_->setAlignment(Qt::AlignCenter);
+  PreviewPicture_->setWordWrap(true); // for the note about a picture that cannot be read
+  PreviewPicture_->setStyleSheet(QStringLiteral("background: black; border: 1px solid rgb(75, 75, 75);"));
+  PreviewPicture_->setCursor(Qt::PointingHandCursor);
+  PreviewPicture_->installEventFilter(this);
   FavouritesGrid_->installEventFilter(this);
   FavouritesGrid_->viewport()->installEventFilter(this);
   StatusPreferite_->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192); padding: 2px 4px;"));
@@ -85,7 +86,7 @@ TFavouritesPanel::TFavouritesPanel(db::DataSet& favourites, QWidget* parent)
   column->addWidget(Heading(QCoreApplication::translate("FavouritesPanel", "Preferite"), this));
   column->addWidget(new QLabel(QCoreApplication::translate("FavouritesPanel", "Anteprima"), this));
   column->addWidget(PreviewTitle_);
-  column->addWidget(Image1_);
+  column->addWidget(PreviewPicture_);
   column->addLayout(buttons);
   column->addWidget(OrderHint_);
   column->addWidget(FavouritesGrid_, 1);
@@ -117,20 +118,20 @@ void TFavouritesPanel::ShowFavourite(const std::filesystem::path& proofsFolder, 
 void TFavouritesPanel::ClearPreview() {
   Picture_ = {};
   Note_.clear();
-  Image1_->clear();
+  PreviewPicture_->clear();
 }
 
 void TFavouritesPanel::ShowPicture() {
   if (Picture_.isNull()) {
-    Image1_->clear();
-    Image1_->setText(Note_);
+    PreviewPicture_->clear();
+    PreviewPicture_->setText(Note_);
     return;
   }
-  const QSize box = Image1_->contentsRect().size() - QSize(4, 4);
-  const qreal ratio = Image1_->devicePixelRatioF();
+  const QSize box = PreviewPicture_->contentsRect().size() - QSize(4, 4);
+  const qreal ratio = PreviewPicture_->devicePixelRatioF();
   QPixmap pixmap = QPixmap::fromImage(Picture_.scaled(box * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   pixmap.setDevicePixelRatio(ratio);
-  Image1_->setPixmap(pixmap);
+  PreviewPicture_->setPixmap(pixmap);
 }
 
 void TFavouritesPanel::ShowOrderState(bool orderOpen) {
@@ -148,7 +149,7 @@ bool TFavouritesPanel::eventFilter(QObject* watched, QEvent* event) {
     emit TickToggled();
     return true;
   }
-  if (watched == Image1_) {
+  if (watched == PreviewPicture_) {
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
       emit PreviewClicked();
       return true;

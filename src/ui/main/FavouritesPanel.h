@@ -28,7 +28,7 @@ public:
 
   QLabel* Status() const { return StatusPreferite_; }
   QLabel* PreviewTitle() const { return PreviewTitle_; }
-  QLabel* Preview() const { return Image1_; }
+  QLabel* Preview() const { return PreviewPicture_; }
   QPushButton* ViewButton() const { return btnVistaPreferite_; }
   QPushButton* RemoveButton() const { return btnDelPreferita_; }
   QPushButton* ClearButton() const { return btnDelTuttoPreferite_; }
@@ -68,7 +68,7 @@ private:
   db::DataSet& Favourites_;
   QLabel* StatusPreferite_;
   QLabel* PreviewTitle_;
-  QLabel* Image1_;
+  QLabel* PreviewPicture_;
   QPushButton* btnVistaPreferite_;
   QPushButton* btnDelPreferita_;
   QPushButton* btnDelTuttoPreferite_;
