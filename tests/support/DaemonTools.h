@@ -2,6 +2,8 @@
 // What the tests that start real servers share: reading a file or a command's output,
 // a free port of 127.0.0.1 and whether something listens on it, and password hashes
 // the servers take.
+#include "support/LoopbackSocket.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -36,15 +38,9 @@ inline std::string Output(const std::string& command) {
 }
 
 inline int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
+  int port = 0;
+  ::close(BindLoopback(port));
+  return port;
 }
 
 inline bool Accepts(int port) {

@@ -26,20 +26,9 @@ std::string ProgressStatus(int64_t bytes, int64_t size) {
   return "Stato: " + Thousands(bytes / 1024) + "K di " + Thousands(size / 1024) + "K";
 }
 
-FtpStatusHook DownloadProgress::Hook() {
-  return [this](FtpStatus reason, const std::string& value) {
-    if (reason == FtpStatus::Connected) {
-      Bytes_ = 0;
-      if (!value.empty())
-        Size_ = std::stoll(value); // the server's answer to SIZE, also for a linked file
-    } else if (reason == FtpStatus::ReadCount) {
-      Bytes_ += std::stoll(value);
-    } else {
-      return;
-    }
-    if (Listener_)
-      Listener_(ProgressPermille(Bytes_, Size_), ProgressStatus(Bytes_, Size_));
-  };
+void DownloadProgress::Bytes(int64_t done) {
+  if (Listener_)
+    Listener_(ProgressPermille(done, Size_), ProgressStatus(done, Size_));
 }
 
 } // namespace quorvi::net

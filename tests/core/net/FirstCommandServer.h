@@ -2,7 +2,7 @@
 // A one-connection server on 127.0.0.1 that greets like an FTP server, notes the first
 // command the client sends and refuses every command: what a client asks before anything
 // else, seen from the wire.
-#include "core/net/LoopbackSocket.h"
+#include "support/LoopbackSocket.h"
 
 #include <poll.h>
 #include <sys/socket.h>

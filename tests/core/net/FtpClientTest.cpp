@@ -4,7 +4,7 @@
 #include "core/files/Settings.h"
 #include "core/net/FtpTransfer.h"
 
-#include "core/net/LoopbackSocket.h"
+#include "support/LoopbackSocket.h"
 #include "support/StudioServers.h"
 #include "support/TempDir.h"
 
