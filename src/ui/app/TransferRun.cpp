@@ -2,11 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QThread>
-
 #include <QEvent>
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QThread>
 
 #include <exception>
 #include <map>
@@ -55,7 +54,7 @@ TTransferRun::~TTransferRun() {
   if (Focus_ && Focus_->isEnabled() && Focus_->isVisible())
     Focus_->setFocus();
   auto& runs = RunsByWindow();
-  if (const auto found = runs.find(Window_.data()); found != runs.end() && --found->second == 0)
+  if (const auto found = runs.find(Window_); found != runs.end() && --found->second == 0)
     runs.erase(found);
 }
 

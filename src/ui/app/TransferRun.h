@@ -62,7 +62,8 @@ private:
   void Post();
   void Deliver();
 
-  QPointer<QWidget> Window_;
+  // The key of this run among the window's runs; never dereferenced.
+  const QWidget* Window_;
   // Disabling the focused widget moves the focus; it comes back afterwards.
   QPointer<QWidget> Focus_;
   std::vector<QPointer<QWidget>> Locked_;
