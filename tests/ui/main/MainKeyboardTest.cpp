@@ -11,6 +11,7 @@
 #include "ui/viewer/ThumbControl.h"
 
 #include "MainWindowFixture.h"
+#include "ui/WindowChecks.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -40,40 +41,6 @@ protected:
   }
 };
 
-// The roles a customer acts on; each needs a name to be told apart.
-bool Interactive(QAccessible::Role role) {
-  switch (role) {
-  case QAccessible::Button:
-  case QAccessible::CheckBox:
-  case QAccessible::RadioButton:
-  case QAccessible::ComboBox:
-  case QAccessible::EditableText:
-  case QAccessible::SpinBox:
-  case QAccessible::Table:
-  case QAccessible::List:
-  case QAccessible::Tree:
-  case QAccessible::PageTab:
-  case QAccessible::Slider: return true;
-  default: return false;
-  }
-}
-
-void CollectUnnamed(QAccessibleInterface* node, QStringList& unnamed, int depth = 0) {
-  if (!node || depth > 40)
-    return;
-  if (!node->state().invisible && Interactive(node->role()) && node->text(QAccessible::Name).trimmed().isEmpty()) {
-    const QObject* object = node->object();
-    unnamed << (object
-                    ? QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ') + object->objectName()
-                    : QStringLiteral("?"));
-  }
-  // Table cells are the rows' data, named by their contents.
-  if (node->role() == QAccessible::Table)
-    return;
-  for (int i = 0; i < node->childCount(); ++i)
-    CollectUnnamed(node->child(i), unnamed, depth + 1);
-}
-
 TEST_F(MainKeyboardTest, EveryControlAScreenReaderReachesIsNamedAndTheWindowIsAWindow) {
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Window.get());
   ASSERT_NE(window, nullptr);
@@ -82,7 +49,7 @@ TEST_F(MainKeyboardTest, EveryControlAScreenReaderReachesIsNamedAndTheWindowIsAW
     if (single)
       Click(Window->Toolbar()->ViewToggle());
     QStringList unnamed;
-    CollectUnnamed(window, unnamed);
+    test::CollectUnnamed(window, unnamed);
     EXPECT_TRUE(unnamed.isEmpty()) << (single ? "single view: " : "grid: ") << unnamed.join(", ").toStdString();
   }
   EXPECT_EQ(QAccessible::queryAccessibleInterface(Window->ProofPage()->AddToFavourites())->text(QAccessible::Name),

@@ -25,6 +25,7 @@
 #include "MainWindowFixture.h"
 #include "ui/OfferedUpdate.h"
 #include "ui/Screenshot.h"
+#include "ui/WindowChecks.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -41,9 +42,7 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
-#include <map>
 
 using namespace quorvi;
 namespace fs = std::filesystem;
@@ -381,71 +380,15 @@ TEST_F(MainWindowTest, AProofThatDoesNotDecodeIsToldAndFetchedAgainLater) {
 
 } // namespace
 
-namespace {
-
-// WCAG's contrast ratio of two colours (1 to 21).
-double Contrast(QColor a, QColor b) {
-  const auto luminance = [](QColor c) {
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The contrast of a caption drawn in `area` of the window's picture: its background is
-// the commonest colour there, its text the colour that stands out most from it.
-double CaptionContrast(const QImage& picture, const QRect& area) {
-  std::map<QRgb, int> counts;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      ++counts[picture.pixel(x, y)];
-  const QColor background(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
-                            return a.second < b.second;
-                          })->first);
-  double best = 1.0;
-  for (const auto& [colour, count] : counts)
-    best = std::max(best, Contrast(QColor(colour), background));
-  return best;
-}
-
-// Every enabled caption of the window as it is on screen: labels whole, buttons
-// without their icon.
-void ExpectReadableCaptions(QWidget& window, const char* view) {
-  const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  for (QWidget* widget : window.findChildren<QWidget*>()) {
-    if (!widget->isVisible() || !widget->isEnabled())
-      continue;
-    QString text;
-    QRect area = widget->rect();
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-      text = label->text();
-    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-      text = button->text();
-      auto* tool = qobject_cast<QToolButton*>(widget);
-      if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
-        text.clear();
-      if (tool && !button->icon().isNull())
-        area.setLeft(area.left() + tool->iconSize().width() + 6);
-    }
-    if (text.trimmed().isEmpty() || area.width() < 4)
-      continue;
-    area = QRect(widget->mapTo(&window, area.topLeft()), area.size()).intersected(picture.rect());
-    EXPECT_GE(CaptionContrast(picture, area), 4.5) << view << ": " << text.toStdString();
-  }
-}
-
-} // namespace
-
 TEST_F(MainWindowTest, EveryCaptionReadsOnItsBackgroundInBothViews) {
   Click(Window->Toolbar()->ViewToggle());
   Click(Window->ProofPage()->AddToFavourites());
   QTest::qWait(50);
-  ExpectReadableCaptions(*Window, "single view");
+  test::ExpectReadableCaptions(*Window, "single view");
   test::SaveScreenshot(*Window, "main-window-single-view");
   Click(Window->Toolbar()->ViewToggle());
   QTest::qWait(50);
-  ExpectReadableCaptions(*Window, "grid");
+  test::ExpectReadableCaptions(*Window, "grid");
   test::SaveScreenshot(*Window, "main-window-grid");
 }
 
