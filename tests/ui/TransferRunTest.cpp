@@ -1,5 +1,5 @@
-// A window while a transfer runs in it: only "Annulla" takes clicks, what was disabled
-// before stays so, nested runs undo only their own locks, the focus comes back, and the
+// A window while a transfer runs in it: only "Annulla" takes clicks, texts and bars are
+// not greyed, what was disabled before stays so, nested runs undo only their own locks, the focus comes back, and the
 // window is painted and stays open while the transfer blocks.
 #include "ui/app/TransferRun.h"
 
@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -25,8 +27,13 @@ public:
     auto* column = new QVBoxLayout(this);
     auto* row = new QWidget(this);
     auto* rowLayout = new QVBoxLayout(row);
+    auto* box = new QWidget(this);
+    auto* boxLayout = new QVBoxLayout(box);
     column->addWidget(Edit = new QLineEdit(this));
-    column->addWidget(Option = new QCheckBox(QStringLiteral("Opzione"), this));
+    column->addWidget(box);
+    boxLayout->addWidget(Status = new QLabel(QStringLiteral("Stato: 1K di 4K"), box));
+    boxLayout->addWidget(Bar = new QProgressBar(box));
+    boxLayout->addWidget(Option = new QCheckBox(QStringLiteral("Opzione"), box));
     column->addWidget(Off = new QPushButton(QStringLiteral("Spento"), this));
     column->addWidget(row);
     rowLayout->addWidget(Start = new QPushButton(QStringLiteral("Avvia"), row));
@@ -36,6 +43,8 @@ public:
   void paintEvent(QPaintEvent*) override { ++Paints; }
 
   QLineEdit* Edit;
+  QLabel* Status;
+  QProgressBar* Bar;
   QCheckBox* Option;
   QPushButton* Off;
   QPushButton* Start;
@@ -64,14 +73,18 @@ TEST(TransferRun, OnlyAnnullaTakesClicksAndEverythingComesBackAsItWas) {
   QObject::connect(window.Start, &QPushButton::clicked, [&] { ++startsWhileRunning; });
   {
     ui::TTransferRun run(&window, window.Annulla);
+    int closesRefused = 0;
+    run.OnCloseRefused = [&] { ++closesRefused; };
     EXPECT_TRUE(ui::TTransferRun::Running(&window));
     for (QWidget* locked : std::initializer_list<QWidget*>{window.Edit, window.Option, window.Off, window.Start})
       EXPECT_FALSE(locked->isEnabled());
     EXPECT_TRUE(window.Annulla->isEnabled());
+    EXPECT_TRUE(window.Status->isEnabled() && window.Bar->isEnabled()) << "what shows the transfer is not greyed";
     QTimer::singleShot(200, [&] {
       QTest::mouseClick(window.Start, Qt::LeftButton);
       QTest::keyClicks(window.Edit, QStringLiteral("x"));
       window.close();
+      QTest::keyClick(&window, Qt::Key_Escape);
       QTest::mouseClick(window.Annulla, Qt::LeftButton);
     });
     const int paintsBefore = window.Paints;
@@ -79,6 +92,7 @@ TEST(TransferRun, OnlyAnnullaTakesClicksAndEverythingComesBackAsItWas) {
     EXPECT_GT(RunUntilCancelled(run), 0);
     EXPECT_TRUE(run.Cancelled());
     EXPECT_GT(window.Paints, paintsBefore) << "painted while the transfer blocked";
+    EXPECT_EQ(closesRefused, 2) << "the close and Escape";
   }
   EXPECT_TRUE(window.isVisible()) << "not closed while running";
   EXPECT_EQ(startsWhileRunning, 0);

@@ -209,7 +209,10 @@ public:
 
   static int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto& self = *static_cast<Upload*>(user);
-    return self.Control_ && !self.HandedOver_ && self.Control_->Cancel.load() ? 1 : 0;
+    if (!self.Control_ || self.HandedOver_)
+      return 0;
+    const SendControl& control = *self.Control_;
+    return control.Cancel.load() || (control.CancelAsked && control.CancelAsked()) ? 1 : 0;
   }
 
   bool HandedOver() const { return HandedOver_; }

@@ -35,8 +35,9 @@ enum class SendOutcome { Accepted, NotSent, Unknown, Cancelled };
 // Shared by a send running on one thread and the thread that owns it. The callbacks run
 // on the sending thread.
 struct SendControl {
-  std::atomic<bool> Cancel{false};  // honoured until the message is handed over
-  std::function<void()> HandedOver; // the whole message is with the connection
+  std::atomic<bool> Cancel{false};   // honoured until the message is handed over
+  std::function<bool()> CancelAsked; // asked as Cancel is, when set
+  std::function<void()> HandedOver;  // the whole message is with the connection
   // The server accepted the message; the dialogue goes on (QUIT) only once it returns.
   std::function<void()> Accepted;
 };

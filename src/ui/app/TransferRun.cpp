@@ -4,9 +4,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMetaObject>
+#include <QProgressBar>
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <thread>
@@ -22,16 +26,38 @@ std::map<const QWidget*, int>& RunsByWindow() {
   return runs;
 }
 
-// The window's views and clients must outlive the transfer.
+// The window's views and clients must outlive the transfer. Escape that reaches the
+// window would close a dialog.
 class CloseGuard final : public QObject {
 public:
+  explicit CloseGuard(const std::function<void()>& refused) : Refused_(refused) {}
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::Close)
+    const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    if (event->type() != QEvent::Close && !escape)
       return false;
     event->ignore();
+    if (Refused_)
+      Refused_();
     return true;
   }
+
+private:
+  const std::function<void()>& Refused_;
 };
+
+// Texts and bars take no input and show the transfer: greyed they would read as stopped.
+bool ShowsOnly(const QWidget* widget) {
+  if (qobject_cast<const QProgressBar*>(widget))
+    return true;
+  // A label's link is a command like any button.
+  const auto* label = qobject_cast<const QLabel*>(widget);
+  return label && !label->text().contains(QLatin1String("href"), Qt::CaseInsensitive);
+}
+
+bool HoldsShown(const QWidget* parent) {
+  const auto children = parent->findChildren<QWidget*>();
+  return std::any_of(children.begin(), children.end(), [](const QWidget* child) { return ShowsOnly(child); });
+}
 
 } // namespace
 
@@ -42,7 +68,7 @@ TTransferRun::TTransferRun(QWidget* window, QWidget* keep) : Window_(window) {
   Lock(window, keep);
   if (auto* button = qobject_cast<QAbstractButton*>(keep))
     CancelClick_ = QObject::connect(button, &QAbstractButton::clicked, [this] { Cancel(); });
-  CloseGuard_ = std::make_unique<CloseGuard>();
+  CloseGuard_ = std::make_unique<CloseGuard>(OnCloseRefused);
   window->installEventFilter(CloseGuard_.get());
 }
 
@@ -62,13 +88,13 @@ bool TTransferRun::Running(const QWidget* window) {
   return RunsByWindow().contains(window);
 }
 
-// Everything but `keep` and the widgets that hold it is disabled. Only a widget's own
-// setting counts: what was disabled before stays so afterwards.
+// Everything but `keep`, the texts and bars, and the widgets that hold them is disabled.
+// Only a widget's own setting counts: what was disabled before stays so afterwards.
 void TTransferRun::Lock(QWidget* parent, QWidget* keep) {
   for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (child->isWindow() || child == keep)
+    if (child->isWindow() || child == keep || ShowsOnly(child))
       continue;
-    if (keep && child->isAncestorOf(keep)) {
+    if ((keep && child->isAncestorOf(keep)) || HoldsShown(child)) {
       Lock(child, keep);
       continue;
     }
@@ -85,6 +111,11 @@ void TTransferRun::KeepResponsive() {
     return;
   QCoreApplication::processEvents();
   SincePump_.start();
+}
+
+void TTransferRun::ShowNow() {
+  SincePump_.invalidate();
+  KeepResponsive();
 }
 
 void TTransferRun::RunOnWorker(const std::function<void()>& transfer) {

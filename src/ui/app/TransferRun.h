@@ -1,8 +1,10 @@
 #pragma once
 // One way to run a blocking transfer from a window. For its lifetime the window takes no
 // input except through `keep` (its "Annulla", or the view whose Escape gives up) and
-// cannot be closed, yet stays painted and responsive. The transfer sees the run as its
-// progress. Runs nest: an inner one leaves alone what an outer one locked.
+// cannot be closed, neither by its close box nor by Escape, yet stays painted and
+// responsive; its texts and bars, which show the transfer, are not greyed. The transfer
+// sees the run as its progress. Runs nest: an inner one leaves alone what an outer one
+// locked.
 //
 // Threading: made and destroyed on the GUI thread. A transfer run there lets pending
 // events run from its progress calls, at short intervals. RunOnWorker runs it on a
@@ -40,6 +42,8 @@ public:
   std::function<void(int64_t bytes)> OnSize;
   std::function<void(int64_t done)> OnBytes;
   std::function<void(const std::string& text)> OnStatus;
+  // Told of each close of the window, or Escape on it, refused while the run lasts.
+  std::function<void()> OnCloseRefused;
 
   void Cancel() { Cancelled_ = true; }
   bool Cancelled() const { return Cancelled_; }
@@ -49,6 +53,9 @@ public:
   // Lets pending events run: the first time at once, then when the last time is long
   // enough ago.
   void KeepResponsive();
+  // Lets pending events run at once, for what must be seen however fast it passes: the
+  // next step, a full bar.
+  void ShowNow();
 
   void Size(int64_t bytes) override;
   void Bytes(int64_t done) override;

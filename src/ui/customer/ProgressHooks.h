@@ -1,6 +1,6 @@
 #pragma once
-// The download progress of the activation windows on a bar of 0..1000; pending events
-// run after each block so the window stays responsive.
+// The download progress of the activation windows on a bar of 0..1000, shown through the
+// window's transfer run: the run keeps the window painted and answers the cancel check.
 //
 // Threading: GUI thread only.
 #include "core/customer/Transfers.h"
@@ -9,6 +9,8 @@ class QProgressBar;
 
 namespace quorvi::ui {
 
-customer::TransferHooks ProgressBarHooks(QProgressBar* bar);
+class TTransferRun;
+
+customer::TransferHooks ProgressBarHooks(TTransferRun& run, QProgressBar* bar);
 
 } // namespace quorvi::ui

@@ -7,6 +7,7 @@
 #include "core/files/Settings.h"
 #include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/TransferRun.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/customer/CodeEdit.h"
@@ -198,7 +199,7 @@ void TForm_RichiestaCode::FormCreate() {
 }
 
 void TForm_RichiestaCode::Edit1Change() {
-  btnInvia_->setEnabled(!Busy_ && Fields_->Complete() && AcceptButton_->isChecked());
+  btnInvia_->setEnabled(Fields_->Complete() && AcceptButton_->isChecked());
 }
 
 void TForm_RichiestaCode::Edit6Change() {
@@ -207,33 +208,24 @@ void TForm_RichiestaCode::Edit6Change() {
 }
 
 void TForm_RichiestaCode::UpdateAttiva() {
-  btnAttiva_->setEnabled(!Busy_ &&
-                         static_cast<size_t>(IdentityCodeEdit_->text().size()) == customer::kIdentityCodeLength);
-}
-
-void TForm_RichiestaCode::SetBusy(bool busy) {
-  Busy_ = busy;
-  btnAnnulla_->setEnabled(!busy);
-  btnImpostaFtp_->setEnabled(!busy);
-  Edit1Change();
-  UpdateAttiva();
+  btnAttiva_->setEnabled(static_cast<size_t>(IdentityCodeEdit_->text().size()) == customer::kIdentityCodeLength);
 }
 
 void TForm_RichiestaCode::btnInviaClick() {
-  if (Busy_ || !btnInvia_->isEnabled())
+  if (TTransferRun::Running(this) || !btnInvia_->isEnabled())
     return;
   bool sent = false;
   std::string advice;
-  SetBusy(true);
+  const files::UserReference fields = Fields_->Values();
   try {
     TWaitCursor wait;
-    sent = customer::SendFirstCodeRequest(Context_, Fields_->Values(), &advice);
+    TTransferRun run(this);
+    // Only the settings are read there; the window stays painted meanwhile.
+    run.RunOnWorker([&] { sent = customer::SendFirstCodeRequest(Context_, fields, &advice); });
   } catch (const std::exception& error) {
-    SetBusy(false);
     ShowFileError(error);
     return;
   }
-  SetBusy(false);
   if (sent) {
     pgOkBeforeShow();
     Pages_->setCurrentWidget(SentText_->parentWidget());
@@ -249,7 +241,7 @@ void TForm_RichiestaCode::pgOkBeforeShow() {
 }
 
 void TForm_RichiestaCode::btnAttivaClick() {
-  if (Busy_ || !btnAttiva_->isEnabled())
+  if (TTransferRun::Running(this) || !btnAttiva_->isEnabled())
     return;
   const std::string code = IdentityCodeEdit_->text().toStdString();
   files::UserReference user = StoredCustomer(Context_);
@@ -265,17 +257,16 @@ void TForm_RichiestaCode::btnAttivaClick() {
   ActivationErrorLabel_->hide();
   bool activated = false;
   std::string advice;
-  SetBusy(true);
   {
     TWaitCursor wait;
+    TTransferRun run(this);
     try {
-      activated = customer::ActivateFirstIdentity(Context_, code, user, Passive_, ProgressBarHooks(ActivationProgress_),
-                                                  &advice);
+      activated = customer::ActivateFirstIdentity(Context_, code, user, Passive_,
+                                                  ProgressBarHooks(run, ActivationProgress_), &advice);
     } catch (const std::exception&) {
       activated = false;
     }
   }
-  SetBusy(false);
   if (activated) {
     done(mrOk);
     return;
@@ -293,7 +284,7 @@ void TForm_RichiestaCode::btnImpostaFtpClick() {
 }
 
 void TForm_RichiestaCode::reject() {
-  if (!Busy_)
+  if (!TTransferRun::Running(this))
     done(mrCancel);
 }
 

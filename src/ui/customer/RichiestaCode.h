@@ -60,12 +60,9 @@ private:
   void pgOkBeforeShow();
   void btnAttivaClick();
   void btnImpostaFtpClick();
-  // Buttons are off while a transfer lets events run, so nothing starts twice.
-  void SetBusy(bool busy);
 
   app::AppContext& Context_;
   bool Passive_ = true;
-  bool Busy_ = false;
   QStackedWidget* Pages_;
   TCustomerFields* Fields_ = nullptr;
   QRadioButton* AcceptButton_ = nullptr;

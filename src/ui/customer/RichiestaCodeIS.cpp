@@ -4,6 +4,7 @@
 #include "core/files/Settings.h"
 #include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/TransferRun.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/customer/CustomerFields.h"
@@ -85,19 +86,20 @@ void TForm_RichiestaCodeIS::Edit5Change() {
 void TForm_RichiestaCodeIS::btnInviaClick() {
   if (!Fields_->Complete())
     return;
-  btnInvia_->setEnabled(false);
   bool sent = false;
   std::string advice;
+  const files::UserReference fields = Fields_->Values();
   {
     TWaitCursor wait;
-    sent = customer::SendCodeRequest(Context_, Kind_, Fields_->Values(), &advice);
+    TTransferRun run(this);
+    // Only the settings are read there; the window stays painted meanwhile.
+    run.RunOnWorker([&] { sent = customer::SendCodeRequest(Context_, Kind_, fields, &advice); });
   }
   if (sent) {
     pgOkBeforeShow();
     Pages_->setCurrentWidget(SentText_->parentWidget());
     return;
   }
-  btnInvia_->setEnabled(true);
   ShowRequestError(Pages_, advice);
 }
 

@@ -4,6 +4,7 @@
 #include "core/customer/IdentityActivation.h"
 #include "core/files/Settings.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/TransferRun.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/customer/CodeEdit.h"
 #include "ui/customer/IdentityGridDelegate.h"
@@ -194,8 +195,8 @@ void TForm_SelectIdentita::FillIdentityGrid(const std::string& select) {
   }
   if (!rows.empty())
     StringGrid_->selectRow(std::min(selected, static_cast<int>(rows.size()) - 1));
-  btnSelectIdentita_->setEnabled(!Busy_ && !rows.empty());
-  btnElimina_->setEnabled(!Busy_ && !rows.empty());
+  btnSelectIdentita_->setEnabled(!rows.empty());
+  btnElimina_->setEnabled(!rows.empty());
 }
 
 std::string TForm_SelectIdentita::SelectedCode() const {
@@ -211,7 +212,7 @@ void TForm_SelectIdentita::btnSelectIdentitaClick() {
 }
 
 void TForm_SelectIdentita::btnAnnullaClick() {
-  if (!Busy_)
+  if (!TTransferRun::Running(this))
     done(Changed_ ? mrOk : mrCancel);
 }
 
@@ -227,18 +228,8 @@ void TForm_SelectIdentita::keyPressEvent(QKeyEvent* event) {
   TLocalizedForm::keyPressEvent(event);
 }
 
-void TForm_SelectIdentita::SetBusy(bool busy) {
-  Busy_ = busy;
-  const bool any = StringGrid_->rowCount() > 0;
-  btnSelectIdentita_->setEnabled(!busy && any);
-  btnElimina_->setEnabled(!busy && any);
-  btnAnnulla_->setEnabled(!busy);
-  btnAttivaIdentita_->setEnabled(!busy);
-  RequestLink_->setEnabled(!busy);
-}
-
 void TForm_SelectIdentita::btnAttivaIdentitaClick() {
-  if (Busy_)
+  if (TTransferRun::Running(this))
     return;
   const std::string code = IdentityCodeEdit_->text().toStdString();
   const auto& known = Context_.Identities;
@@ -247,13 +238,14 @@ void TForm_SelectIdentita::btnAttivaIdentitaClick() {
         return QString::fromStdString(k).compare(QString::fromStdString(code), Qt::CaseInsensitive) == 0;
       });
   bool activated = false;
-  SetBusy(true);
-  try {
-    activated = customer::ActivateIdentity(Context_, code, ProgressBarHooks(ActivationProgress_));
-  } catch (const std::exception&) {
-    activated = false;
+  {
+    TTransferRun run(this);
+    try {
+      activated = customer::ActivateIdentity(Context_, code, ProgressBarHooks(run, ActivationProgress_));
+    } catch (const std::exception&) {
+      activated = false;
+    }
   }
-  SetBusy(false);
   // "Seleziona" straight after "Attiva" opens the identity just activated.
   FillIdentityGrid(activated ? Context_.Identities->back() : std::string());
   // A code already listed is left alone; any other failure needs a word.
@@ -267,7 +259,7 @@ void TForm_SelectIdentita::btnAttivaIdentitaClick() {
 
 void TForm_SelectIdentita::btnEliminaClick() {
   const std::string code = SelectedCode();
-  if (Busy_ || code.empty())
+  if (TTransferRun::Running(this) || code.empty())
     return;
   const QString name = StringGrid_->item(StringGrid_->currentRow(), 1)->text();
   // Deleting cannot be undone: Enter alone must not do it.
@@ -300,7 +292,7 @@ void TForm_SelectIdentita::btnEliminaClick() {
 }
 
 void TForm_SelectIdentita::PhxLabel1Click() {
-  if (!Busy_)
+  if (!TTransferRun::Running(this))
     ShowRichiestaCodeIS(this, Context_, customer::CodeRequestKind::Identity);
 }
 

@@ -73,12 +73,10 @@ private:
   void btnAttivaIdentitaClick();
   void btnEliminaClick();
   void PhxLabel1Click();
-  void SetBusy(bool busy);
 
   app::AppContext& Context_;
   std::function<void()> CloseActive_;
   bool Changed_ = false;
-  bool Busy_ = false;
   QTableWidget* StringGrid_;
   QLineEdit* IdentityCodeEdit_;
   QLabel* RequestLink_;

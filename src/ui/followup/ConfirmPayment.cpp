@@ -6,6 +6,7 @@
 #include "ui/app/FileDialog.h"
 #include "ui/app/ImageLists.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/TransferRun.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WindowFormats.h"
 #include "ui/app/WizardHeader.h"
@@ -224,7 +225,7 @@ void TForm_ConfirmPayment::SGSelection(int row) {
 }
 
 void TForm_ConfirmPayment::dsHistoryDataChange() {
-  btnInvia_->setEnabled(!Busy_ && Payment_.CanSend());
+  btnInvia_->setEnabled(Payment_.CanSend());
   const orders::PaymentOrderView view = Payment_.Current();
   const bool any = Payment_.CanSend();
   Values_[0]->setText(QString::fromStdString(view.Number));
@@ -235,7 +236,7 @@ void TForm_ConfirmPayment::dsHistoryDataChange() {
 }
 
 void TForm_ConfirmPayment::btnAllegaClick() {
-  if (Busy_)
+  if (TTransferRun::Running(this))
     return;
   QFileDialog dialog(this, QCoreApplication::translate("ConfirmPayment", "Allega"));
   FitFileDialog(dialog);
@@ -250,33 +251,29 @@ void TForm_ConfirmPayment::btnAllegaClick() {
 }
 
 void TForm_ConfirmPayment::btnDelAllegatoClick() {
-  if (!Busy_)
+  if (!TTransferRun::Running(this))
     ReceiptEdit_->clear();
 }
 
 void TForm_ConfirmPayment::Edit1Change() {
-  btnDelAllegato_->setEnabled(!Busy_ && !ReceiptEdit_->text().isEmpty());
+  btnDelAllegato_->setEnabled(!ReceiptEdit_->text().isEmpty());
   // A long path shows its end, the file name; the whole path is in the tip.
   ReceiptEdit_->setToolTip(ReceiptEdit_->text());
 }
 
 void TForm_ConfirmPayment::btnInviaClick() {
-  if (Busy_ || !Payment_.CanSend())
+  if (TTransferRun::Running(this) || !Payment_.CanSend())
     return;
   const QString receipt = ReceiptEdit_->text();
   orders::PaymentSendResult result = orders::PaymentSendResult::Refused;
-  Busy_ = true;
-  for (QPushButton* button : {btnAllega_, btnDelAllegato_, btnInvia_, btnAnnulla_})
-    button->setEnabled(false);
   try {
     TWaitCursor wait;
+    TTransferRun run(this);
+    run.KeepResponsive();
     result = Payment_.Send(std::filesystem::path(QFile::encodeName(receipt).toStdString()));
   } catch (const std::exception&) {
     result = orders::PaymentSendResult::Refused;
   }
-  Busy_ = false;
-  btnAllega_->setEnabled(true);
-  btnAnnulla_->setEnabled(true);
   Edit1Change();
   dsHistoryDataChange();
   switch (result) {
@@ -291,7 +288,7 @@ void TForm_ConfirmPayment::btnInviaClick() {
 }
 
 void TForm_ConfirmPayment::reject() {
-  if (!Busy_)
+  if (!TTransferRun::Running(this))
     done(mrCancel);
 }
 

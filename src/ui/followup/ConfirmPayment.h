@@ -56,7 +56,6 @@ private:
   void btnInviaClick();
 
   orders::PaymentConfirmation Payment_;
-  bool Busy_ = false;
   QListWidget* SG_ = nullptr;
   QLabel* Values_[5] = {};
   QLineEdit* ReceiptEdit_ = nullptr;

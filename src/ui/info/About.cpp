@@ -14,13 +14,13 @@
 #include "ui/app/MainEvents.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TitleStrip.h"
+#include "ui/app/TransferRun.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/customer/ConnectionMode.h"
 #include "ui/info/NumOrdSend.h"
 #include "ui/net/UpdateWindow.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -102,30 +102,6 @@ void ShowMessage(const QString& caption, const QString& text, MsgIcon icon, int 
   TArrowWhileAsking arrow;
   MsgBox({.Caption = caption, .Text = text, .Icon = icon, .DefaultResult = mrOk, .Width = width});
 }
-
-// Disables the widgets for its lifetime; those already disabled stay so.
-class DisableWhileRunning {
-public:
-  DisableWhileRunning(bool& running, std::initializer_list<QWidget*> widgets) : Running_(running) {
-    Running_ = true;
-    for (QWidget* widget : widgets)
-      if (widget->isEnabled()) {
-        widget->setEnabled(false);
-        Disabled_.push_back(widget);
-      }
-  }
-  ~DisableWhileRunning() {
-    for (QWidget* widget : Disabled_)
-      widget->setEnabled(true);
-    Running_ = false;
-  }
-  DisableWhileRunning(const DisableWhileRunning&) = delete;
-  DisableWhileRunning& operator=(const DisableWhileRunning&) = delete;
-
-private:
-  bool& Running_;
-  std::vector<QWidget*> Disabled_;
-};
 
 template <class F> class ScopeExit {
 public:
@@ -395,22 +371,27 @@ void TForm_About::ShowPage(int index) {
   Pages_->setCurrentIndex(index);
 }
 
-void TForm_About::RunCommand(const std::function<void()>& command) {
-  if (Running_)
+bool TForm_About::Running() const {
+  return TTransferRun::Running(this);
+}
+
+void TForm_About::RunCommand(const std::function<void(TTransferRun& run)>& command) {
+  if (Running())
     return;
-  DisableWhileRunning lock(Running_, {btnUpdate_, btnDownListini_, btnOrdini_, btnImpostaFTP_, CloseButton_});
+  TTransferRun run(this);
   try {
-    command();
+    command(run);
   } catch (const std::exception& error) {
     ShowMessage(QStringLiteral("Quorvi"), QString::fromUtf8(error.what()), MsgIcon::Error, 300);
   }
 }
 
 void TForm_About::btnUpdateClick() {
-  RunCommand([this] {
+  RunCommand([this](TTransferRun& run) {
     bool offered = false;
     {
       TWaitCursor wait;
+      run.KeepResponsive();
       offered = net::CheckForUpdates(Context_);
     }
     if (!offered) {
@@ -436,24 +417,28 @@ void TForm_About::ShowDownloadProgress(bool visible) {
 }
 
 void TForm_About::btnDownListiniClick() {
-  RunCommand([this] {
+  RunCommand([this](TTransferRun& run) {
     std::vector<int> failed;
     {
       TWaitCursor wait;
       ShowDownloadProgress(true);
       // Hidden again however the download ends.
       const ScopeExit hide([this] { ShowDownloadProgress(false); });
-      net::DownloadProgress progress([this](int permille, const std::string&) {
+      net::DownloadProgress progress([this, &run](int permille, const std::string&) {
         ProgressBar_->setValue(permille);
-        QCoreApplication::processEvents();
+        // A full bar is seen, however fast the list came.
+        if (permille >= 1000)
+          run.ShowNow();
+        else
+          run.KeepResponsive();
       });
       std::array<bool, kPriceLists> arrived{};
       net::PriceListHooks hooks;
-      hooks.OnList = [this, &progress](int index, int64_t size) {
+      hooks.OnList = [this, &progress, &run](int index, int64_t size) {
         lblStep_->setText(QCoreApplication::translate("About", "%1 di %2").arg(index + 1).arg(kPriceLists));
         ProgressBar_->setValue(0);
         progress.SetSize(size);
-        QCoreApplication::processEvents();
+        run.ShowNow();
       };
       hooks.OnListDone = [&arrived](int index, bool retrieved) {
         if (index >= 0 && index < kPriceLists)
@@ -486,7 +471,7 @@ bool TForm_About::SaveServerConfig() {
 }
 
 void TForm_About::btnImpostaFTPClick() {
-  RunCommand([this] {
+  RunCommand([this](TTransferRun&) {
     const bool before = Context_.ServerConfig.Passive != 0;
     bool passive = before;
     if (ShowConnectionMode(this, QString::fromStdString(Context_.Settings.StudioName), passive) != mrOk ||
@@ -508,19 +493,12 @@ void TForm_About::btnImpostaFTPClick() {
 }
 
 void TForm_About::btnSendListaOrdiniClick() {
-  RunCommand([this] { ShowNumOrdSend(Dm_, Context_, this); });
+  RunCommand([this](TTransferRun&) { ShowNumOrdSend(Dm_, Context_, this); });
 }
 
 void TForm_About::reject() {
-  if (!Running_)
+  if (!Running())
     done(mrCancel);
-}
-
-void TForm_About::closeEvent(QCloseEvent* event) {
-  if (Running_)
-    event->ignore();
-  else
-    TLocalizedForm::closeEvent(event);
 }
 
 void TForm_About::paintEvent(QPaintEvent* event) {

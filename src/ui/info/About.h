@@ -30,6 +30,8 @@ class Tdm_Main;
 
 namespace quorvi::ui {
 
+class TTransferRun;
+
 class TForm_About : public TLocalizedForm {
   Q_OBJECT
 public:
@@ -56,12 +58,12 @@ public:
   QPushButton* ChiudiButton() const { return CloseButton_; }
   QLabel* StepLabel() const { return lblStep_; }
   QProgressBar* ProgressBar() const { return ProgressBar_; }
-  bool Running() const { return Running_; }
+  // True while a command of the window runs.
+  bool Running() const;
 
   void reject() override;
 
 protected:
-  void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -74,9 +76,10 @@ private:
   void btnDownListiniClick();
   void btnImpostaFTPClick();
   void btnSendListaOrdiniClick();
-  // Runs a command with the other commands and closing locked; an error it throws is
-  // shown, never passed to the event loop.
-  void RunCommand(const std::function<void()>& command);
+  // Runs a command, unless one runs, inside a transfer run of the window: the window is
+  // locked and cannot be closed meanwhile. An error it throws is shown, never passed to
+  // the event loop.
+  void RunCommand(const std::function<void(TTransferRun& run)>& command);
   void ShowDownloadProgress(bool visible);
   bool SaveServerConfig();
 
@@ -98,7 +101,6 @@ private:
   QPushButton* btnOrdini_;
   QPushButton* btnImpostaFTP_;
   QPushButton* CloseButton_;
-  bool Running_ = false;
 };
 
 // "Database #: 2.0" for schema version 2.

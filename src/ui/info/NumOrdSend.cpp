@@ -5,6 +5,7 @@
 #include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/RowSetGrid.h"
+#include "ui/app/TransferRun.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/info/NumOrdSendDelegates.h"
@@ -284,6 +285,8 @@ void TForm_NumOrdSend::btnInviaMailClick() {
   orders::MailingOutcome outcome;
   {
     TWaitCursor wait;
+    TTransferRun run(this);
+    run.KeepResponsive();
     outcome = Mailing_->Send(Entries());
   }
   if (outcome.Sent) {

@@ -2,11 +2,11 @@
 
 #include "core/app/AppContext.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/TransferRun.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/net/PackageInstaller.h"
 #include "ui/net/UpdateGridDelegate.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
@@ -126,7 +126,6 @@ void TForm_Update::FormCreate() {
 void TForm_Update::SetRowState(size_t row, int state) {
   if (QTableWidgetItem* item = StringGrid_->item(static_cast<int>(row), 0))
     item->setText(QString::number(state));
-  QCoreApplication::processEvents();
 }
 
 void TForm_Update::ShowProgressBar(bool visible) {
@@ -139,23 +138,38 @@ void TForm_Update::ShowProgressBar(bool visible) {
 void TForm_Update::ShowProgress(int permille, const std::string& status) {
   lblStato_->setText(QString::fromStdString(status));
   ProgressBar_->setValue(qBound(0, permille, 1000));
-  QCoreApplication::processEvents();
+}
+
+bool TForm_Update::Running() const {
+  return TTransferRun::Running(this);
 }
 
 void TForm_Update::btnAggiornaClick() {
-  Running_ = true;
-  btnAggiorna_->setEnabled(false);
+  if (Running())
+    return;
   btnAnnulla_->show();
-  net::UpdateHooks hooks;
-  hooks.OnRowState = [this](size_t row, int state) { SetRowState(row, state); };
-  hooks.OnProgressShown = [this](bool visible) { ShowProgressBar(visible); };
-  hooks.OnProgress = [this](int permille, const std::string& status) { ShowProgress(permille, status); };
-  hooks.CancelRequested = [this] {
-    QCoreApplication::processEvents();
-    return CancelRequested_;
-  };
-  const net::UpdateOutcome outcome = net::ApplyUpdates(Context_, Offer_, hooks);
-  Running_ = false;
+  net::UpdateOutcome outcome;
+  {
+    // "Annulla" stays live and stops the download under way; the rest waits.
+    TTransferRun run(this, btnAnnulla_);
+    net::UpdateHooks hooks;
+    hooks.OnRowState = [this, &run](size_t row, int state) {
+      SetRowState(row, state);
+      run.ShowNow();
+    };
+    hooks.OnProgressShown = [this](bool visible) { ShowProgressBar(visible); };
+    hooks.OnProgress = [this, &run](int permille, const std::string& status) {
+      ShowProgress(permille, status);
+      // A full bar is seen, however fast the file came.
+      if (permille >= 1000)
+        run.ShowNow();
+      else
+        run.KeepResponsive();
+    };
+    hooks.CancelRequested = [&run] { return run.CancelAsked(); };
+    outcome = net::ApplyUpdates(Context_, Offer_, hooks);
+  }
+  btnAggiorna_->setEnabled(false);
   btnAnnulla_->hide();
   if (!outcome.SetupRefused.empty())
     ShowError(QString::fromStdString(outcome.SetupRefused));
@@ -185,23 +199,15 @@ bool TForm_Update::StartSetup(const std::filesystem::path& setup) {
   return false;
 }
 
+// The run itself takes the click as its cancel.
 void TForm_Update::CancelDownloads() {
-  if (!Running_)
-    return;
-  CancelRequested_ = true;
-  btnAnnulla_->setEnabled(false);
+  if (Running())
+    btnAnnulla_->setEnabled(false);
 }
 
 void TForm_Update::reject() {
-  if (!Running_)
+  if (!Running())
     done(kUpdateClosed);
-}
-
-void TForm_Update::closeEvent(QCloseEvent* event) {
-  if (Running_)
-    event->ignore();
-  else
-    TLocalizedForm::closeEvent(event);
 }
 
 int ShowUpdate(QWidget* parent, app::AppContext& context) {

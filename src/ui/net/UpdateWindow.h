@@ -32,12 +32,9 @@ public:
   QPushButton* AnnullaButton() const { return btnAnnulla_; }
   QLabel* StatusLabel() const { return lblStato_; }
   QProgressBar* ProgressBar() const { return ProgressBar_; }
-  bool Running() const { return Running_; }
+  bool Running() const;
 
   void reject() override;
-
-protected:
-  void closeEvent(QCloseEvent* event) override;
 
 private:
   void FormCreate();
@@ -55,8 +52,6 @@ private:
   QPushButton* btnAnnulla_;
   QLabel* lblStato_;
   QProgressBar* ProgressBar_;
-  bool Running_ = false;
-  bool CancelRequested_ = false;
 };
 
 // Shows the update window modally. 6: a verified setup program was started and the

@@ -1,18 +1,17 @@
 #include "ui/orders/MailSendDialog.h"
 
 #include "ui/app/CoreText.h"
+#include "ui/app/TransferRun.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <exception>
-#include <thread>
+#include <functional>
 
 namespace quorvi::ui {
 namespace {
@@ -39,27 +38,25 @@ public:
     connect(Cancel_, &QPushButton::clicked, this, [this] { RequestCancel(); });
   }
 
-  net::SendControl Control;
+  QPushButton* CancelButton() const { return Cancel_; }
+  // Stops the send; "Annulla", Escape and the close box ask for it, once.
+  std::function<void()> OnCancel;
 
-  // From the worker: the message is with the server now, there is nothing left to stop.
+  // The message is with the server now, there is nothing left to stop.
   void HandedOver() { Cancel_->setEnabled(false); }
   void Finish() {
     Finished_ = true;
     accept();
   }
+  void RequestCancel() {
+    if (!Cancel_->isEnabled())
+      return;
+    Cancel_->setEnabled(false);
+    if (OnCancel)
+      OnCancel();
+  }
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Escape) {
-      RequestCancel();
-      return;
-    }
-    QDialog::keyPressEvent(event);
-  }
-  void closeEvent(QCloseEvent* event) override {
-    RequestCancel();
-    event->ignore();
-  }
   void done(int result) override {
     // Only the end of the send closes the window.
     if (Finished_)
@@ -67,13 +64,6 @@ protected:
   }
 
 private:
-  void RequestCancel() {
-    if (!Cancel_->isEnabled())
-      return;
-    Control.Cancel = true;
-    Cancel_->setEnabled(false);
-  }
-
   QPushButton* Cancel_ = nullptr;
   bool Finished_ = false;
 };
@@ -83,27 +73,30 @@ private:
 net::SendOutcome RunMailSend(QWidget* parent, const std::string& what, const orders::MailSend& send,
                              const std::function<void()>& accepted) {
   TMailSendDialog dialog(parent, CoreText(what));
-  dialog.Control.HandedOver = [&dialog] {
-    QMetaObject::invokeMethod(
-        &dialog, [&dialog] { dialog.HandedOver(); }, Qt::QueuedConnection);
-  };
-  if (accepted)
-    dialog.Control.Accepted = [&dialog, &accepted] {
-      QMetaObject::invokeMethod(
-          &dialog, [&accepted] { accepted(); }, Qt::BlockingQueuedConnection);
-    };
+  dialog.show();
   net::SendOutcome outcome = net::SendOutcome::NotSent;
-  std::thread worker([&] {
+  {
+    TTransferRun run(&dialog, dialog.CancelButton());
+    dialog.OnCancel = [&run] { run.Cancel(); };
+    run.OnCloseRefused = [&dialog] { dialog.RequestCancel(); };
+    net::SendControl control;
+    control.CancelAsked = [&run] { return run.CancelAsked(); };
+    control.HandedOver = [&dialog] {
+      QMetaObject::invokeMethod(
+          &dialog, [&dialog] { dialog.HandedOver(); }, Qt::QueuedConnection);
+    };
+    if (accepted)
+      control.Accepted = [&dialog, &accepted] {
+        QMetaObject::invokeMethod(
+            &dialog, [&accepted] { accepted(); }, Qt::BlockingQueuedConnection);
+      };
     try {
-      outcome = send(dialog.Control);
+      run.RunOnWorker([&] { outcome = send(control); });
     } catch (const std::exception&) {
       outcome = net::SendOutcome::NotSent;
     }
-    QMetaObject::invokeMethod(
-        &dialog, [&dialog] { dialog.Finish(); }, Qt::QueuedConnection);
-  });
-  dialog.exec();
-  worker.join();
+  }
+  dialog.Finish();
   return outcome;
 }
 

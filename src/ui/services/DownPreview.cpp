@@ -1,8 +1,8 @@
 #include "ui/services/DownPreview.h"
 
+#include "ui/app/TransferRun.h"
 #include "ui/app/WizardHeader.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -65,23 +65,28 @@ void TForm_DownPreview::showEvent(QShowEvent* event) {
 void TForm_DownPreview::FormActivate() {
   if (!isVisible())
     return;
-  Running_ = true;
   btnAnnulla_->setEnabled(true);
-  ShowProgress(0, {});
-  customer::TransferHooks hooks;
-  hooks.OnProgress = [this](int permille, const std::string& status) { ShowProgress(permille, status); };
-  hooks.CancelRequested = [this] {
-    // A server gone silent still gets the last progress it sent shown.
-    if (Pending_ && Painted_.elapsed() >= kRepaintMs)
-      ShowPending();
-    if (!Polled_.isValid() || Polled_.elapsed() >= kRepaintMs) {
-      Polled_.start();
-      QCoreApplication::processEvents();
-    }
-    return CancelRequested_;
-  };
-  const bool ok = Download_ && Download_(hooks);
-  Running_ = false;
+  bool ok = false;
+  {
+    TTransferRun run(this, btnAnnulla_);
+    ShowProgress(0, {});
+    run.KeepResponsive();
+    customer::TransferHooks hooks;
+    hooks.OnProgress = [this, &run](int permille, const std::string& status) {
+      ShowProgress(permille, status);
+      if (permille >= kProgressMax)
+        run.ShowNow();
+      else
+        run.KeepResponsive();
+    };
+    hooks.CancelRequested = [this, &run] {
+      // A server gone silent still gets the last progress it sent shown.
+      if (Pending_ && Painted_.elapsed() >= kRepaintMs)
+        ShowPending();
+      return run.CancelAsked();
+    };
+    ok = Download_ && Download_(hooks);
+  }
   btnAnnulla_->setEnabled(false);
   done(ok ? kDownloadSucceeded : kDownloadFailed);
 }
@@ -103,26 +108,21 @@ void TForm_DownPreview::ShowPending() {
   Painted_.start();
   StatusLabel_->setText(QString::fromStdString(PendingStatus_));
   ProgressBar_->setValue(PendingValue_);
-  QCoreApplication::processEvents();
 }
 
+bool TForm_DownPreview::Running() const {
+  return TTransferRun::Running(this);
+}
+
+// The run itself takes the click as its cancel.
 void TForm_DownPreview::CancelDownload() {
-  if (!Running_)
-    return;
-  CancelRequested_ = true;
-  btnAnnulla_->setEnabled(false);
+  if (Running())
+    btnAnnulla_->setEnabled(false);
 }
 
 void TForm_DownPreview::reject() {
-  if (!Running_)
+  if (!Running())
     done(kDownloadFailed);
-}
-
-void TForm_DownPreview::closeEvent(QCloseEvent* event) {
-  if (Running_)
-    event->ignore();
-  else
-    TLocalizedForm::closeEvent(event);
 }
 
 void TForm_DownPreview::keyPressEvent(QKeyEvent* event) {

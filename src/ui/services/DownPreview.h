@@ -3,9 +3,9 @@
 // download or a download again) while a bar and a status line follow it, and closes
 // itself with 1 when it succeeded, 2 when it failed.
 //
-// Threading: GUI thread only. The download blocks the GUI thread; its progress hook
-// lets pending events run so that the window repaints. The window cannot be closed
-// while the download runs; "Annulla" cancels it (the download then fails).
+// Threading: GUI thread only. The download blocks the GUI thread inside a transfer run,
+// which keeps the window painted and refuses its close; "Annulla" cancels it (the
+// download then fails).
 #include "core/customer/Transfers.h"
 #include "ui/app/LocalizedForms.h"
 
@@ -35,13 +35,12 @@ public:
   QProgressBar* ProgressBar() const { return ProgressBar_; }
   QLabel* StatusLabel() const { return StatusLabel_; }
   QPushButton* AnnullaButton() const { return btnAnnulla_; }
-  bool Running() const { return Running_; }
+  bool Running() const;
 
   void reject() override;
 
 protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -55,13 +54,11 @@ private:
   QLabel* StatusLabel_;
   QPushButton* btnAnnulla_;
   bool FirstActivation_ = true;
-  bool Running_ = false;
-  bool CancelRequested_ = false;
   // Blocks arrive every few kilobytes, and a large package moves the bar a step every
-  // few hundred: the bar, the byte count and pending events are seen to at most every
-  // kRepaintMs, and once more when the bar is full.
+  // few hundred: the bar and the byte count are seen to at most every kRepaintMs, and
+  // once more when the bar is full.
   static constexpr int kRepaintMs = 50;
-  QElapsedTimer Painted_, Polled_;
+  QElapsedTimer Painted_;
   bool Pending_ = false; // a progress not shown yet
   int PendingValue_ = 0;
   std::string PendingStatus_;

@@ -4,6 +4,7 @@
 #include "core/customer/ServiceDownload.h"
 #include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/TransferRun.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/services/DownPreview.h"
 #include "ui/services/ServiceGridDelegate.h"
@@ -270,7 +271,12 @@ void TForm_SelectServizio::btnScaricaServizioClick() {
                       std::any_of(Context_.Services->begin(), Context_.Services->end(), [&code](const auto& entry) {
                         return code.compare(QString::fromStdString(entry.first), Qt::CaseInsensitive) == 0;
                       });
-  const customer::Outcome outcome = customer::ActivateService(Context_, code.toStdString());
+  customer::Outcome outcome;
+  {
+    TTransferRun run(this);
+    run.KeepResponsive();
+    outcome = customer::ActivateService(Context_, code.toStdString());
+  }
   // A code already listed is left alone; any other failure needs a word.
   ShowError(outcome || listed || !outcome.Error.empty()
                 ? CoreText(outcome.Error)
@@ -292,7 +298,6 @@ void TForm_SelectServizio::btnReDownServizioClick() {
               .ShowNo = true,
               .ShowSi = true}) != mrYes)
     return;
-  QCoreApplication::processEvents();
   customer::SelectOutcome outcome;
   DownloadInWindow(this, [&](const customer::TransferHooks& hooks) {
     outcome = customer::RedownloadService(Context_, index, DeleteFavourites_, hooks);

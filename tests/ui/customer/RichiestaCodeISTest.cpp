@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 using namespace quorvi;
 using namespace quorvi::ui;
@@ -120,6 +121,35 @@ TEST_F(RichiestaCodeISTest, RefusedServiceRequestStaysForARetry) {
   const std::string mail = test::RequestMail(sent.ServiceReference);
   EXPECT_NE(mail.find("Subject: RICHIESTA CODICE SERVIZIO"), std::string::npos);
   EXPECT_NE(mail.find(test::ExpectedRequestBody(sent, "STUDIOLUMEN")), std::string::npos) << mail;
+}
+
+// The request goes on a worker: the window keeps answering meanwhile, but takes no click,
+// Escape or close until the server has answered.
+TEST_F(RichiestaCodeISTest, WhileTheRequestGoesTheWindowIsPaintedAndCannotBeLeft) {
+  ActivateFirst("STUDIOLUMEN");
+  TForm_RichiestaCodeIS form(Context, customer::CodeRequestKind::Service);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const std::string reference = test::Unique("S");
+  TypeInto(form.Fields()->Edit("Edit5"), reference);
+  test::FailureSwitches slow(nlohmann::json{{"smtp_reply_delay_ms", 300}});
+  bool duringSend = false;
+  QTimer::singleShot(200, &form, [&] {
+    duringSend = true;
+    EXPECT_EQ(PageName(form), "pgAttiva");
+    EXPECT_FALSE(form.InviaButton()->isEnabled());
+    EXPECT_FALSE(form.AnnullaButton()->isEnabled());
+    test::SaveScreenshot(form, "RichiestaCodeIS-sending");
+    QTest::keyClick(&form, Qt::Key_Escape);
+    form.close();
+    EXPECT_TRUE(form.isVisible());
+  });
+  QTest::mouseClick(form.InviaButton(), Qt::LeftButton);
+  EXPECT_TRUE(duringSend) << "events ran while the request went";
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(PageName(form), "pgOk");
+  EXPECT_TRUE(form.AnnullaButton()->isEnabled());
+  EXPECT_NE(test::RequestMail(reference).find("Subject: RICHIESTA CODICE SERVIZIO"), std::string::npos);
 }
 
 TEST_F(RichiestaCodeISTest, WithoutStoredCustomerTheRequestCannotBeSentAndAnnullaGivesCancel) {

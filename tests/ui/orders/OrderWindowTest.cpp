@@ -653,6 +653,42 @@ TEST_F(OrderWindowTest, TheSendingWindowShowsTheSendAndAnnullaStopsIt) {
   EXPECT_TRUE(window.Summary()->ConfirmButton()->isEnabled()) << "the order can be sent again";
 }
 
+// Escape and the close box of the sending window ask what Annulla asks; the window itself
+// closes only when the send has ended.
+TEST_F(OrderWindowTest, EscapeAndTheCloseBoxOfTheSendingWindowStopTheSendToo) {
+  OpenIdentity("STUDIOLUMEN", "CERIMO26");
+  ui::TForm_Ordini& window = Show();
+  ASSERT_TRUE(window.Editor().Videos().AddHighlighted());
+  Click(window.Tab(orders::kPageSummary));
+  test::FailureSwitches slow(nlohmann::json{{"smtp_reply_delay_ms", 400}});
+  bool escape = true, stillShown = false, annullaOff = false;
+  Watcher.On<QDialog>([&](QDialog& dialog) {
+    if (dialog.objectName() != QStringLiteral("MailSendDialog"))
+      return;
+    QTimer::singleShot(300, &dialog, [&] {
+      if (escape)
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+      else
+        dialog.close();
+      stillShown = dialog.isVisible();
+      annullaOff = !dialog.findChild<QPushButton*>(QStringLiteral("btnAnnulla"))->isEnabled();
+    });
+  });
+  for (const bool withEscape : {true, false}) {
+    SCOPED_TRACE(withEscape ? "Escape" : "close box");
+    escape = withEscape;
+    stillShown = annullaOff = false;
+    Watcher.AnswerMessages({ui::mrYes, ui::mrOk});
+    Click(window.Summary()->ConfirmButton());
+    EXPECT_TRUE(stillShown) << "closed before the send ended";
+    EXPECT_TRUE(annullaOff) << "asked once";
+    ASSERT_GE(Watcher.Messages.size(), 2u);
+    EXPECT_EQ(Watcher.Messages.back(), QString::fromUtf8(orders::texts::kSendCancelled));
+    EXPECT_EQ(OrderField("CHIUSO").AsInteger(), 0);
+    EXPECT_TRUE(window.Summary()->ConfirmButton()->isEnabled());
+  }
+}
+
 // Stands in for a desktop whose browser and PDF viewer never open; records what was asked.
 class NoDesktopPrograms {
 public:
