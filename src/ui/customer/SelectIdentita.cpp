@@ -193,6 +193,14 @@ TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::functi
       btnEliminaClick();
   });
   AddGuideKey(this, Context_, [this] { return Busy_; });
+  // Tab reads the window as it is laid out: the list and its button, the code row, then
+  // the buttons that close the window.
+  QWidget* previous = StringGrid_;
+  for (QWidget* next : std::initializer_list<QWidget*>{btnElimina_, IdentityCodeEdit_, btnAttivaIdentita_, RequestLink_,
+                                                       btnSelectIdentita_, btnAnnulla_}) {
+    setTabOrder(previous, next);
+    previous = next;
+  }
   StringGrid_->setFocus();
 
   // The list opens on the identity in use.
