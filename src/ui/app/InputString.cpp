@@ -24,6 +24,8 @@ TForm_InputString::TForm_InputString(QWidget* parent)
   setWindowTitle(QCoreApplication::translate("InputString", "Inserisci note"));
   Edit_->setMaxLength(kNoteMaxLength);
   Edit_->setMinimumWidth(360);
+  // The label above counts characters; the field's own name stays put.
+  Edit_->setAccessibleName(QCoreApplication::translate("InputString", "Note del cliente"));
   connect(Edit_, &QLineEdit::textChanged, this,
           [this](const QString& text) { Label_->setText(NoteCounterText(static_cast<int>(text.size()))); });
   connect(Applica_, &QPushButton::clicked, this, &QDialog::accept);

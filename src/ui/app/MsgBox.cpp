@@ -76,6 +76,9 @@ void TForm_MsgBox::Setup(const TMsgBoxOptions& options) {
   Panel_->SetIcon(static_cast<int>(options.Icon));
   IgnoreInputMs_ = options.IgnoreInputMs;
   Title_->SetText(options.Caption);
+  // The title strip is painted: assistive technology reads the window's own title.
+  setWindowTitle(options.Caption);
+  setAccessibleDescription(options.Text);
   Panel_->SetText(options.Text);
 
   const bool shown[] = {options.ShowSi, options.ShowSiTutti, options.ShowNo, options.ShowOk, options.ShowAnnulla};

@@ -1,19 +1,34 @@
 #include "ui/app/MsgBoxPanel.h"
 
+#include "ui/app/AreaColours.h"
 #include "ui/app/FontFinder.h"
 #include "ui/app/ImageLists.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace quorvi::ui {
 
+namespace {
+
+// The painted message is a text to a screen reader.
+QAccessibleInterface* PanelAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String(TMsgBoxPanel::staticMetaObject.className()) && object && object->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+  return nullptr;
+}
+
+} // namespace
+
 TMsgBoxPanel::TMsgBoxPanel(QWidget* parent) : QWidget(parent) {
+  static const bool installed = [] {
+    QAccessible::installFactory(PanelAccessible);
+    return true;
+  }();
+  (void)installed;
   setFont(FindFont("Tahoma,Arial,Liberation Sans", 13));
-  setAutoFillBackground(true);
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, QColor(240, 242, 245));
-  colours.setColor(QPalette::WindowText, QColor(20, 20, 20));
-  setPalette(colours);
+  SetAreaColours(*this, {.Text = QColor(20, 20, 20), .Background = QColor(240, 242, 245)});
 }
 
 void TMsgBoxPanel::SetIcon(int index) {
@@ -23,6 +38,7 @@ void TMsgBoxPanel::SetIcon(int index) {
 
 void TMsgBoxPanel::SetText(const QString& text) {
   Text_ = text;
+  setAccessibleName(text);
   update();
 }
 

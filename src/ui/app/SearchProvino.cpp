@@ -53,6 +53,9 @@ TForm_SearchProvino::TForm_SearchProvino(QWidget* parent)
 bool TForm_SearchProvino::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Edit_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Escape and Shift+Tab are no typing: they close the dialog or go back a control.
+    if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Backtab)
+      return false;
     // Enter goes on to the dialog; dropped keys stop here.
     return SearchKeyAction(key->key()) == TSearchKey::Discard;
   }

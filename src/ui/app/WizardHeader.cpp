@@ -1,5 +1,6 @@
 #include "ui/app/WizardHeader.h"
 
+#include "ui/app/AreaColours.h"
 #include "ui/app/FontFinder.h"
 
 #include <QLabel>
@@ -15,11 +16,8 @@ TWizardHeader::TWizardHeader(const QString& title, const QString& note, QWidget*
   Note_->setObjectName("lblHeaderNote");
   Note_->setWordWrap(true);
   Note_->setVisible(!note.isEmpty());
-  for (QLabel* label : {Title_, Note_}) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 0));
-    label->setPalette(palette);
-  }
+  // The band is white on every desktop, and so is what the labels draw on.
+  SetAreaColours(*this, {.Text = QColor(0, 0, 0), .Background = QColor(Qt::white)});
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(12, 8, 12, 10);
   column->setSpacing(4);

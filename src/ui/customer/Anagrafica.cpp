@@ -3,17 +3,21 @@
 #include "core/app/AppContext.h"
 #include "core/customer/CustomerRegistry.h"
 #include "core/db/CustomerColumns.h"
+#include "ui/app/AreaColours.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TitleStrip.h"
 #include "ui/customer/AnagraficaList.h"
 #include "ui/customer/CustomerFields.h"
+#include "ui/customer/CustomerKeys.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,6 +95,9 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
   QPalette dark = CustomersTable_->palette();
   dark.setColor(QPalette::Base, QColor(10, 15, 32));
   CustomersTable_->setPalette(dark);
+  // The rows' whole area is the list's colours, whatever the desktop's.
+  SetAreaColours(*CustomersTable_->viewport(),
+                 {.Text = TCustomerListDelegate::TextColour(), .Background = QColor(10, 15, 32)});
   connect(CustomersTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { ListRowChanged(current.row()); });
 
@@ -185,6 +192,8 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
   });
   ShowRow();
   SyncList();
+  AddGuideKey(this, Context_);
+  CustomersTable_->setFocus();
 }
 
 TForm_Anagrafica::~TForm_Anagrafica() {
@@ -306,6 +315,7 @@ QComboBox* TForm_Anagrafica::AddCombo(const char* column, const QString& accessi
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->lineEdit()->setMaxLength(MaxLength(column));
+    combo->lineEdit()->setAccessibleName(accessibleName);
     combo->setFixedWidth(64);
     connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, column, combo](const QString& text) {
       const QString upper = text.toUpper();
@@ -451,6 +461,18 @@ void TForm_Anagrafica::btnSalvaDatiPersonaliClick() {
 void TForm_Anagrafica::btnSalvaDatiPersonali1Click() {
   Registry_->Close();
   done(mrCancel);
+}
+
+void TForm_Anagrafica::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+    return TLocalizedForm::keyPressEvent(event);
+  // Enter on the list selects its customer; in a field it saves what was typed.
+  if (QApplication::focusWidget() == CustomersTable_) {
+    if (btnSalvaDatiPersonali_->isEnabled())
+      btnSalvaDatiPersonali_->click();
+  } else if (btnSalva_->isEnabled()) {
+    btnSalva_->click();
+  }
 }
 
 void TForm_Anagrafica::reject() {

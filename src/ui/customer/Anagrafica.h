@@ -68,6 +68,9 @@ public:
 
   void reject() override;
 
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
 private:
   QWidget* BuildPersonal();
   QWidget* BuildShipping();

@@ -37,6 +37,8 @@ TForm_ConnectionMode::TForm_ConnectionMode(const QString& studioName, bool passi
   for (QRadioButton* radio : {rbAttiva_, rbPassiva_})
     connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) { RadioChange(radio, checked); });
   (passive ? rbPassiva_ : rbAttiva_)->setChecked(true);
+  // The keyboard starts on the mode in use; the arrows change it.
+  (passive ? rbPassiva_ : rbAttiva_)->setFocus();
 
   btnOk_->setDefault(true);
   connect(btnOk_, &QPushButton::clicked, this, [this] { done(mrOk); });

@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/customer/CodeRequest.h"
 #include "core/files/Settings.h"
+#include "ui/app/AreaColours.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -50,10 +51,9 @@ QLabel* TCustomerFields::Add(const char* name, const QString& label, int maxLeng
   if (readOnly) {
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
-    QPalette grey = edit->palette();
-    grey.setColor(QPalette::Base, QColor(224, 224, 224));
-    grey.setColor(QPalette::Text, QColor(64, 64, 64));
-    edit->setPalette(grey);
+    SetAreaColours(*edit, {.Text = QColor(64, 64, 64), .Background = QColor(224, 224, 224)});
+    // The frame's corners stay the window's.
+    edit->setAutoFillBackground(false);
   }
   connect(edit, &QLineEdit::textChanged, this, &TCustomerFields::Changed);
   grid->addWidget(caption, Row_, 0);

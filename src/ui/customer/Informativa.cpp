@@ -69,6 +69,7 @@ TForm_Informativa::TForm_Informativa(const app::StudioSettings& studio, QWidget*
   NoticeText_->setReadOnly(true);
   NoticeText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   NoticeText_->setPlainText(PrivacyNoticeText(studio));
+  NoticeText_->setAccessibleName(QCoreApplication::translate("Informativa", kTitle));
   btnChiudi_->setObjectName("btnChiudi");
   btnChiudi_->setMinimumWidth(110);
   btnChiudi_->setDefault(true);

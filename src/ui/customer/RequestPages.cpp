@@ -34,9 +34,7 @@ QWidget* NewRequestErrorPage(QWidget* parent) {
   page->setObjectName("pgErrore");
   QLabel* text = NewPageText(page, "lblErrore");
   text->setText(LabelText(CoreText(customer::kCodeRequestFailedText)));
-  QPalette red = text->palette();
-  red.setColor(QPalette::WindowText, QColor(170, 0, 0));
-  text->setPalette(red);
+  SetErrorText(text, QColor(170, 0, 0));
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(20, 20, 20, 20);
   column->addWidget(text);
@@ -76,14 +74,30 @@ void AddRequestPages(QStackedWidget* pages, QWidget* entry, QLabel*& sentText) {
   pages->addWidget(NewRequestSentPage(pages, sentText));
 }
 
+QColor ErrorTextColour(const QWidget* widget, const QColor& onLight) {
+  if (widget->palette().color(QPalette::Window).lightness() >= 128)
+    return onLight;
+  return QColor(255, 120, 110);
+}
+
+void SetErrorText(QLabel* label, const QColor& onLight) {
+  QPalette red = label->palette();
+  red.setColor(QPalette::WindowText, ErrorTextColour(label, onLight));
+  label->setPalette(red);
+}
+
+void SetMinimumButtonWidth(QPushButton* button, int width) {
+  button->setMinimumWidth(qMax(width, button->sizeHint().width()));
+}
+
 void LayOutRequestWindow(QDialog* window, QWidget* header, QStackedWidget* pages, QPushButton* invia,
-                         QPushButton* annulla) {
+                         QPushButton* annulla, int minimumWidth) {
   invia->setObjectName("btnInvia");
   annulla->setObjectName("btnAnnulla");
   invia->setEnabled(false);
   for (QPushButton* button : {invia, annulla}) {
     button->setAutoDefault(false);
-    button->setMinimumWidth(110);
+    SetMinimumButtonWidth(button, 110);
   }
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(20, 4, 20, 14);
@@ -95,6 +109,9 @@ void LayOutRequestWindow(QDialog* window, QWidget* header, QStackedWidget* pages
   column->addWidget(header);
   column->addWidget(pages, 1);
   column->addLayout(buttons);
+  // A strut, not the window's minimum width: that would stop the layout from widening
+  // the window for larger fonts.
+  column->addStrut(minimumWidth);
 }
 
 } // namespace quorvi::ui

@@ -4,6 +4,7 @@
 // and the frame around them.
 //
 // Threading: GUI thread only.
+#include <QColor>
 #include <QString>
 
 #include <string>
@@ -31,8 +32,15 @@ void AddRequestPages(QStackedWidget* pages, QWidget* entry, QLabel*& sentText);
 // Turns to pgErrore, its text followed by `advice` when there is some.
 void ShowRequestError(QStackedWidget* pages, const std::string& advice);
 // The header band, the pages and, bottom right, "Invia richiesta" (off until the fields
-// are complete) and "Annulla".
+// are complete) and "Annulla"; at least `minimumWidth` wide, wider when the texts ask.
 void LayOutRequestWindow(QDialog* window, QWidget* header, QStackedWidget* pages, QPushButton* invia,
-                         QPushButton* annulla);
+                         QPushButton* annulla, int minimumWidth);
+// The red of an error text that reads on the window's own background, light or dark:
+// `onLight` where the desktop is light.
+QColor ErrorTextColour(const QWidget* widget, const QColor& onLight);
+// An error text in that red.
+void SetErrorText(QLabel* label, const QColor& onLight);
+// A button is never narrower than its text, however large the font.
+void SetMinimumButtonWidth(QPushButton* button, int width);
 
 } // namespace quorvi::ui

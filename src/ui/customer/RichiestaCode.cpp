@@ -13,13 +13,16 @@
 #include "ui/customer/CodeEdit.h"
 #include "ui/customer/ConnectionMode.h"
 #include "ui/customer/CustomerFields.h"
+#include "ui/customer/CustomerKeys.h"
 #include "ui/customer/Informativa.h"
 #include "ui/customer/ProgressHooks.h"
 #include "ui/customer/RequestPages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -70,8 +73,8 @@ TForm_RichiestaCode::TForm_RichiestaCode(app::AppContext& context, QWidget* pare
   connect(btnInvia_, &QPushButton::clicked, this, &TForm_RichiestaCode::btnInviaClick);
   connect(btnAnnulla_, &QPushButton::clicked, this, &TForm_RichiestaCode::reject);
 
-  LayOutRequestWindow(this, header, Pages_, btnInvia_, btnAnnulla_);
-  setMinimumWidth(600);
+  LayOutRequestWindow(this, header, Pages_, btnInvia_, btnAnnulla_, 600);
+  AddGuideKey(this, Context_, [this] { return Busy_; });
 
   FormCreate();
 }
@@ -92,6 +95,8 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   PrivacyLink_ = new QLabel(
       QCoreApplication::translate("RichiestaCode", "<a href=\"privacy\">Leggi la nota informativa</a>"), consent);
   PrivacyLink_->setObjectName("PhxLabel1");
+  // Tab reaches the link and Enter follows it.
+  PrivacyLink_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   auto* consentColumn = new QVBoxLayout(consent);
   consentColumn->setContentsMargins(0, 0, 0, 0);
   consentColumn->addWidget(
@@ -121,9 +126,7 @@ QWidget* TForm_RichiestaCode::NewEntryPage() {
   ActivationErrorLabel_ = new QLabel(CoreText(customer::kActivationFailed), activation);
   ActivationErrorLabel_->setObjectName("Label14");
   ActivationErrorLabel_->setWordWrap(true);
-  QPalette red = ActivationErrorLabel_->palette();
-  red.setColor(QPalette::WindowText, QColor(200, 0, 0));
-  ActivationErrorLabel_->setPalette(red);
+  SetErrorText(ActivationErrorLabel_, QColor(200, 0, 0));
   QFont bold = ActivationErrorLabel_->font();
   bold.setBold(true);
   ActivationErrorLabel_->setFont(bold);
@@ -190,8 +193,11 @@ void TForm_RichiestaCode::FormCreate() {
   std::error_code ec;
   const bool requested = std::filesystem::exists(Context_.MainDataFile, ec);
   IdentityCodeEdit_->setEnabled(requested);
-  if (!requested)
+  if (!requested) {
+    // What a new customer types first is their name.
+    Fields_->Edit("Edit1")->setFocus();
     return;
+  }
   setWindowTitle(QCoreApplication::translate("RichiestaCode", "Attivazione"));
   Fields_->SetValues(StoredCustomer(Context_));
   IdentityCodeEdit_->clear();
@@ -281,6 +287,19 @@ void TForm_RichiestaCode::btnAttivaClick() {
 
 void TForm_RichiestaCode::btnImpostaFtpClick() {
   ShowConnectionMode(this, QString::fromStdString(Context_.Settings.StudioName), Passive_);
+}
+
+void TForm_RichiestaCode::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+    return TLocalizedForm::keyPressEvent(event);
+  // Enter in the code field has activated already; elsewhere it sends the request, or
+  // closes once it is sent.
+  if (Busy_ || PressFocusedButton() || QApplication::focusWidget() == IdentityCodeEdit_)
+    return;
+  if (btnInvia_->isVisible() && btnInvia_->isEnabled())
+    btnInviaClick();
+  else if (btnInvia_->isHidden())
+    btnAnnulla_->click();
 }
 
 void TForm_RichiestaCode::reject() {

@@ -49,6 +49,9 @@ public slots:
   // Cancel, also from the close box and Escape; ignored while the server is busy.
   void reject() override;
 
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
 private:
   QWidget* NewEntryPage();
   void FormCreate();

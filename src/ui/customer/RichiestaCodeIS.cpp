@@ -8,10 +8,12 @@
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/customer/CustomerFields.h"
+#include "ui/customer/CustomerKeys.h"
 #include "ui/customer/RequestPages.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,13 +72,27 @@ TForm_RichiestaCodeIS::TForm_RichiestaCodeIS(const app::AppContext& context, cus
   connect(btnAnnulla_, &QPushButton::clicked, this, &QDialog::reject);
   connect(Fields_, &TCustomerFields::Changed, this, &TForm_RichiestaCodeIS::Edit5Change);
 
-  LayOutRequestWindow(this, Header_, Pages_, btnInvia_, btnAnnulla_);
-  setMinimumWidth(640);
+  LayOutRequestWindow(this, Header_, Pages_, btnInvia_, btnAnnulla_, 640);
+  AddGuideKey(this, Context_);
 
   files::UserReference shown = StoredCustomer(context);
   shown.ServiceReference.clear();
   shown.IdentityName = context.ActiveIdentity.Title;
   Fields_->SetValues(shown);
+  // The stored data are only shown: the first thing to type is the reference.
+  Fields_->Edit("Edit5")->setFocus();
+}
+
+void TForm_RichiestaCodeIS::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+    return TLocalizedForm::keyPressEvent(event);
+  // Enter sends the request, or closes once it is sent.
+  if (PressFocusedButton())
+    return;
+  if (btnInvia_->isVisible() && btnInvia_->isEnabled())
+    btnInviaClick();
+  else if (btnInvia_->isHidden())
+    btnAnnulla_->click();
 }
 
 void TForm_RichiestaCodeIS::Edit5Change() {

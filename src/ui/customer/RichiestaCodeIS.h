@@ -32,6 +32,9 @@ public:
   QPushButton* AnnullaButton() const { return btnAnnulla_; }
   QLabel* SentText() const { return SentText_; }
 
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
 private:
   void Edit5Change();
   void btnInviaClick();

@@ -3,14 +3,17 @@
 #include "core/app/AppContext.h"
 #include "core/customer/IdentityActivation.h"
 #include "core/files/Settings.h"
+#include "ui/app/AreaColours.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TransferRun.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/customer/CodeEdit.h"
+#include "ui/customer/CustomerKeys.h"
 #include "ui/customer/IdentityGridDelegate.h"
 #include "ui/customer/ProgressHooks.h"
 #include "ui/customer/RichiestaCodeIS.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -111,12 +115,19 @@ TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::functi
   QPalette dark = StringGrid_->palette();
   dark.setColor(QPalette::Base, QColor(TIdentityGridDelegate::kBackground));
   StringGrid_->setPalette(dark);
+  // The list's whole area is the delegate's colours, whatever the desktop's.
+  SetAreaColours(*StringGrid_->viewport(), {.Text = QColor(TIdentityGridDelegate::kText),
+                                            .Background = QColor(TIdentityGridDelegate::kBackground)});
   StringGrid_->setMinimumHeight(180);
+  StringGrid_->setTabKeyNavigation(false);
+  StringGrid_->setAccessibleName(QCoreApplication::translate("SelectIdentita", "Identità"));
   connect(StringGrid_, &QTableWidget::cellDoubleClicked, this, [this] { btnSelectIdentitaClick(); });
 
   IdentityCodeEdit_->setObjectName("Edit1");
   MakeCodeEdit(IdentityCodeEdit_);
   RequestLink_->setObjectName("PhxLabel1");
+  // Tab reaches the link and Enter follows it.
+  RequestLink_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   connect(RequestLink_, &QLabel::linkActivated, this, [this] { PhxLabel1Click(); });
   ActivationProgress_->setObjectName("ProgressBar1");
   ActivationProgress_->setRange(0, 1000);
@@ -176,6 +187,23 @@ TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::functi
   column->addLayout(body, 1);
   resize(660, 400);
 
+  // Delete erases the identity the list points at, after the same question.
+  auto* erase = new QShortcut(QKeySequence(Qt::Key_Delete), StringGrid_, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(erase, &QShortcut::activated, this, [this] {
+    if (btnElimina_->isEnabled())
+      btnEliminaClick();
+  });
+  AddGuideKey(this, Context_, [this] { return Busy_; });
+  // Tab reads the window as it is laid out: the list and its button, the code row, then
+  // the buttons that close the window.
+  QWidget* previous = StringGrid_;
+  for (QWidget* next : std::initializer_list<QWidget*>{btnElimina_, IdentityCodeEdit_, btnAttivaIdentita_, RequestLink_,
+                                                       btnSelectIdentita_, btnAnnulla_}) {
+    setTabOrder(previous, next);
+    previous = next;
+  }
+  StringGrid_->setFocus();
+
   // The list opens on the identity in use.
   FillIdentityGrid(Context_.ActiveIdentityCode);
 }
@@ -222,7 +250,14 @@ void TForm_SelectIdentita::reject() {
 
 void TForm_SelectIdentita::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    btnSelectIdentitaClick();
+    // Enter on a button presses it, in the code field activates the code, elsewhere
+    // opens the identity the list points at.
+    if (Busy_ || PressFocusedButton())
+      return;
+    if (QApplication::focusWidget() == IdentityCodeEdit_)
+      btnAttivaIdentitaClick();
+    else
+      btnSelectIdentitaClick();
     return;
   }
   TLocalizedForm::keyPressEvent(event);
