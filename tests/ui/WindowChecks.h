@@ -72,6 +72,10 @@ inline void ExpectReadableCaptions(QWidget& window, const char* view) {
         text.clear();
       if (tool && !button->icon().isNull())
         area.setLeft(area.left() + tool->iconSize().width() + 6);
+      // Inside the frame: a style's gradient fill has no single commonest colour, and
+      // its one-colour outline would pass for the background.
+      if (!tool && !qobject_cast<QCheckBox*>(widget) && !qobject_cast<QRadioButton*>(widget))
+        area.adjust(3, 3, -3, -3);
     }
     if (text.trimmed().isEmpty() || area.width() < 4)
       continue;
