@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "ui/app/AreaColours.h"
 #include "ui/app/ButtonKeys.h"
+#include "ui/app/FitWindow.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/net/GridCellText.h"
@@ -132,9 +133,11 @@ TForm_Update::TForm_Update(app::AppContext& context, QWidget* parent)
   column->setSpacing(0);
   column->addWidget(header);
   column->addLayout(body, 1);
-  resize(460, 340);
-
   FormCreate();
+  // Every row in view: the grid takes no keyboard focus, so nothing may need scrolling.
+  StringGrid_->setMinimumHeight(StringGrid_->rowCount() * StringGrid_->verticalHeader()->defaultSectionSize() +
+                                2 * StringGrid_->frameWidth());
+  ResizeToFit(*this, {460, 340});
   // Enter updates, as the window's one command; Escape closes it when nothing runs.
   for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
     AddButtonKey(btnAggiorna_, QKeySequence(key), this);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -83,6 +84,8 @@ TEST_F(UpdateAccessTest, UpdateOnEveryDesktop) {
         test::ExpectTextsFit(form, view);
         // The grid's own white on grey, cell by cell, and rows tall enough for it.
         QTableWidget& grid = *form.StringGrid();
+        EXPECT_FALSE(grid.verticalScrollBar()->isVisible())
+            << view << ": every row in view, as the grid takes no keyboard focus";
         const QImage picture = form.grab().toImage().convertToFormat(QImage::Format_RGB32).scaled(form.size());
         for (int row = 0; row < grid.rowCount(); ++row)
           for (int column : {1, 2}) {
