@@ -2,8 +2,10 @@
 
 #include "core/net/MailFailure.h"
 #include "core/orders/OrderTexts.h"
+#include "ui/app/ButtonKeys.h"
 #include "ui/app/CoreText.h"
 #include "ui/app/FileDialog.h"
+#include "ui/app/FitWindow.h"
 #include "ui/app/ImageLists.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TransferRun.h"
@@ -11,6 +13,7 @@
 #include "ui/app/WindowFormats.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/followup/OrderListDelegate.h"
+#include "ui/info/Aiuto.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -35,6 +39,8 @@ namespace {
 
 constexpr int kOrderColumnWidth = 188;
 const QColor kHintColour(0, 0, 128);
+// The hints' blue as it reads on a dark window.
+const QColor kHintColourOnDark(0x9d, 0xb8, 0xff);
 
 void ShowMessage(const QString& text, MsgIcon icon) {
   MsgBox({.Caption = QStringLiteral("Quorvi"), .Text = text, .Icon = icon, .DefaultResult = mrOk, .Width = 440});
@@ -51,11 +57,34 @@ void Guarded(const std::function<void()>& handler) {
   }
 }
 
+// A hint in blue on the window's own background: navy on a light window, a light blue
+// on a dark one, chosen again when the desktop's colours change.
+class THintLabel : public QLabel {
+public:
+  THintLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { PickColour(); }
+
+protected:
+  void changeEvent(QEvent* event) override {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !Picking_)
+      PickColour();
+  }
+
+private:
+  void PickColour() {
+    Picking_ = true;
+    QPalette colours = palette();
+    const bool dark = colours.color(QPalette::Window).lightness() < 128;
+    colours.setColor(QPalette::WindowText, dark ? kHintColourOnDark : kHintColour);
+    setPalette(colours);
+    Picking_ = false;
+  }
+
+  bool Picking_ = false;
+};
+
 QLabel* HintLabel(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, kHintColour);
-  label->setPalette(palette);
+  auto* label = new THintLabel(text, parent);
   QFont font = label->font();
   font.setItalic(true);
   label->setFont(font);
@@ -80,7 +109,7 @@ QGroupBox* Panel(const QString& title, QWidget* parent) {
 } // namespace
 
 TForm_ConfirmPayment::TForm_ConfirmPayment(db::Tdm_Main& dm, const app::AppContext& context, QWidget* parent)
-    : TLocalizedForm(parent), Payment_(dm, context) {
+    : TLocalizedForm(parent), Payment_(dm, context), Context_(context) {
   setObjectName(QStringLiteral("TForm_ConfirmPayment"));
   setWindowTitle(QCoreApplication::translate("ConfirmPayment", "Conferma Pagamento"));
   setWindowIcon(ProgramIcon());
@@ -113,9 +142,20 @@ TForm_ConfirmPayment::TForm_ConfirmPayment(db::Tdm_Main& dm, const app::AppConte
   column->addLayout(panels, 1);
   column->addWidget(line);
   column->addLayout(buttons);
-  resize(660, 430);
-
   FormCreate();
+  ConnectKeys();
+  ResizeToFit(*this, {660, 430});
+}
+
+void TForm_ConfirmPayment::ConnectKeys() {
+  ChainTabOrder({SG_, ReceiptEdit_, btnAllega_, btnDelAllegato_, btnInvia_, btnAnnulla_});
+  SG_->setFocus();
+  AddButtonKey(btnAllega_, QKeySequence(Qt::ALT | Qt::Key_A));
+  AddButtonKey(btnDelAllegato_, QKeySequence(Qt::ALT | Qt::Key_R));
+  AddButtonKey(btnInvia_, QKeySequence(Qt::ALT | Qt::Key_I));
+  // A send lets no event run: the guide cannot open in the middle of one.
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+          [this] { ShowAiuto(Context_, this); });
 }
 
 QWidget* TForm_ConfirmPayment::NewOrderPanel() {
@@ -208,6 +248,8 @@ void TForm_ConfirmPayment::FormCreate() {
   for (const orders::ConfirmedOrderRow& row : Payment_.Rows()) {
     auto* item = new QListWidgetItem(icon, QString::fromStdString(row.ListText()), SG_);
     item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(row.Code));
+    // A screen reader says the number and the date, not the separator between them.
+    item->setData(Qt::AccessibleTextRole, item->text().replace(QLatin1Char(';'), QStringLiteral(", ")));
   }
   if (SG_->count() > 0)
     SG_->setCurrentRow(0);

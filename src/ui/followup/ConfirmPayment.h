@@ -48,6 +48,7 @@ private:
   QWidget* NewOrderPanel();
   QWidget* NewMailPanel();
   void FormCreate();
+  void ConnectKeys();
   void SGSelection(int row);
   void dsHistoryDataChange();
   void btnAllegaClick();
@@ -63,6 +64,7 @@ private:
   QPushButton* btnDelAllegato_ = nullptr;
   QPushButton* btnInvia_ = nullptr;
   QPushButton* btnAnnulla_ = nullptr;
+  const app::AppContext& Context_;
 };
 
 // Shows the window modally; returns its result (2 once closed). Errors are shown to the

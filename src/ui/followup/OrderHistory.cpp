@@ -3,6 +3,8 @@
 #include "core/app/AppContext.h"
 #include "core/db/Tdm_Main.h"
 #include "core/orders/OrderEditor.h"
+#include "ui/app/AreaColours.h"
+#include "ui/app/ButtonKeys.h"
 #include "ui/app/CoreText.h"
 #include "ui/app/DesktopOpen.h"
 #include "ui/app/ImageLists.h"
@@ -10,6 +12,7 @@
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/followup/OrderListDelegate.h"
+#include "ui/info/Aiuto.h"
 #include "ui/orders/OrderConfirmation.h"
 #include "ui/orders/OrderPromptsQt.h"
 #include "ui/orders/OrderReport.h"
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -100,9 +104,9 @@ TForm_OrderHistory::TForm_OrderHistory(db::Tdm_Main& dm, app::AppContext& contex
   SG_->setSelectionMode(QAbstractItemView::SingleSelection);
   SG_->setUniformItemSizes(true);
   SG_->setFixedWidth(200);
-  QPalette light = SG_->palette();
-  light.setColor(QPalette::Base, QColor(TOrderListDelegate::kBackground));
-  SG_->setPalette(light);
+  // The rows are light grey with black text whatever the desktop's colours; so is the
+  // list below them.
+  SetAreaColours(*SG_->viewport(), {.Text = Qt::black, .Background = QColor(TOrderListDelegate::kBackground)});
   connect(SG_, &QListWidget::currentRowChanged, this, &TForm_OrderHistory::SGSelection);
 
   connect(btnApriOrdine_, &QPushButton::clicked, this, [this] { done(kHistoryOpen); });
@@ -137,12 +141,31 @@ TForm_OrderHistory::TForm_OrderHistory(db::Tdm_Main& dm, app::AppContext& contex
   resize(620, 440);
 
   FillGrid();
+  ConnectKeys();
+}
+
+void TForm_OrderHistory::ConnectKeys() {
+  ChainTabOrder({SG_, btnStampaOrdine_, btnOrdinePDF_, btnInviaConferma_, btnApriOrdine_, btnAnnulla_});
+  SG_->setFocus();
+  // Enter on the list opens the chosen order, as "Apri" does.
+  for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+    AddButtonKey(btnApriOrdine_, QKeySequence(key), SG_, Qt::WidgetShortcut);
+  AddButtonKey(btnApriOrdine_, QKeySequence(Qt::ALT | Qt::Key_A));
+  AddButtonKey(btnStampaOrdine_, QKeySequence(Qt::ALT | Qt::Key_S));
+  AddButtonKey(btnOrdinePDF_, QKeySequence(Qt::ALT | Qt::Key_P));
+  AddButtonKey(btnInviaConferma_, QKeySequence(Qt::ALT | Qt::Key_C));
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+          [this] { ShowAiuto(Context_, this); });
 }
 
 QWidget* TForm_OrderHistory::BuildDetails() {
   auto* panel = new QFrame(this);
   panel->setObjectName("pnlDettagli");
-  panel->setStyleSheet(QStringLiteral("#pnlDettagli { background: white; border: 1px solid rgb(180, 186, 198); }"));
+  // Black on the panel's white, whatever the desktop's colours; under a style sheet its
+  // labels take their colour from the sheet, not from the panel's palette.
+  SetAreaColours(*panel, {.Text = Qt::black, .Background = Qt::white});
+  panel->setStyleSheet(QStringLiteral("#pnlDettagli { background: white; border: 1px solid rgb(180, 186, 198); }"
+                                      "#pnlDettagli QLabel { color: black; }"));
   auto* grid = new QGridLayout(panel);
   grid->setContentsMargins(10, 8, 10, 10);
   grid->setHorizontalSpacing(12);
@@ -227,7 +250,11 @@ void TForm_OrderHistory::FillGrid() {
     item->setData(Qt::DecorationRole,
                   img_32().Pixmap(row.Closed ? kIconClosedOrder : kIconOpenOrder, SG_->devicePixelRatioF()));
     item->setData(kOrderCodeRole, QVariant::fromValue<qint64>(row.Code));
-    item->setToolTip(CoreText(row.Closed ? orders::texts::kStatusClosed : orders::texts::kStatusOpen));
+    const QString status = CoreText(row.Closed ? orders::texts::kStatusClosed : orders::texts::kStatusOpen);
+    item->setToolTip(status);
+    // A screen reader says the number, the date and the state the icon shows.
+    item->setData(Qt::AccessibleTextRole,
+                  Text(row.Text).replace(QLatin1Char(';'), QStringLiteral(", ")) + QStringLiteral(", ") + status);
   }
   if (SG_->count() > 0)
     SG_->setCurrentRow(0);

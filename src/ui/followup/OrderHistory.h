@@ -70,6 +70,7 @@ public:
 
 private:
   void FillGrid();
+  void ConnectKeys();
   void SGSelection(int row);
   void dsHistoryDataChange();
   void btnStampaOrdineClick();

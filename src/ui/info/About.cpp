@@ -10,6 +10,8 @@
 #include "core/net/UpdateApply.h"
 #include "core/net/UpdateProgress.h"
 #include "core/orders/PriceList.h"
+#include "ui/app/ButtonKeys.h"
+#include "ui/app/FitWindow.h"
 #include "ui/app/ImageLists.h"
 #include "ui/app/MainEvents.h"
 #include "ui/app/MsgBox.h"
@@ -17,9 +19,12 @@
 #include "ui/app/TransferRun.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/customer/ConnectionMode.h"
+#include "ui/info/Aiuto.h"
 #include "ui/info/NumOrdSend.h"
 #include "ui/net/UpdateWindow.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -31,10 +36,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -43,6 +50,8 @@ namespace quorvi::ui {
 namespace {
 
 constexpr int kPriceLists = 4;
+// Marks the buttons that are the window's tabs.
+constexpr const char* kPageTab = "quorviPageTab";
 
 const char* const kTitle = QT_TRANSLATE_NOOP("About", "Informazioni su Quorvi");
 const char* const kUpdateCaption = QT_TRANSLATE_NOOP("About", "Aggiornamenti Quorvi");
@@ -114,6 +123,40 @@ private:
   F Action_;
 };
 
+// A page button is a tab to assistive technology: the pressed one is the selected tab.
+class PageTabAccessible : public QAccessibleWidget {
+public:
+  explicit PageTabAccessible(QAbstractButton* tab) : QAccessibleWidget(tab, QAccessible::PageTab) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+      return Tab()->text();
+    return QAccessibleWidget::text(kind);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.selectable = true;
+    state.selected = Tab()->isChecked();
+    return state;
+  }
+  QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+  void doAction(const QString& action) override {
+    if (action == pressAction())
+      Tab()->click();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+
+private:
+  QAbstractButton* Tab() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* PageTabFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("QPushButton") && object && object->property(kPageTab).toBool())
+    return new PageTabAccessible(static_cast<QAbstractButton*>(object));
+  return nullptr;
+}
+
 } // namespace
 
 QString DatabaseVersionText(int version) {
@@ -160,6 +203,12 @@ TForm_About::TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* ma
       btnOrdini_(CommandButton(QCoreApplication::translate("About", "Ordini..."), "btnSendListaOrdini", this)),
       btnImpostaFTP_(CommandButton(QCoreApplication::translate("About", "Impostazioni..."), "btnImpostaFTP", this)),
       CloseButton_(CommandButton(QCoreApplication::translate("About", "Chiudi"), "btnChiudi1", this)) {
+  // Before the tabs exist: an object keeps the first interface made for it.
+  static const bool installed = [] {
+    QAccessible::installFactory(PageTabFactory);
+    return true;
+  }();
+  (void)installed;
   setObjectName("TForm_About");
   setWindowTitle(QCoreApplication::translate("About", kTitle));
   setWindowIcon(ProgramIcon());
@@ -169,6 +218,7 @@ TForm_About::TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* ma
 
   auto* icon = new QLabel(this);
   icon->setPixmap(ProgramIcon().pixmap(48, 48));
+  icon->setAccessibleName(QCoreApplication::translate("About", "Icona di Quorvi"));
   auto* title = new QLabel(QCoreApplication::translate("About", kTitle), this);
   title->setObjectName("lblTitle");
   title->setFont(Bold(title->font(), 1.5));
@@ -195,6 +245,11 @@ TForm_About::TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* ma
     tab->setCheckable(true);
     tab->setAutoDefault(false);
     tab->setMinimumWidth(110);
+    tab->setProperty(kPageTab, true);
+    // An interface made before the mark was set would stay a plain button's.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(tab);
+        made && made->role() != QAccessible::PageTab)
+      QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     // The pressed tab reads bold, as the page it shows is the current one.
     connect(tab, &QPushButton::toggled, tab, [tab](bool checked) {
       QFont font = tab->font();
@@ -240,8 +295,39 @@ TForm_About::TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* ma
   connect(CloseButton_, &QPushButton::clicked, this, [this] { done(mrCancel); });
   CloseButton_->setDefault(true);
 
-  resize(560, 440);
   FormCreate();
+  ConnectKeys();
+  ResizeToFit(*this, {560, 440});
+}
+
+void TForm_About::ConnectKeys() {
+  // Tab follows the window from the tabs down; a page's own controls come between.
+  std::vector<QWidget*> chain{Tabs_[0], Tabs_[1], Tabs_[2], btnOrdini_, lblDiagnosticLog_};
+  for (QLabel* link : Pages_->widget(1)->findChildren<QLabel*>())
+    if (link->textInteractionFlags() & Qt::LinksAccessibleByKeyboard)
+      chain.push_back(link);
+  chain.insert(chain.end(), {btnUpdate_, btnDownListini_, btnImpostaFTP_, CloseButton_});
+  for (size_t i = 1; i < chain.size(); ++i)
+    setTabOrder(chain[i - 1], chain[i]);
+
+  // The pages as a tab widget turns them; the arrows on a tab do it too (its group).
+  const auto turn = [this](int step) {
+    if (!Running_)
+      ShowPage((Pages_->currentIndex() + step + Pages_->count()) % Pages_->count());
+  };
+  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Tab)})
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, [turn] { turn(1); });
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)})
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, [turn] { turn(-1); });
+  AddButtonKey(btnUpdate_, QKeySequence(Qt::ALT | Qt::Key_C));
+  AddButtonKey(btnDownListini_, QKeySequence(Qt::ALT | Qt::Key_S));
+  AddButtonKey(btnOrdini_, QKeySequence(Qt::ALT | Qt::Key_O));
+  AddButtonKey(btnImpostaFTP_, QKeySequence(Qt::ALT | Qt::Key_I));
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] {
+    if (!Running_)
+      ShowAiuto(Context_, this);
+  });
 }
 
 QWidget* TForm_About::BuildInfoPage() {
@@ -249,6 +335,7 @@ QWidget* TForm_About::BuildInfoPage() {
   page->setObjectName("pgInfo");
   auto* icon = new QLabel(page);
   icon->setPixmap(ProgramIcon().pixmap(64, 64));
+  icon->setAccessibleName(QCoreApplication::translate("About", "Icona di Quorvi"));
   icon->setAlignment(Qt::AlignCenter);
   auto* name = new QLabel(QCoreApplication::translate("About", "Visualizzatore provini fotografici"), page);
   name->setObjectName("lblProgram");
@@ -367,8 +454,13 @@ void TForm_About::FormCreate() {
 void TForm_About::ShowPage(int index) {
   if (index < 0 || index >= Pages_->count())
     return;
-  Tabs_[static_cast<size_t>(index)]->setChecked(true);
+  QPushButton* tab = Tabs_[static_cast<size_t>(index)];
+  // A page turned by key keeps the keyboard on the tabs.
+  const bool onTabs = std::find(Tabs_.begin(), Tabs_.end(), focusWidget()) != Tabs_.end();
+  tab->setChecked(true);
   Pages_->setCurrentIndex(index);
+  if (onTabs)
+    tab->setFocus();
 }
 
 bool TForm_About::Running() const {
@@ -511,6 +603,9 @@ void TForm_About::paintEvent(QPaintEvent* event) {
 
 void TForm_About::showEvent(QShowEvent* event) {
   TLocalizedForm::showEvent(event);
+  // The keyboard starts on the tab of the page shown.
+  if (QAbstractButton* tab = TabGroup_->checkedButton())
+    tab->setFocus();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = geometry();
     frame.moveCenter(screen->availableGeometry().center());

@@ -72,6 +72,7 @@ private:
   QWidget* BuildCreditsPage();
   QWidget* BuildUpdatesPage();
   void FormCreate();
+  void ConnectKeys();
   void btnUpdateClick();
   void btnDownListiniClick();
   void btnImpostaFTPClick();

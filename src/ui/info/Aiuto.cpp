@@ -42,7 +42,10 @@ TForm_Aiuto::TForm_Aiuto(const std::filesystem::path& guideFile, QWidget* parent
   auto* header = new TWizardHeader(QCoreApplication::translate("Aiuto", "guida rapida di Quorvi"), {}, this);
 
   GuideText_->setObjectName("Memo1");
+  GuideText_->setAccessibleName(QCoreApplication::translate("Aiuto", "Guida rapida"));
   GuideText_->setReadOnly(true);
+  // A caret lets the keyboard, and a screen reader with it, go through the guide line by line.
+  GuideText_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   GuideText_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   GuideText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   GuideText_->setPlainText(ReadGuide(guideFile));

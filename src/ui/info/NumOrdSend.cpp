@@ -2,12 +2,15 @@
 
 #include "core/db/OrderColumns.h"
 #include "core/orders/OrderNumberMailing.h"
+#include "ui/app/ButtonKeys.h"
 #include "ui/app/CoreText.h"
+#include "ui/app/FitWindow.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/RowSetGrid.h"
 #include "ui/app/TransferRun.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
+#include "ui/info/Aiuto.h"
 #include "ui/info/NumOrdSendDelegates.h"
 
 #include <QCoreApplication>
@@ -19,8 +22,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace quorvi::ui {
@@ -50,7 +55,7 @@ QPushButton* NewButton(const char* name, const QString& caption, QWidget* parent
 } // namespace
 
 TForm_NumOrdSend::TForm_NumOrdSend(db::Tdm_Main& dm, const app::AppContext& context, QWidget* parent)
-    : TLocalizedForm(parent), Mailing_(std::make_unique<orders::TOrderNumberMailing>(dm, context)) {
+    : TLocalizedForm(parent), Context_(context), Mailing_(std::make_unique<orders::TOrderNumberMailing>(dm, context)) {
   setObjectName("TForm_NumOrdSend");
   setWindowTitle(QCoreApplication::translate("NumOrdSend", "Invio Numeri di ordine"));
 
@@ -78,9 +83,22 @@ TForm_NumOrdSend::TForm_NumOrdSend(db::Tdm_Main& dm, const app::AppContext& cont
   column->setSpacing(0);
   column->addWidget(header);
   column->addLayout(body, 1);
-  resize(900, 480);
-
   FormCreate();
+  ConnectKeys();
+  ResizeToFit(*this, {900, 480});
+}
+
+void TForm_NumOrdSend::ConnectKeys() {
+  ChainTabOrder({OrderNumberEdit_, btnAggiungi_, btnSostituisci_, lbListaOrdini_, btnRimuovi_, btnRimuoviTutto_,
+                 SentOrdersGrid_, btnInviaMail_});
+  AddButtonKey(btnAggiungi_, QKeySequence(Qt::ALT | Qt::Key_A));
+  AddButtonKey(btnSostituisci_, QKeySequence(Qt::ALT | Qt::Key_M));
+  AddButtonKey(btnRimuovi_, QKeySequence(Qt::ALT | Qt::Key_R));
+  AddButtonKey(btnRimuoviTutto_, QKeySequence(Qt::ALT | Qt::Key_T));
+  AddButtonKey(btnInviaMail_, QKeySequence(Qt::ALT | Qt::Key_I));
+  AddButtonKey(btnRimuovi_, QKeySequence(Qt::Key_Delete), lbListaOrdini_, Qt::WidgetShortcut);
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+          [this] { ShowAiuto(Context_, this); });
 }
 
 TForm_NumOrdSend::~TForm_NumOrdSend() {
@@ -101,6 +119,7 @@ QWidget* TForm_NumOrdSend::NewEntryArea() {
 
   OrderNumberEdit_ = new QLineEdit(box);
   OrderNumberEdit_->setObjectName("Edit1");
+  OrderNumberEdit_->setAccessibleName(QCoreApplication::translate("NumOrdSend", "Numero ordine"));
   OrderNumberEdit_->setMaxLength(static_cast<int>(orders::kOrderNumberLength));
   QFont bold = OrderNumberEdit_->font();
   bold.setBold(true);
@@ -119,13 +138,17 @@ QWidget* TForm_NumOrdSend::NewEntryArea() {
 
   lbListaOrdini_ = new QListWidget(box);
   lbListaOrdini_->setObjectName("lbListaOrdini");
+  lbListaOrdini_->setAccessibleName(QCoreApplication::translate("NumOrdSend", "Numeri di ordine da inviare"));
   lbListaOrdini_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lbListaOrdini_->setFlow(QListView::TopToBottom);
   lbListaOrdini_->setWrapping(true);
   lbListaOrdini_->setResizeMode(QListView::Adjust);
   lbListaOrdini_->setUniformItemSizes(true);
   lbListaOrdini_->setItemDelegate(new TOrderEntryDelegate(lbListaOrdini_));
-  lbListaOrdini_->setMinimumSize(kListColumns * 110, 200);
+  // Four columns wide enough for a whole number in bold, in the desktop's font.
+  const int column = std::max(110, QFontMetrics(bold).horizontalAdvance(QStringLiteral("MW26351PQ0")) +
+                                       TOrderEntryDelegate::kTextLeft + 4);
+  lbListaOrdini_->setMinimumSize(kListColumns * column, 200);
   lbListaOrdini_->viewport()->installEventFilter(this);
   connect(lbListaOrdini_, &QListWidget::itemSelectionChanged, this, [this] { lbListaOrdiniSelectionChange(); });
   connect(lbListaOrdini_, &QListWidget::currentItemChanged, this, [this] { lbListaOrdiniSelectionChange(); });
@@ -149,35 +172,46 @@ QWidget* TForm_NumOrdSend::NewEntryArea() {
 QWidget* TForm_NumOrdSend::NewSentArea() {
   auto* box = new QGroupBox(QCoreApplication::translate("NumOrdSend", "Elenco ordini inviati"), this);
   box->setObjectName("gbOrdiniInviati");
-  SentOrdersGrid_ =
-      new TRowSetGrid({{db::col::kNumOrdine, QCoreApplication::translate("NumOrdSend", "Numero ordine"), kNumberWidth},
-                       {db::col::kDataInvio, QCoreApplication::translate("NumOrdSend", "Inviato il"), kDateWidth},
-                       {db::col::kInviato, QCoreApplication::translate("NumOrdSend", "Stato"), kStateWidth}},
-                      box);
+  const QString titles[] = {QCoreApplication::translate("NumOrdSend", "Numero ordine"),
+                            QCoreApplication::translate("NumOrdSend", "Inviato il"),
+                            QCoreApplication::translate("NumOrdSend", "Stato")};
+  // Each column as wide as its title and its longest text need in the desktop's font,
+  // never narrower than on a default desktop.
+  QFont bold = box->font();
+  bold.setBold(true);
+  const QFontMetrics titleMetrics(bold), cellMetrics(box->font());
+  const QString longest[] = {QString(static_cast<int>(orders::kOrderNumberLength), QLatin1Char('0')),
+                             QStringLiteral("00/00/0000 00:00:00"), QString()};
+  int widths[] = {kNumberWidth, kDateWidth, kStateWidth};
+  for (int i = 0; i < 3; ++i)
+    widths[i] = std::max({widths[i], titleMetrics.horizontalAdvance(titles[i]) + 4,
+                          cellMetrics.horizontalAdvance(longest[i]) + 2 * TSentOrdersDelegate::kTextLeft + 4});
+  SentOrdersGrid_ = new TRowSetGrid({{db::col::kNumOrdine, titles[0], widths[0]},
+                                     {db::col::kDataInvio, titles[1], widths[1]},
+                                     {db::col::kInviato, titles[2], widths[2]}},
+                                    box);
   SentOrdersGrid_->setObjectName("DBGrid2");
+  SentOrdersGrid_->setAccessibleName(QCoreApplication::translate("NumOrdSend", "Elenco ordini inviati"));
   SentOrdersGrid_->horizontalHeader()->hide();
   SentOrdersGrid_->setAlternatingRowColors(false);
   SentOrdersGrid_->setItemDelegate(new TSentOrdersDelegate(*SentOrdersGrid_));
-  SentOrdersGrid_->setMinimumWidth(kNumberWidth + kDateWidth + kStateWidth + 24);
+  SentOrdersGrid_->setMinimumWidth(widths[0] + widths[1] + widths[2] + 24);
+  SentOrdersGrid_->verticalHeader()->setDefaultSectionSize(
+      std::max(SentOrdersGrid_->verticalHeader()->defaultSectionSize(), cellMetrics.height() + 4));
 
   // The grid has no title row: its column names stand above it.
-  auto* titles = new QHBoxLayout;
-  titles->setContentsMargins(SentOrdersGrid_->frameWidth() + TSentOrdersDelegate::kTextLeft, 0, 0, 0);
-  titles->setSpacing(0);
-  const std::pair<QString, int> columns[] = {{QCoreApplication::translate("NumOrdSend", "Numero ordine"), kNumberWidth},
-                                             {QCoreApplication::translate("NumOrdSend", "Inviato il"), kDateWidth},
-                                             {QCoreApplication::translate("NumOrdSend", "Stato"), kStateWidth}};
-  for (const auto& [caption, width] : columns) {
-    auto* label = new QLabel(caption, box);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    label->setFixedWidth(width);
-    titles->addWidget(label);
+  auto* titleRow = new QHBoxLayout;
+  titleRow->setContentsMargins(SentOrdersGrid_->frameWidth() + TSentOrdersDelegate::kTextLeft, 0, 0, 0);
+  titleRow->setSpacing(0);
+  for (int i = 0; i < 3; ++i) {
+    auto* label = new QLabel(titles[i], box);
+    label->setFont(bold);
+    label->setFixedWidth(widths[i]);
+    titleRow->addWidget(label);
   }
-  titles->addStretch();
+  titleRow->addStretch();
   auto* layout = new QVBoxLayout(box);
-  layout->addLayout(titles);
+  layout->addLayout(titleRow);
   layout->addWidget(SentOrdersGrid_, 1);
   return box;
 }
@@ -208,8 +242,11 @@ bool TForm_NumOrdSend::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (watched == lbListaOrdini_->viewport() && event->type() == QEvent::Resize) {
     // Four columns across the list, filled top to bottom.
+    // Rows as high as the bold numbers need in the desktop's font.
     const int width = lbListaOrdini_->viewport()->width() / kListColumns;
-    lbListaOrdini_->setGridSize(QSize(qMax(width, 1), kEntryHeight));
+    QFont bold = lbListaOrdini_->font();
+    bold.setBold(true);
+    lbListaOrdini_->setGridSize(QSize(qMax(width, 1), std::max(kEntryHeight, QFontMetrics(bold).height() + 4)));
   }
   return TLocalizedForm::eventFilter(watched, event);
 }

@@ -56,6 +56,7 @@ private:
   QWidget* NewEntryArea();
   QWidget* NewSentArea();
   void FormCreate();
+  void ConnectKeys();
   void Edit1Change();
   void btnAggiungiClick();
   void btnSostituisciClick();
@@ -68,6 +69,7 @@ private:
   bool CheckNumber(const QString& number);
   void Run(const std::function<void()>& action);
 
+  const app::AppContext& Context_;
   std::unique_ptr<orders::TOrderNumberMailing> Mailing_;
   QLineEdit* OrderNumberEdit_ = nullptr;
   QListWidget* lbListaOrdini_ = nullptr;

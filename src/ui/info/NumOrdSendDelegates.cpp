@@ -15,8 +15,9 @@ TOrderEntryDelegate::TOrderEntryDelegate(QObject* parent) : QStyledItemDelegate(
 
 void TOrderEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const bool selected = option.state & QStyle::State_Selected;
+  // The rows' own light colours take their own dark text, whatever the desktop's.
   QColor background = index.row() % 2 ? QColor(kOddBackground) : QColor(kEvenBackground);
-  QColor text = option.palette.color(QPalette::Active, QPalette::Text);
+  QColor text = Qt::black;
   if (selected) {
     background = option.palette.color(QPalette::Active, QPalette::Highlight);
     text = option.palette.color(QPalette::Active, QPalette::HighlightedText);
@@ -66,7 +67,8 @@ void TSentOrdersDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (index.model()->rowCount() > 0 && Sent(index.row()))
       img_16().DrawCentred(*painter, option.rect, kSentIcon);
   } else {
-    painter->setPen(current ? Qt::white : Qt::black);
+    // Other rows are the grid's own, in the desktop's colours (black on white by default).
+    painter->setPen(current ? QColor(Qt::white) : option.palette.color(QPalette::Active, QPalette::Text));
     painter->drawText(option.rect.adjusted(kTextLeft, 0, -kTextLeft, 0),
                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, CellText(index));
   }

@@ -1,6 +1,6 @@
 #pragma once
 // The drawing of the order-number mailing window's two lists: the entry list (bold
-// numbers on alternating light rows) and the grid of numbers already sent (dark grey
+// numbers in black on alternating light rows) and the grid of numbers already sent (dark grey
 // current row, the "sent" icon in the "Stato" column, the send date with its time).
 //
 // Threading: GUI thread only.

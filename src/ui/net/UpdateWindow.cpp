@@ -1,9 +1,13 @@
 #include "ui/net/UpdateWindow.h"
 
 #include "core/app/AppContext.h"
+#include "ui/app/AreaColours.h"
+#include "ui/app/ButtonKeys.h"
+#include "ui/app/FitWindow.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TransferRun.h"
 #include "ui/app/WizardHeader.h"
+#include "ui/net/GridCellText.h"
 #include "ui/net/PackageInstaller.h"
 #include "ui/net/UpdateGridDelegate.h"
 
@@ -15,8 +19,11 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorvi::ui {
 
@@ -35,6 +42,15 @@ QTableWidgetItem* Cell(const QString& text) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled);
   return item;
+}
+
+// What a screen reader says for the state icon of a row.
+QString StateName(const QString& state) {
+  if (state == QLatin1String("1"))
+    return QCoreApplication::translate("UpdateWindow", "In scaricamento");
+  if (state == QLatin1String("2"))
+    return QCoreApplication::translate("UpdateWindow", "Scaricato");
+  return QCoreApplication::translate("UpdateWindow", "Da scaricare");
 }
 
 void ShowError(const QString& text) {
@@ -62,15 +78,27 @@ TForm_Update::TForm_Update(app::AppContext& context, QWidget* parent)
   StringGrid_->setColumnHidden(3, true);
   StringGrid_->horizontalHeader()->hide();
   StringGrid_->verticalHeader()->hide();
-  StringGrid_->verticalHeader()->setDefaultSectionSize(22);
+  StringGrid_->setAccessibleName(QCoreApplication::translate("UpdateWindow", "Aggiornamenti disponibili"));
+  // Rows as high as the desktop's font needs, never lower than on a default desktop.
+  StringGrid_->verticalHeader()->setDefaultSectionSize(std::max(22, StringGrid_->fontMetrics().height() + 6));
   StringGrid_->setColumnWidth(0, 24);
   StringGrid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-  StringGrid_->setColumnWidth(2, 110);
+  StringGrid_->setColumnWidth(
+      2,
+      std::max(110, StringGrid_->fontMetrics().horizontalAdvance(QStringLiteral("0.00.000")) + 2 * kGridTextLeft + 8));
   StringGrid_->setSelectionMode(QAbstractItemView::NoSelection);
   StringGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StringGrid_->setFocusPolicy(Qt::NoFocus);
   StringGrid_->setItemDelegate(new TUpdateGridDelegate(StringGrid_));
+  // The grid has colours of its own: white on grey whatever the desktop's.
+  SetAreaColours(*StringGrid_,
+                 {.Text = Qt::white, .Background = QColor(kUpdateCellGrey, kUpdateCellGrey, kUpdateCellGrey)});
   StringGrid_->setStyleSheet("QTableWidget { background-color: rgb(106,106,106); gridline-color: rgb(80,80,80); }");
+  // The state icons are named to a screen reader as the rows change.
+  connect(StringGrid_, &QTableWidget::itemChanged, this, [](QTableWidgetItem* item) {
+    if (item->column() == 0)
+      item->setData(Qt::AccessibleTextRole, StateName(item->text()));
+  });
 
   lblStato_->setObjectName("lblStato");
   ProgressBar_->setObjectName("ProgressBar");
@@ -105,9 +133,15 @@ TForm_Update::TForm_Update(app::AppContext& context, QWidget* parent)
   column->setSpacing(0);
   column->addWidget(header);
   column->addLayout(body, 1);
-  resize(460, 340);
-
   FormCreate();
+  // Every row in view: the grid takes no keyboard focus, so nothing may need scrolling.
+  StringGrid_->setMinimumHeight(StringGrid_->rowCount() * StringGrid_->verticalHeader()->defaultSectionSize() +
+                                2 * StringGrid_->frameWidth());
+  ResizeToFit(*this, {460, 340});
+  // Enter updates, as the window's one command; Escape closes it when nothing runs.
+  for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+    AddButtonKey(btnAggiorna_, QKeySequence(key), this);
+  btnAggiorna_->setFocus();
 }
 
 void TForm_Update::FormCreate() {
@@ -117,6 +151,7 @@ void TForm_Update::FormCreate() {
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     const net::UpdateRow& item = rows[static_cast<size_t>(row)];
     StringGrid_->setItem(row, 0, Cell("0"));
+    StringGrid_->item(row, 0)->setData(Qt::AccessibleTextRole, StateName(QStringLiteral("0")));
     StringGrid_->setItem(row, 1, Cell(QString::fromStdString(item.Name)));
     StringGrid_->setItem(row, 2, Cell(QString::fromStdString(item.Version)));
     StringGrid_->setItem(row, 3, Cell(QString::number(item.Type)));
