@@ -23,6 +23,7 @@ public:
     setObjectName(QStringLiteral("MailSendDialog"));
     setWindowTitle(QStringLiteral("Quorvi"));
     setModal(true);
+    setAccessibleDescription(what);
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(what, this);
     label->setObjectName(QStringLiteral("lblSending"));
@@ -31,6 +32,7 @@ public:
     bar->setAccessibleName(what);
     Cancel_ = new QPushButton(QCoreApplication::translate("MailSendDialog", "Annulla"), this);
     Cancel_->setObjectName(QStringLiteral("btnAnnulla"));
+    Cancel_->setAccessibleName(Cancel_->text());
     Cancel_->setAutoDefault(false);
     layout->addWidget(label);
     layout->addWidget(bar);
