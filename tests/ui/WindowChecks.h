@@ -72,6 +72,9 @@ inline void ExpectReadableCaptions(QWidget& window, const char* view) {
         text.clear();
       if (tool && !button->icon().isNull())
         area.setLeft(area.left() + tool->iconSize().width() + 6);
+      // Inside the bevel: a default button's outline must not count as its background.
+      if (!tool && area.width() > 12 && area.height() > 12)
+        area.adjust(3, 3, -3, -3);
     }
     if (text.trimmed().isEmpty() || area.width() < 4)
       continue;
