@@ -27,6 +27,8 @@ public:
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(what, this);
     label->setObjectName(QStringLiteral("lblSending"));
+    // A larger font on a small screen must not cut what is being sent.
+    label->setWordWrap(true);
     auto* bar = new QProgressBar(this);
     bar->setRange(0, 0);
     bar->setAccessibleName(what);
