@@ -200,12 +200,13 @@ test::TempDir* OrderAccess::Studio = nullptr;
 TEST_F(OrderAccess, OrderWindowOnEveryDesktop) {
   test::OnEveryDesktop([this]() -> TForm_Ordini& { return ShowFilledOrder(); },
                        [this](TForm_Ordini& shown, const char* view) {
-                         const std::string name = view;
+                         // The 200 % run keeps its own picture and leaves the others.
+                         const std::string name = view + std::string(Scaled200() ? ", 200 %" : "");
                          if (name == "dark")
                            test::SaveScreenshot(shown, "order-window-dark");
                          if (name == "light, font 1.5x")
                            test::SaveScreenshot(shown, "order-window-font150");
-                         if (name == "light" && Scaled200())
+                         if (name == "light, 200 %")
                            test::SaveScreenshot(shown, "order-window-200");
                          CheckEveryPage(shown, name);
                          window.reset();
@@ -216,7 +217,7 @@ TEST_F(OrderAccess, OrderWindowInEnglishOnEveryDesktop) {
   const test::LanguageScope english(app::Language::English);
   test::OnEveryDesktop([this]() -> TForm_Ordini& { return ShowFilledOrder(); },
                        [this](TForm_Ordini& shown, const char* view) {
-                         if (std::string(view) == "light")
+                         if (std::string(view) == "light" && !Scaled200())
                            test::SaveScreenshot(shown, "order-window-english");
                          EXPECT_EQ(shown.Tab(orders::kPageSummary)->text(), "Order summary");
                          CheckEveryPage(shown, std::string("English, ") + view);
