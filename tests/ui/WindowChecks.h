@@ -74,7 +74,8 @@ inline void ExpectReadableCaptions(QWidget& window, const char* view) {
         area.setLeft(area.left() + tool->iconSize().width() + 6);
       // Inside the frame: a style's gradient fill has no single commonest colour, and
       // its one-colour outline would pass for the background.
-      if (!tool && !qobject_cast<QCheckBox*>(widget) && !qobject_cast<QRadioButton*>(widget))
+      if (!tool && !qobject_cast<QCheckBox*>(widget) && !qobject_cast<QRadioButton*>(widget) && area.width() > 12 &&
+          area.height() > 12)
         area.adjust(3, 3, -3, -3);
     }
     if (text.trimmed().isEmpty() || area.width() < 4)

@@ -6,6 +6,7 @@
 #include "ui/app/CoreText.h"
 #include "ui/app/WindowFormats.h"
 #include "ui/app/WizardHeader.h"
+#include "ui/orders/PageParts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -30,7 +32,6 @@ QString Text(const std::string& text) {
 
 QVBoxLayout* Panel(const QString& title, QWidget* panel) {
   panel->setObjectName("panel");
-  panel->setStyleSheet(QStringLiteral("#panel { background: white; border: 1px solid rgb(180, 186, 198); }"));
   auto* body = new QVBoxLayout(panel);
   body->setContentsMargins(8, 6, 8, 8);
   body->setSpacing(4);
@@ -86,7 +87,7 @@ QWidget* TGeneralDataPage::BuildCustomer() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
 
-  CustomerPanel_ = new QWidget(column);
+  CustomerPanel_ = new TBoxPanel(column);
   QVBoxLayout* body = Panel(QCoreApplication::translate("GeneralDataPage", "Dati personali"), CustomerPanel_);
   Name_ = Label(CustomerPanel_, true);
   PersonalData_ = Label(CustomerPanel_);
@@ -96,7 +97,7 @@ QWidget* TGeneralDataPage::BuildCustomer() {
   body->addWidget(btnCustomer_, 0, Qt::AlignLeft);
   layout->addWidget(CustomerPanel_);
 
-  DeliveryPanel_ = new QWidget(column);
+  DeliveryPanel_ = new TBoxPanel(column);
   body = Panel(QCoreApplication::translate("GeneralDataPage", "Indirizzo di consegna"), DeliveryPanel_);
   DeliveryName_ = Label(DeliveryPanel_, true);
   DeliveryAddress_ = Label(DeliveryPanel_);
@@ -114,13 +115,21 @@ QWidget* TGeneralDataPage::BuildCustomer() {
 }
 
 QWidget* TGeneralDataPage::BuildWizard() {
-  Wizard_ = new QWidget(this);
+  Wizard_ = new TBoxPanel(this);
   QVBoxLayout* body = Panel({}, Wizard_);
   body->setContentsMargins(0, 0, 0, 8);
   Header_ = new TWizardHeader({}, {}, Wizard_);
   body->addWidget(Header_);
   WizardPages_ = new QStackedWidget(Wizard_);
-  body->addWidget(WizardPages_);
+  // With a larger font the modes' descriptions may need more than the page's height.
+  auto* scroll = new QScrollArea(Wizard_);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  scroll->setWidget(WizardPages_);
+  body->addWidget(scroll, 1);
 
   auto* school = new QWidget(WizardPages_);
   auto* schoolRows = new QVBoxLayout(school);

@@ -22,14 +22,18 @@ public:
     setObjectName(QStringLiteral("MailSendDialog"));
     setWindowTitle(QStringLiteral("Quorvi"));
     setModal(true);
+    setAccessibleDescription(what);
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(what, this);
     label->setObjectName(QStringLiteral("lblSending"));
+    // A larger font on a small screen must not cut what is being sent.
+    label->setWordWrap(true);
     auto* bar = new QProgressBar(this);
     bar->setRange(0, 0);
     bar->setAccessibleName(what);
     Cancel_ = new QPushButton(QCoreApplication::translate("MailSendDialog", "Annulla"), this);
     Cancel_->setObjectName(QStringLiteral("btnAnnulla"));
+    Cancel_->setAccessibleName(Cancel_->text());
     Cancel_->setAutoDefault(false);
     layout->addWidget(label);
     layout->addWidget(bar);

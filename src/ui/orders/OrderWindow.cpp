@@ -14,6 +14,7 @@
 #include "ui/orders/OrderColumn.h"
 #include "ui/orders/OrderConfirmation.h"
 #include "ui/orders/OrderPage.h"
+#include "ui/orders/PageParts.h"
 #include "ui/orders/PhotoBookPage.h"
 #include "ui/orders/PhotoListPage.h"
 #include "ui/orders/PrintsPage.h"
@@ -21,6 +22,7 @@
 #include "ui/orders/VideoPage.h"
 #include "ui/viewer/PictureBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -29,6 +31,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -104,6 +107,23 @@ const QString kTabStyle =
                    "QPushButton:focus { text-decoration: underline; }"
                    "QPushButton:hover:!checked { background: rgb(240, 243, 248); }");
 
+// The window chooses its own light colours. It keeps them whole on any desktop: a dark
+// system palette would otherwise mix its light texts into the light background, the
+// white panels and the bands.
+QPalette OrderWindowPalette() {
+  const QPalette system = QApplication::palette();
+  const QPalette from =
+      system.color(QPalette::Window).lightness() >= 128 ? system : QApplication::style()->standardPalette();
+  QPalette colours;
+  for (int group = 0; group < QPalette::NColorGroups; ++group)
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+      if (role != QPalette::NoRole)
+        colours.setColor(static_cast<QPalette::ColorGroup>(group), static_cast<QPalette::ColorRole>(role),
+                         from.color(static_cast<QPalette::ColorGroup>(group), static_cast<QPalette::ColorRole>(role)));
+  colours.setColor(QPalette::Window, QColor(236, 238, 243));
+  return colours;
+}
+
 } // namespace
 
 TForm_Ordini::TForm_Ordini(db::Tdm_Main& dm, app::AppContext& context, QWidget* parent)
@@ -112,9 +132,7 @@ TForm_Ordini::TForm_Ordini(db::Tdm_Main& dm, app::AppContext& context, QWidget* 
   setWindowTitle(QCoreApplication::translate("OrderWindow", "Gestione Ordini"));
   setAccessibleName(windowTitle());
   setAutoFillBackground(true);
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, QColor(236, 238, 243));
-  setPalette(colours);
+  setPalette(OrderWindowPalette());
 
   Column_ = new TOrderColumn(Editor_->Session(), context.ProofsFolder, this);
   Notebook_ = new QStackedWidget(this);
@@ -139,9 +157,8 @@ TForm_Ordini::TForm_Ordini(db::Tdm_Main& dm, app::AppContext& context, QWidget* 
   centre->setSpacing(0);
   centre->addWidget(BuildWarning());
   centre->addWidget(BuildTabs());
-  auto* pageFrame = new QWidget(this);
+  auto* pageFrame = new TBoxPanel(this, QColor(), QColor(30, 52, 100), 2);
   pageFrame->setObjectName("pageFrame");
-  pageFrame->setStyleSheet(QStringLiteral("#pageFrame { border: 2px solid rgb(30, 52, 100); }"));
   auto* pageColumn = new QVBoxLayout(pageFrame);
   pageColumn->setContentsMargins(6, 6, 6, 6);
   pageColumn->setSpacing(6);
@@ -166,7 +183,7 @@ TForm_Ordini::TForm_Ordini(db::Tdm_Main& dm, app::AppContext& context, QWidget* 
   layout->addWidget(BuildHeader());
   layout->addLayout(body, 1);
 
-  setTabOrder(btnChiudi_, Tabs_[0]);
+  ConnectKeys();
 }
 
 TForm_Ordini::~TForm_Ordini() {
@@ -205,12 +222,14 @@ QWidget* TForm_Ordini::BuildHeader() {
 
 QWidget* TForm_Ordini::BuildTabs() {
   auto* strip = new QWidget(this);
+  MarkPageTab(*strip, true);
   auto* row = new QHBoxLayout(strip);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
   for (int page = 0; page < kPages; ++page) {
-    auto* tab =
-        new QPushButton(QCoreApplication::translate("OrderWindow", kTabCaptions[static_cast<size_t>(page)]), strip);
+    auto* tab = new QPushButton(strip);
+    MarkPageTab(*tab, false);
+    tab->setText(QCoreApplication::translate("OrderWindow", kTabCaptions[static_cast<size_t>(page)]));
     tab->setCheckable(true);
     tab->setStyleSheet(kTabStyle);
     // Room for the caption in any state of the tab's style.
@@ -227,10 +246,8 @@ QWidget* TForm_Ordini::BuildTabs() {
 }
 
 QWidget* TForm_Ordini::BuildWarning() {
-  Warning_ = new QWidget(this);
+  Warning_ = new TBoxPanel(this, QColor(255, 236, 232), QColor(200, 60, 40));
   Warning_->setObjectName("warning");
-  Warning_->setStyleSheet(
-      QStringLiteral("#warning { background: rgb(255, 236, 232); border: 1px solid rgb(200, 60, 40); }"));
   auto* row = new QHBoxLayout(Warning_);
   row->setContentsMargins(8, 6, 8, 6);
   auto* texts = new QVBoxLayout;
@@ -291,13 +308,19 @@ void TForm_Ordini::OpenOrder(int64_t code, int width, int height) {
   setGeometry(kOrderWindowLeft, kOrderWindowTop, width, height);
   Editor_->OpenOrder(code);
   // The pages read the order's data sets from their start.
-  if (!Summary_)
+  if (!Summary_) {
     BuildPages();
+    ChainFocus();
+  }
   orders::OrderSession& session = Editor_->Session();
   for (int page = 0; page < kPages; ++page)
     Tabs_[static_cast<size_t>(page)]->setVisible(session.PageVisible(page) && Pages_[static_cast<size_t>(page)]);
   Column_->Refresh();
   ShowPage(session.StartPage());
+  // The customer starts on the tab of the page shown: arrows go on to the others, Tab
+  // into the page.
+  if (CurrentPage() >= 0 && CurrentPage() < kPages)
+    Tabs_[static_cast<size_t>(CurrentPage())]->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm_Ordini::keyPressEvent(QKeyEvent* event) {
@@ -309,6 +332,12 @@ void TForm_Ordini::keyPressEvent(QKeyEvent* event) {
     return;
   }
   TLocalizedForm::keyPressEvent(event);
+}
+
+void TForm_Ordini::changeEvent(QEvent* event) {
+  TLocalizedForm::changeEvent(event);
+  if (event->type() == QEvent::ApplicationPaletteChange)
+    setPalette(OrderWindowPalette());
 }
 
 int64_t TForm_Ordini::OrderCode() const {
@@ -336,8 +365,17 @@ bool TForm_Ordini::ShowPage(int page) {
 
 void TForm_Ordini::MarkTabs() {
   const int current = CurrentPage();
-  for (int page = 0; page < kPages; ++page)
-    Tabs_[static_cast<size_t>(page)]->setChecked(page == current);
+  for (int page = 0; page < kPages; ++page) {
+    QPushButton* tab = Tabs_[static_cast<size_t>(page)];
+    if (tab->isChecked() == (page == current))
+      continue;
+    tab->setChecked(page == current);
+    // A screen reader hears which tab is the selected one now.
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(tab, changed);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void TForm_Ordini::ShowPreview() {

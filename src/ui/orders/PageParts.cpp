@@ -8,10 +8,13 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTableView>
 
 #include <exception>
 
@@ -47,6 +50,27 @@ QHBoxLayout* MakeTotalsRow(QLabel* copies, QLabel* amount, QWidget* parent) {
   totals->addWidget(amount);
   totals->addStretch();
   return totals;
+}
+
+void FitColumnTitles(QTableView& grid) {
+  QHeaderView* header = grid.horizontalHeader();
+  for (int column = 0; column < header->count(); ++column)
+    if (header->sectionSize(column) < header->sectionSizeHint(column))
+      header->resizeSection(column, header->sectionSizeHint(column));
+}
+
+TBoxPanel::TBoxPanel(QWidget* parent, QColor fill, QColor border, int borderWidth)
+    : QWidget(parent), Fill_(fill), Border_(border), BorderWidth_(borderWidth) {}
+
+void TBoxPanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (Fill_.isValid())
+    painter.fillRect(rect(), Fill_);
+  const int w = BorderWidth_;
+  painter.fillRect(0, 0, width(), w, Border_);
+  painter.fillRect(0, height() - w, width(), w, Border_);
+  painter.fillRect(0, 0, w, height(), Border_);
+  painter.fillRect(width() - w, 0, w, height(), Border_);
 }
 
 QImage ListPicture(const app::Path& listPath, const std::string& code) {

@@ -7,6 +7,7 @@
 #include "core/app/AppContext.h"
 #include "ui/viewer/PictureBox.h"
 
+#include <QColor>
 #include <QHash>
 #include <QIcon>
 #include <QImage>
@@ -18,6 +19,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QTableView;
 
 namespace quorvi::ui {
 
@@ -27,6 +29,24 @@ QPushButton* MakeButton(const QString& caption, QWidget* parent, const QString& 
 QGroupBox* MakePanel(const QString& title, QWidget* parent);
 // The row under a page's grid: "Totali:", the total copies and the total amount.
 QHBoxLayout* MakeTotalsRow(QLabel* copies, QLabel* amount, QWidget* parent);
+
+// Widens the grid's columns whose title asks for more than their width (a larger font).
+void FitColumnTitles(QTableView& grid);
+
+// A panel that paints its own background and border. A style sheet would do the same
+// but hand everything inside it the system's palette in place of the window's.
+class TBoxPanel : public QWidget {
+public:
+  explicit TBoxPanel(QWidget* parent, QColor fill = Qt::white, QColor border = QColor(180, 186, 198),
+                     int borderWidth = 1);
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QColor Fill_, Border_;
+  int BorderWidth_;
+};
 
 // The list's preview of an item; null when the list has none or the bounded JPEG reader
 // refuses it.

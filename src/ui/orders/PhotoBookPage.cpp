@@ -26,7 +26,10 @@ constexpr int kIconRowHeight = 52;
 
 QLabel* ValueLabel(QWidget* parent) {
   auto* label = new QLabel(parent);
-  label->setStyleSheet("font-weight: bold;");
+  // Bold by its font: a style sheet would give the label the system's palette.
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
   return label;
 }
 
@@ -86,6 +89,7 @@ TPhotoBookPage::TPhotoBookPage(orders::OrderEditor& editor, QWidget* parent)
       {{db::col::kFoto, QCoreApplication::translate("PhotoBookPage", "Foto"), 150},
        {db::col::kCopertina, QCoreApplication::translate("PhotoBookPage", "Copertina"), 70, ColumnKind::Boolean}},
       PhotoPanel_);
+  FitColumnTitles(*Photos_);
   Photos_->setAccessibleName(QCoreApplication::translate("PhotoBookPage", "Foto del foto libro"));
   Photos_->setIconSize(QSize(64, 48));
   Photos_->verticalHeader()->setDefaultSectionSize(kIconRowHeight);

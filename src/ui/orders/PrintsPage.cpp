@@ -50,6 +50,7 @@ TPrintsPage::TPrintsPage(orders::OrderEditor& editor, orders::PrintKind kind, QW
        {db::col::kFormato, QCoreApplication::translate("PrintsPage", "Formato"), 160},
        {db::col::kImporto, QCoreApplication::translate("PrintsPage", "Importo"), 80, ColumnKind::Money}},
       this);
+  FitColumnTitles(*Grid_);
   Grid_->setAccessibleName(prints ? QCoreApplication::translate("PrintsPage", "Stampe dell'ordine")
                                   : QCoreApplication::translate("PrintsPage", "Stampe speciali dell'ordine"));
   lblTotCopie_ = new QLabel(this);
@@ -70,7 +71,9 @@ TPrintsPage::TPrintsPage(orders::OrderEditor& editor, orders::PrintKind kind, QW
 
   QGroupBox* panel = MakePanel(QCoreApplication::translate("PrintsPage", "Foto selezionata"), this);
   lblFoto_ = new QLabel(panel);
-  lblFoto_->setStyleSheet("font-weight: bold;");
+  QFont bold = lblFoto_->font();
+  bold.setBold(true);
+  lblFoto_->setFont(bold);
   lblFormato_ = new QLabel(panel);
   lblFormato_->setWordWrap(true);
   FormatPicture_ = new TZoomPicture(panel);

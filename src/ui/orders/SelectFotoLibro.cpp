@@ -69,6 +69,7 @@ TForm_SelectFotoLibro::TForm_SelectFotoLibro(orders::FormatSelection& selection,
   ModelsTable_->setTabKeyNavigation(false);
   ModelsTable_->setFixedWidth(230);
   ModelsTable_->setAccessibleName(QCoreApplication::translate("SelectFotoLibro", "Modelli"));
+  ModelsTable_->installEventFilter(this);
   connect(ModelsTable_, &QTableWidget::currentCellChanged, this,
           [this](int row, int, int, int) { ListRowChanged(row); });
   connect(ModelsTable_, &QTableWidget::cellDoubleClicked, this, [this] { btnSelezionaClick(); });
@@ -228,6 +229,14 @@ void TForm_SelectFotoLibro::reject() {
 }
 
 bool TForm_SelectFotoLibro::eventFilter(QObject* watched, QEvent* event) {
+  // The list has one column: Home and End go to its first and last model.
+  if (watched == ModelsTable_ && event->type() == QEvent::KeyPress && ModelsTable_->rowCount() > 0) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Home || key == Qt::Key_End) {
+      ModelsTable_->setCurrentCell(key == Qt::Key_Home ? 0 : ModelsTable_->rowCount() - 1, 0);
+      return true;
+    }
+  }
   if (watched == Preview_) {
     if (event->type() == QEvent::MouseButtonRelease) {
       ZoomPreview();

@@ -2,6 +2,7 @@
 #include "ui/app/CoreText.h"
 #include "ui/app/WindowFormats.h"
 #include "ui/orders/OrderConfirmation.h"
+#include "ui/orders/PageParts.h"
 
 #include "core/db/OrderColumns.h"
 #include "core/orders/CustomerTexts.h"
@@ -40,7 +41,6 @@ QString Text(const std::string& text) {
 // A framed panel with a bold heading; its body is the returned layout.
 QVBoxLayout* Panel(const QString& title, QWidget* panel) {
   panel->setObjectName("panel");
-  panel->setStyleSheet(QStringLiteral("#panel { background: white; border: 1px solid rgb(180, 186, 198); }"));
   auto* body = new QVBoxLayout(panel);
   body->setContentsMargins(8, 6, 8, 8);
   body->setSpacing(4);
@@ -108,7 +108,7 @@ TSummaryPage::TSummaryPage(orders::OrderEditor& editor, QWidget* parent)
 }
 
 QWidget* TSummaryPage::BuildKinds() {
-  auto* panel = new QWidget(this);
+  auto* panel = new TBoxPanel(this);
   QVBoxLayout* body = Panel(QCoreApplication::translate("SummaryPage", "Riepilogo Ordine"), panel);
   auto* table = new QGridLayout;
   table->setHorizontalSpacing(10);
@@ -155,7 +155,7 @@ QWidget* TSummaryPage::BuildKinds() {
 }
 
 QWidget* TSummaryPage::BuildTotals() {
-  auto* panel = new QWidget(this);
+  auto* panel = new TBoxPanel(this);
   QVBoxLayout* body = Panel(QCoreApplication::translate("SummaryPage", "Importi"), panel);
   auto amountRow = [panel](QGridLayout* rows, int line, const QString& caption, bool bold) {
     QLabel* title = bold ? BoldLabel(panel, caption) : Label(panel, caption);
@@ -203,7 +203,7 @@ QWidget* TSummaryPage::BuildCustomer() {
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
-  auto* customer = new QWidget(column);
+  auto* customer = new TBoxPanel(column);
   QVBoxLayout* body = Panel(QCoreApplication::translate("SummaryPage", "Dati personali"), customer);
   Name_ = BoldLabel(customer);
   PersonalData_ = Label(customer);
@@ -211,7 +211,7 @@ QWidget* TSummaryPage::BuildCustomer() {
   body->addWidget(PersonalData_);
   layout->addWidget(customer);
 
-  DeliveryPanel_ = new QWidget(column);
+  DeliveryPanel_ = new TBoxPanel(column);
   body = Panel(QCoreApplication::translate("SummaryPage", "Indirizzo di consegna"), DeliveryPanel_);
   DeliveryName_ = BoldLabel(DeliveryPanel_);
   DeliveryAddress_ = Label(DeliveryPanel_);
@@ -219,7 +219,7 @@ QWidget* TSummaryPage::BuildCustomer() {
   body->addWidget(DeliveryAddress_);
   layout->addWidget(DeliveryPanel_);
 
-  auto* notice = new QWidget(column);
+  auto* notice = new TBoxPanel(column);
   body = Panel(QCoreApplication::translate("SummaryPage", "Conferma dell'ordine"), notice);
   MailNotice_ = Label(notice);
   body->addWidget(MailNotice_);
@@ -228,7 +228,7 @@ QWidget* TSummaryPage::BuildCustomer() {
 }
 
 QWidget* TSummaryPage::BuildNotes() {
-  NotePanel_ = new QWidget(this);
+  NotePanel_ = new TBoxPanel(this);
   QVBoxLayout* body =
       Panel(QCoreApplication::translate("SummaryPage", "Note del cliente  (max 128 caratteri)"), NotePanel_);
   Note_ = Label(NotePanel_);
@@ -254,6 +254,9 @@ QWidget* TSummaryPage::BuildButtons() {
   btnConfirm_->setIcon(img_32().Icon(9));
   btnConfirm_->setStyleSheet(QStringLiteral("font-weight: bold; padding: 6px 14px;"));
   btnPay_->setStyleSheet(QStringLiteral("font-weight: bold; padding: 6px 14px;"));
+  // A style sheet gives a widget the system's palette: these keep the window's.
+  for (QPushButton* button : {btnConfirm_, btnPay_})
+    button->setPalette(strip->palette());
   row->addWidget(btnGeneralData_);
   row->addStretch(1);
   row->addWidget(btnPay_);
