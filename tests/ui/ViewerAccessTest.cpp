@@ -47,7 +47,10 @@ void Checks(QWidget& window, const char* view, const QString& name) {
 
 class ViewerAccessTest : public ::testing::Test {
 protected:
-  void SetUp() override { MakeProofPackage(Db.Context.ProofsFolder / "00042Provini.qrv", 5, {1, 3}, 800, 600); }
+  void SetUp() override {
+    MakeProofPackage(Db.Context.ProofsFolder / "00042Provini.qrv", 5, {1, 3}, 800, 600);
+    Db.Add({1, 2, 3});
+  }
   std::unique_ptr<ui::TForm_ZoomPreferiti> Viewer() {
     auto form = std::make_unique<ui::TForm_ZoomPreferiti>(nullptr, Db.Module.get(), Db.Context.ProofsFolder);
     form->SetupFavourites(900, 560, false);

@@ -15,12 +15,12 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -109,6 +109,10 @@ TForm_ZoomPreferiti::TForm_ZoomPreferiti(QWidget* parent, db::Tdm_Main* dm, std:
   connect(btnCheckUnCheckAll_, &QPushButton::clicked, this, &TForm_ZoomPreferiti::btnCheckUnCheckAllClick);
   connect(FavouritesGrid_, &QAbstractItemView::doubleClicked, this, &TForm_ZoomPreferiti::btnCheckUnCheckClick);
   connect(FavouritesGrid_, &TFavouritesGrid::RecordChanged, this, &TForm_ZoomPreferiti::dsPreferiteVDataChange);
+  // Before the grid, which would take them for a search.
+  for (const auto key : {Qt::Key_Plus, Qt::Key_Equal})
+    connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, PhotoView_, &TPictureBox::ZoomIn);
+  connect(new QShortcut(QKeySequence(Qt::Key_Minus), this), &QShortcut::activated, PhotoView_, &TPictureBox::ZoomOut);
   SetCheckAllImage(CheckAllImage_);
   resize(kPhotoZoomSize);
 }
@@ -283,15 +287,6 @@ void TForm_ZoomPreferiti::showEvent(QShowEvent* event) {
   CentreLabel();
   if (FavouritesMode_)
     FavouritesGrid_->setFocus();
-}
-
-void TForm_ZoomPreferiti::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-  case Qt::Key_Plus:
-  case Qt::Key_Equal: PhotoView_->ZoomIn(); return;
-  case Qt::Key_Minus: PhotoView_->ZoomOut(); return;
-  default: TLocalizedForm::keyPressEvent(event);
-  }
 }
 
 void TForm_ZoomPreferiti::reject() {

@@ -60,7 +60,6 @@ public slots:
   void reject() override; // Escape and "Chiudi": Annulla (2)
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
