@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvi::ui {
 
 namespace {
@@ -72,7 +74,7 @@ TFavouritesPanel::TFavouritesPanel(db::DataSet& favourites, QWidget* parent)
   OrderHint_->setStyleSheet(QStringLiteral("color: rgb(255, 200, 60); padding: 0px 4px;"));
   OrderHint_->hide();
 
-  auto* buttons = new QGridLayout;
+  auto* buttons = Buttons_ = new QGridLayout;
   buttons->setSpacing(4);
   buttons->addWidget(btnVistaPreferite_, 0, 0);
   buttons->addWidget(btnDelPreferita_, 0, 1);
@@ -92,6 +94,18 @@ TFavouritesPanel::TFavouritesPanel(db::DataSet& favourites, QWidget* parent)
   column->addWidget(FavouritesGrid_, 1);
   column->addWidget(StatusPreferite_);
   ShowOrderState(false);
+}
+
+void TFavouritesPanel::SetNarrowestWidth(int width) {
+  NarrowestWidth_ = width;
+  setSizePolicy(QSizePolicy::Fixed, sizePolicy().verticalPolicy());
+  updateGeometry();
+}
+
+QSize TFavouritesPanel::sizeHint() const {
+  const QMargins margins = layout()->contentsMargins();
+  const int buttons = Buttons_->minimumSize().width() + margins.left() + margins.right();
+  return {std::max(NarrowestWidth_, buttons), QWidget::sizeHint().height()};
 }
 
 void TFavouritesPanel::Reattach() {

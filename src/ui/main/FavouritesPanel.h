@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 
@@ -54,6 +55,10 @@ public:
   // "Crea Nuovo Ordine" or "Modifica Ordine" with their images.
   void ShowOrderState(bool orderOpen);
 
+  // The panel is this wide, or wider where a larger font needs it for its buttons.
+  void SetNarrowestWidth(int width);
+  QSize sizeHint() const override;
+
 signals:
   void PreviewClicked();
   // A double click on a favourite or Space in the grid: tick it for the order, or untick.
@@ -75,6 +80,8 @@ private:
   QPushButton* btnOrdine_;
   QPushButton* btnCheckUnCheck_;
   QLabel* OrderHint_;
+  QGridLayout* Buttons_ = nullptr;
+  int NarrowestWidth_ = 0;
   TFavouritesGrid* FavouritesGrid_;
   QImage Picture_;
   QString Note_;

@@ -1,7 +1,9 @@
 #include "ui/main/MainToolbar.h"
 
+#include "ui/app/AreaColours.h"
 #include "ui/app/ImageLists.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -9,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -94,6 +97,13 @@ TMainToolbar::TMainToolbar(QWidget* parent)
   buttons->addStretch(1);
   buttons->addWidget(FtpStatus_);
   buttons->addWidget(DebuggerMode_);
+  Buttons_ = buttons;
+  // The bar paints its own light gradient: its captions are the style's dark ones on
+  // any desktop, not a dark theme's light text.
+  const QPalette light = QApplication::style()->standardPalette();
+  SetAreaColours(*this, {.Text = light.color(QPalette::ButtonText),
+                         .Background = light.color(QPalette::Button),
+                         .DisabledText = light.color(QPalette::Disabled, QPalette::ButtonText)});
 
   Status_->setFixedHeight(kHeight - kButtonRowHeight);
   Status_->setContentsMargins(8, 0, 8, 0);
@@ -122,6 +132,36 @@ void TMainToolbar::ShowViewState(bool singleView) {
   btnViewImage_->setAccessibleName(btnViewImage_->toolTip());
   for (auto* size : SizeButtons_)
     size->setEnabled(!singleView);
+}
+
+void TMainToolbar::FitButtons() {
+  // Texts beside the icons while the row has room; without it (a narrow window, a larger
+  // font) the size buttons, then the others, show their icon alone: the text stays
+  // their tooltip and their name.
+  const QList<QToolButton*> sizes(std::begin(SizeButtons_), std::end(SizeButtons_));
+  const QList<QToolButton*> commands{btnSelectServizio_, btnGestioneOrdini_, btnSelectIdentita_, btnConfermaPagamento_,
+                                     btnMailNumeroOrdini_};
+  for (int iconsOnly = 0; iconsOnly <= 2; ++iconsOnly) {
+    for (auto* button : sizes)
+      button->setToolButtonStyle(iconsOnly >= 1 ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    for (auto* button : commands)
+      button->setToolButtonStyle(iconsOnly >= 2 ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    Buttons_->invalidate();
+    if (Buttons_->sizeHint().width() <= width())
+      return;
+  }
+}
+
+void TMainToolbar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitButtons();
+}
+
+void TMainToolbar::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Once the buttons have the new font too.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    QMetaObject::invokeMethod(this, &TMainToolbar::FitButtons, Qt::QueuedConnection);
 }
 
 void TMainToolbar::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -7,6 +7,7 @@
 // Threading: GUI thread only.
 #include <QWidget>
 
+class QBoxLayout;
 class QButtonGroup;
 class QLabel;
 class QProgressBar;
@@ -44,10 +45,15 @@ signals:
   void BulkDownloadRequested();
 
 protected:
+  void changeEvent(QEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  void FitButtons();
+
+  QBoxLayout* Buttons_ = nullptr;
   QToolButton* btnViewImage_;
   QToolButton* SizeButtons_[3];
   QButtonGroup* SizeGroup_;

@@ -100,7 +100,7 @@ void TForm_Main::BuildLayout() {
   Notebook_->addWidget(TC_);
   Notebook_->addWidget(ProofPage_);
   Favourites_ = new TFavouritesPanel(Dm_.SQLPreferite(), this);
-  Favourites_->setFixedWidth(kFavouritesWidth);
+  Favourites_->SetNarrowestWidth(kFavouritesWidth);
 
   auto* footer = new QWidget(this);
   footer->setFixedHeight(kFooterHeight);

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvi::ui {
 
 TForm_DownPreview::TForm_DownPreview(TServiceDownload download, QWidget* parent)
@@ -50,7 +52,23 @@ TForm_DownPreview::TForm_DownPreview(TServiceDownload download, QWidget* parent)
   column->addWidget(header);
   column->addLayout(body);
   column->addStretch();
-  setFixedSize(440, 190);
+  FitSize();
+}
+
+void TForm_DownPreview::FitSize() {
+  // A larger font makes the window larger; the default one keeps its size.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  layout()->invalidate();
+  const int width = std::max(440, layout()->minimumSize().width());
+  setFixedSize(width, std::max(190, layout()->totalMinimumSize().height()));
+}
+
+void TForm_DownPreview::changeEvent(QEvent* event) {
+  TLocalizedForm::changeEvent(event);
+  // Once the children have the new font too.
+  if (event->type() == QEvent::FontChange)
+    QMetaObject::invokeMethod(this, &TForm_DownPreview::FitSize, Qt::QueuedConnection);
 }
 
 void TForm_DownPreview::showEvent(QShowEvent* event) {

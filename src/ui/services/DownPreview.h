@@ -40,10 +40,12 @@ public:
   void reject() override;
 
 protected:
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
 private:
+  void FitSize();
   void FormActivate();
   void ShowProgress(int permille, const std::string& status);
   void ShowPending();

@@ -94,6 +94,9 @@ TForm_SelectServizio::TForm_SelectServizio(app::AppContext& context, bool cancel
   StringGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
   StringGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StringGrid_->setFocusPolicy(Qt::StrongFocus);
+  // Arrows move in the list; Tab goes on to the code field.
+  StringGrid_->setTabKeyNavigation(false);
+  StringGrid_->setAccessibleName(QCoreApplication::translate("SelectServizio", "Servizi"));
   StringGrid_->setItemDelegate(new TServiceGridDelegate(StringGrid_));
   StringGrid_->setStyleSheet("QTableWidget { background-color: rgb(10,15,32); gridline-color: rgb(48,52,66); }"
                              "QHeaderView::section { background-color: rgb(38,44,62); color: rgb(230,230,230);"
@@ -123,9 +126,8 @@ TForm_SelectServizio::TForm_SelectServizio(app::AppContext& context, bool cancel
   CodeRequestLink_->setObjectName("PhxLabel1");
   CodeRequestLink_->setFlat(true);
   CodeRequestLink_->setCursor(Qt::PointingHandCursor);
-  CodeRequestLink_->setFocusPolicy(Qt::NoFocus);
-  CodeRequestLink_->setStyleSheet("QPushButton { border: none; padding: 0; color: rgb(0,102,204);"
-                                  " text-decoration: underline; text-align: left; }");
+  CodeRequestLink_->setFocusPolicy(Qt::TabFocus);
+  ShowLinkColour();
   connect(CodeRequestLink_, &QPushButton::clicked, this, [this] {
     if (OpenCodeRequest_)
       OpenCodeRequest_();
@@ -222,9 +224,40 @@ void TForm_SelectServizio::StringGridSelectionChanged() {
   btnReDownServizio_->setVisible(CancelAllowed_ && downloaded);
 }
 
+void TForm_SelectServizio::ShowLinkColour() {
+  // The studio's blue on a light window; a dark desktop's window needs a lighter one.
+  const bool light = palette().color(QPalette::Window).lightness() >= 128;
+  CodeRequestLink_->setStyleSheet(
+      QStringLiteral("QPushButton { border: none; padding: 1px 4px; color: %1;"
+                     " text-decoration: underline; text-align: left; }")
+          .arg(light ? QStringLiteral("rgb(0,102,204)") : QStringLiteral("rgb(140,196,255)")));
+}
+
+void TForm_SelectServizio::changeEvent(QEvent* event) {
+  TLocalizedForm::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange)
+    ShowLinkColour();
+}
+
+void TForm_SelectServizio::showEvent(QShowEvent* event) {
+  TLocalizedForm::showEvent(event);
+  // The keyboard starts on the list to choose from; with nothing listed, on the code
+  // that would add a service.
+  if (StringGrid_->rowCount() > 0)
+    StringGrid_->setFocus(Qt::OtherFocusReason);
+  else
+    ServiceCodeEdit_->setFocus(Qt::OtherFocusReason);
+}
+
 bool TForm_SelectServizio::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
+    // Enter on a button the keyboard reached is that button's.
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (IsEnter(key) && button && button->hasFocus()) {
+      button->click();
+      return true;
+    }
     if (IsEnter(key)) {
       if (btnSelectServizio_->isEnabled())
         btnSelectServizioClick();

@@ -42,10 +42,13 @@ public:
   void reject() override;
 
 protected:
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   void FillGrid();
+  void ShowLinkColour();
   void StringGridSelectionChanged();
   void btnSelectServizioClick();
   void btnScaricaServizioClick();

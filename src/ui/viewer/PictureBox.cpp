@@ -4,6 +4,9 @@
 #include "ui/app/FontFinder.h"
 
 #include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
 
 namespace quorvi::ui {
 
@@ -13,6 +16,7 @@ TPictureBox::TPictureBox(QWidget* parent) : QWidget(parent) {
 
 void TPictureBox::SetPicture(const QImage& picture) {
   Picture_ = picture;
+  Zoom_ = 1.0;
   update();
 }
 
@@ -28,15 +32,50 @@ QRect TPictureBox::PictureRect() const {
   const viewer::TFit fit = viewer::FitInBox(Picture_.width(), Picture_.height(), box.width(), box.height());
   if (fit.Width <= 0 || fit.Height <= 0)
     return {};
-  return QRect(box.left() + fit.Placement.Left, box.top() + fit.Placement.Top, fit.Width, fit.Height);
+  const QRect fitted(box.left() + fit.Placement.Left, box.top() + fit.Placement.Top, fit.Width, fit.Height);
+  if (Zoom_ == 1.0)
+    return fitted;
+  QRect zoomed(0, 0, static_cast<int>(fit.Width * Zoom_), static_cast<int>(fit.Height * Zoom_));
+  zoomed.moveCenter(fitted.center());
+  return zoomed;
+}
+
+void TPictureBox::ZoomIn() {
+  if (Picture_.isNull())
+    return;
+  Zoom_ = std::min(kMaxZoom, Zoom_ * kZoomStep);
+  update();
+}
+
+void TPictureBox::ZoomOut() {
+  Zoom_ = std::max(1.0, Zoom_ / kZoomStep);
+  update();
+}
+
+// The picture at the screen's pixels for `size` in the widget's units (twice as many at
+// 200 %), scaled once for as long as the picture and the size stay.
+const QPixmap& TPictureBox::ScaledPicture(const QSize& size) {
+  const qreal ratio = devicePixelRatioF();
+  if (ScaledKey_ != Picture_.cacheKey() || Scaled_.devicePixelRatio() != ratio ||
+      Scaled_.deviceIndependentSize() != QSizeF(size)) {
+    Scaled_ = QPixmap::fromImage(Picture_.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    Scaled_.setDevicePixelRatio(ratio);
+    ScaledKey_ = Picture_.cacheKey();
+  }
+  return Scaled_;
 }
 
 void TPictureBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
   if (const QRect target = PictureRect(); !target.isEmpty()) {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, Picture_);
+    if (Zoom_ == 1.0) {
+      painter.drawPixmap(target.topLeft(), ScaledPicture(target.size()));
+    } else {
+      // Enlarged past the box: only what shows is drawn.
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(target, Picture_);
+    }
   } else if (!Note_.isEmpty()) {
     painter.setPen(QColor(170, 170, 170));
     painter.setFont(FindFont("Tahoma,Arial,Liberation Sans", 13));

@@ -4,6 +4,7 @@
 //
 // Threading: GUI thread only.
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 namespace quorvi::ui {
@@ -22,12 +23,23 @@ public:
   void SetNote(const QString& note);
   // Where the picture is drawn, empty without one.
   QRect PictureRect() const;
+  // `+` enlarges the picture around its centre a step at a time, `-` takes it back down to
+  // fitting the box.
+  double Zoom() const { return Zoom_; }
+  void ZoomIn();
+  void ZoomOut();
+  static constexpr double kZoomStep = 1.25;
+  static constexpr double kMaxZoom = 4.0;
 
 protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  const QPixmap& ScaledPicture(const QSize& size);
   QImage Picture_;
+  QPixmap Scaled_;
+  qint64 ScaledKey_ = 0;
+  double Zoom_ = 1.0;
   QString Note_;
 };
 

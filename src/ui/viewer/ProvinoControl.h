@@ -10,6 +10,7 @@
 #include "core/viewer/ProviniManager.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QSize>
 #include <QWidget>
 
@@ -66,6 +67,7 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+  const QPixmap& ScaledPicture(const QSize& size);
   void Reload();
   // Makes the list the manager's, or says the package is damaged.
   template <typename Load> void Install(Load load);
@@ -85,6 +87,8 @@ private:
   bool PrefetchPending_ = false; // the list of ProviniFile_ is the one in Prefetch_
   bool Busy_ = false;
   QImage Picture_;
+  QPixmap Scaled_;
+  qint64 ScaledKey_ = 0;
   QString Note_;
 };
 

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -54,8 +55,10 @@ void Bevel(QPainter& p, QRect& r, const QColor& topLeft, const QColor& bottomRig
   r.adjust(1, 1, -1, -1);
 }
 
-QPixmap DrawFrameBitmap(int width, int height, const TFrameColours& c) {
-  QPixmap pixmap(width, height);
+QPixmap DrawFrameBitmap(int width, int height, const TFrameColours& c, qreal ratio) {
+  // Drawn at the screen's pixels, in the widget's units.
+  QPixmap pixmap(QSize(width, height) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
   QPainter p(&pixmap);
   QRect r(0, 0, width, height);
   Bevel(p, r, c.OuterLight, c.OuterDark);
@@ -84,11 +87,21 @@ TThumbControl::TThumbControl(QWidget* parent) : TScrollingControl(parent) {
   caption.setPointSize(7);
   setFont(caption);
   setFocusPolicy(Qt::StrongFocus);
+  PixelRatio_ = devicePixelRatioF();
   Manager_.OnLoadURL = [this](TThreadedImage& item) { LoadItem(item); };
   Manager_.SetSynchronousThreadCount(viewer::UsableCores());
   ResetSteps();
   Directory_ = QDir::homePath();
   Rescan();
+}
+
+QImage TThumbControl::ThumbImage(int index) {
+  const auto bitmap = index >= 0 && index < Manager_.Count() ? Manager_.Item(index)->Bitmap() : nullptr;
+  if (!bitmap)
+    return {};
+  QImage image = WrapImage(*bitmap).copy();
+  image.setDevicePixelRatio(PixelRatio_);
+  return image;
 }
 
 TThumbControl::~TThumbControl() {
@@ -221,10 +234,11 @@ void TThumbControl::ArrangeFor(const QSize& client) {
 void TThumbControl::DrawFrames() {
   const int width = FrameBitmapWidth(Metrics_, Arrangement_.CellWidth);
   const int height = FrameBitmapHeight(Metrics_, Arrangement_.CellHeight);
-  if (FrameNormal_.size() == QSize(width, height))
+  const qreal ratio = devicePixelRatioF();
+  if (FrameNormal_.deviceIndependentSize() == QSizeF(width, height) && FrameNormal_.devicePixelRatio() == ratio)
     return;
-  FrameNormal_ = DrawFrameBitmap(width, height, kNormalFrame);
-  FrameActive_ = DrawFrameBitmap(width, height, kActiveFrame);
+  FrameNormal_ = DrawFrameBitmap(width, height, kNormalFrame, ratio);
+  FrameActive_ = DrawFrameBitmap(width, height, kActiveFrame, ratio);
 }
 
 void TThumbControl::UpdateScrollBars() {
@@ -247,7 +261,10 @@ void TThumbControl::UpdateScrollBars() {
 
 void TThumbControl::LoadItem(TThreadedImage& item) {
   item.SetState(TLoadState::Converting);
-  const int width = EffWidth_, height = EffHeight_;
+  // Made at the screen's pixels (twice the cell at 200 %), placed in the cell's units.
+  const double ratio = PixelRatio_;
+  const int width = static_cast<int>(std::lround(EffWidth_ * ratio));
+  const int height = static_cast<int>(std::lround(EffHeight_ * ratio));
   viewer::TRgbImage decoded;
   if (OnLoadFile)
     if (const auto bytes = OnLoadFile(item.URL()))
@@ -259,11 +276,15 @@ void TThumbControl::LoadItem(TThreadedImage& item) {
     decoded = preview->ReadThumbnailSource(item.URL(), width, height);
   }
   viewer::TThumbnail thumbnail = viewer::MakeThumbnail(decoded, width, height);
-  item.SetDecoded(std::move(thumbnail.Image), thumbnail.Placement);
+  const auto logical = [ratio](int32_t v) { return static_cast<int32_t>(std::lround(v / ratio)); };
+  const viewer::TRect& p = thumbnail.Placement;
+  item.SetDecoded(std::move(thumbnail.Image), {logical(p.Left), logical(p.Top), logical(p.Right), logical(p.Bottom)});
   item.SetState(TLoadState::Loading);
 }
 
 void TThumbControl::paintEvent(QPaintEvent* event) {
+  // The screen the loads made for: a window moved to another screen paints anew.
+  PixelRatio_ = devicePixelRatioF();
   QPainter painter(viewport());
   const QRect clip = event->rect();
   painter.fillRect(clip, palette().color(QPalette::Window));
@@ -301,7 +322,8 @@ void TThumbControl::PaintItem(QPainter& painter, TThreadedImage& item, bool acti
   if (item.State() == TLoadState::Loaded) {
     if (const auto bitmap = item.Bitmap()) {
       const viewer::TRect placement = item.Placement();
-      painter.drawImage(left + placement.Left, top + placement.Top, WrapImage(*bitmap));
+      painter.drawImage(QRect(left + placement.Left, top + placement.Top, placement.Width(), placement.Height()),
+                        WrapImage(*bitmap));
       if (active) {
         painter.setPen(QPen(QColor(162, 144, 68), 2));
         painter.setBrush(Qt::NoBrush);

@@ -59,6 +59,9 @@ public:
   int EffectiveWidth() const { return EffWidth_; }
   int EffectiveHeight() const { return EffHeight_; }
   const QPixmap& FrameBitmap(bool active) const { return active ? FrameActive_ : FrameNormal_; }
+  // The picture of a loaded item as it is painted: the screen's pixels, with their ratio
+  // to the widget's units (null when not loaded).
+  QImage ThumbImage(int index);
 
   void ScrollToActive();
   // Lays the cells out again for the current size and settings.
@@ -91,6 +94,7 @@ private:
   TArrangement Arrangement_;
   std::atomic<int> EffWidth_{256};
   std::atomic<int> EffHeight_{256};
+  std::atomic<double> PixelRatio_{1.0}; // read by the loading threads
   int LastContentWidth_ = -1, LastContentHeight_ = -1, LastClientWidth_ = -1, LastClientHeight_ = -1;
   bool Arranging_ = false;
   bool Damaged_ = false;

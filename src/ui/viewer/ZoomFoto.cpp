@@ -5,29 +5,38 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace quorvi::ui {
 
 namespace {
 constexpr int kMargin = 4;
-}
+constexpr double kZoomStep = 1.25;
+constexpr double kMaxZoom = 4.0;
+} // namespace
 
 TForm_ZoomFoto::TForm_ZoomFoto(QWidget* parent)
     : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), CloseButton_(new QToolButton(this)) {
   setObjectName("TForm_ZoomFoto");
+  // Frameless: the title is for assistive technology.
+  setWindowTitle(QCoreApplication::translate("ZoomFoto", "Foto ingrandita"));
   setFixedSize(600, 600);
   CloseButton_->setObjectName("btnViewImage1");
   CloseButton_->setText(QString::fromUtf8("✕"));
   CloseButton_->setToolTip(QCoreApplication::translate("ZoomFoto", "Chiudi"));
+  CloseButton_->setAccessibleName(CloseButton_->toolTip());
   CloseButton_->setGeometry(width() - 30, 6, 24, 24);
   connect(CloseButton_, &QToolButton::clicked, this, &QDialog::accept);
 }
 
 void TForm_ZoomFoto::SetPicture(const QImage& picture, const QString& note) {
   Picture_ = picture;
+  Zoom_ = 1.0;
   Note_ = note.isEmpty() ? QCoreApplication::translate("ZoomFoto", "Immagine non disponibile.") : note;
   update();
 }
@@ -37,7 +46,20 @@ QRect TForm_ZoomFoto::PictureRect() const {
     return {};
   const QRect box = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
   const viewer::TFit fit = viewer::FitInBox(Picture_.width(), Picture_.height(), box.width(), box.height());
-  return QRect(box.left() + fit.Placement.Left, box.top() + fit.Placement.Top, fit.Width, fit.Height);
+  const QRect fitted(box.left() + fit.Placement.Left, box.top() + fit.Placement.Top, fit.Width, fit.Height);
+  QRect zoomed(0, 0, static_cast<int>(fit.Width * Zoom_), static_cast<int>(fit.Height * Zoom_));
+  zoomed.moveCenter(fitted.center());
+  return Zoom_ == 1.0 ? fitted : zoomed;
+}
+
+void TForm_ZoomFoto::keyPressEvent(QKeyEvent* event) {
+  const bool in = event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal;
+  if (in || event->key() == Qt::Key_Minus) {
+    Zoom_ = in ? std::min(kMaxZoom, Zoom_ * kZoomStep) : std::max(1.0, Zoom_ / kZoomStep);
+    update();
+    return;
+  }
+  TLocalizedForm::keyPressEvent(event);
 }
 
 void TForm_ZoomFoto::paintEvent(QPaintEvent*) {

@@ -22,8 +22,12 @@ public:
   // Where the picture is drawn in the window.
   QRect PictureRect() const;
   QToolButton* CloseButton() const { return CloseButton_; }
+  // `+` enlarges the picture around its centre a step at a time (up to 4 times), `-`
+  // takes it back down to fitting the window.
+  double Zoom() const { return Zoom_; }
 
 protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -31,6 +35,7 @@ private:
   QImage Picture_;
   QString Note_;
   QToolButton* CloseButton_;
+  double Zoom_ = 1.0;
 };
 
 int ShowZoomFoto(const QImage& picture, QWidget* parent = nullptr, const QString& note = {});

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,7 +42,8 @@ QToolButton* HeaderButton(const QString& name, const QString& text, int icon, QW
   button->setIconSize(QSize(20, 20));
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::NoFocus);
+  // Reached with Tab; a click leaves the focus where it was.
+  button->setFocusPolicy(Qt::TabFocus);
   QPalette colours = button->palette();
   colours.setColor(QPalette::ButtonText, Qt::white);
   button->setPalette(colours);
@@ -67,12 +69,17 @@ TForm_ZoomPreferiti::TForm_ZoomPreferiti(QWidget* parent, db::Tdm_Main* dm, std:
   setObjectName("TForm_ZoomPreferiti");
   Header_->setFixedHeight(kHeaderHeight);
   Header_->SetText(QCoreApplication::translate("ZoomPreferiti", "Visualizzatore Preferite"));
+  // Frameless: the title is for assistive technology.
+  setWindowTitle(Header_->Text());
   CaptionLabel_->setObjectName("Label1");
   CaptionLabel_->setFont(FindFont("Tahoma,Arial,Liberation Sans", 14, true));
   QPalette labelColours = CaptionLabel_->palette();
   labelColours.setColor(QPalette::WindowText, Qt::white);
   CaptionLabel_->setPalette(labelColours);
   PhotoView_->setObjectName("Image1");
+  PhotoView_->setAccessibleName(QCoreApplication::translate("ZoomPreferiti", "Foto"));
+  PhotoView_->setAccessibleDescription(
+      QCoreApplication::translate("ZoomPreferiti", "La foto ingrandita: + e - cambiano l'ingrandimento"));
   btnOpenOrdine_->setToolTip(
       QCoreApplication::translate("ZoomPreferiti", "Apre l'ordine se già creato o ne crea uno nuovo"));
   btnOpenOrdine_->hide();
@@ -102,6 +109,10 @@ TForm_ZoomPreferiti::TForm_ZoomPreferiti(QWidget* parent, db::Tdm_Main* dm, std:
   connect(btnCheckUnCheckAll_, &QPushButton::clicked, this, &TForm_ZoomPreferiti::btnCheckUnCheckAllClick);
   connect(FavouritesGrid_, &QAbstractItemView::doubleClicked, this, &TForm_ZoomPreferiti::btnCheckUnCheckClick);
   connect(FavouritesGrid_, &TFavouritesGrid::RecordChanged, this, &TForm_ZoomPreferiti::dsPreferiteVDataChange);
+  // Before the grid, which would take them for a search.
+  for (const auto key : {Qt::Key_Plus, Qt::Key_Equal})
+    connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, PhotoView_, &TPictureBox::ZoomIn);
+  connect(new QShortcut(QKeySequence(Qt::Key_Minus), this), &QShortcut::activated, PhotoView_, &TPictureBox::ZoomOut);
   SetCheckAllImage(CheckAllImage_);
   resize(kPhotoZoomSize);
 }
@@ -117,6 +128,7 @@ QWidget* TForm_ZoomPreferiti::BuildSidePanel() {
 
   FavouritesGrid_ = new TFavouritesGrid(FavouritesColumns::Zoom, panel);
   FavouritesGrid_->setObjectName("DBGrid1");
+  FavouritesGrid_->setAccessibleName(QCoreApplication::translate("ZoomPreferiti", "Preferite"));
   const int gridWidth = FavouritesGrid_->horizontalHeader()->length() +
                         FavouritesGrid_->verticalScrollBar()->sizeHint().width() + 2 * FavouritesGrid_->frameWidth();
   FavouritesGrid_->setFixedWidth(gridWidth);
@@ -132,7 +144,7 @@ QWidget* TForm_ZoomPreferiti::BuildSidePanel() {
       QCoreApplication::translate("ZoomPreferiti", "Seleziona / Deseleziona tutte le foto"));
   for (auto* button : {btnCheckUnCheck_, btnCheckUnCheckAll_}) {
     button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setIconSize(QSize(16, 16));
   }
   auto* toggles = new QHBoxLayout;
@@ -176,6 +188,7 @@ void TForm_ZoomPreferiti::SetupPhotoZoom(const QString& service, const QString& 
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
+  setWindowTitle(QCoreApplication::translate("ZoomPreferiti", "Foto ingrandita"));
   SetLabel(QCoreApplication::translate("ZoomPreferiti", "Servizio: ") + service +
            QCoreApplication::translate("ZoomPreferiti", "    Foto: ") + photo);
   PhotoView_->SetNote(note);
