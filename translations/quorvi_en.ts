@@ -177,6 +177,10 @@
         <source>Non è stato possibile salvare la modalità di collegamento: vale solo fino alla chiusura di Quorvi.</source>
         <translation>The connection mode could not be saved: it applies only until Quorvi closes.</translation>
     </message>
+    <message>
+        <source>Icona di Quorvi</source>
+        <translation>Quorvi icon</translation>
+    </message>
 </context>
 <context>
     <name>AccessoryPage</name>
@@ -1278,6 +1282,10 @@ The data controller is %1, in the person of its legal representative.</translati
         <source>Inserisci note</source>
         <translation>Enter notes</translation>
     </message>
+    <message>
+        <source>Note del cliente</source>
+        <translation>Customer&apos;s notes</translation>
+    </message>
 </context>
 <context>
     <name>ItemListPage</name>
@@ -1566,6 +1574,10 @@ Downloading the whole service will take quite a while!</translation>
     <message>
         <source>Stato</source>
         <translation>Status</translation>
+    </message>
+    <message>
+        <source>Numeri di ordine da inviare</source>
+        <translation>Order numbers to send</translation>
     </message>
 </context>
 <context>
@@ -1885,6 +1897,10 @@ the update.</translation>
     <message>
         <source>Listini non aggiornati, non sarà possibile Confermare l&apos;ordine!</source>
         <translation>Price lists out of date: the order cannot be confirmed!</translation>
+    </message>
+    <message>
+        <source>Pagine dell&apos;ordine</source>
+        <translation>Order pages</translation>
     </message>
 </context>
 <context>
@@ -2423,6 +2439,10 @@ The program will now close!</translation>
         <source>Non hai il codice?</source>
         <translation>Don&apos;t have the code?</translation>
     </message>
+    <message>
+        <source>Identità</source>
+        <translation>Identity</translation>
+    </message>
 </context>
 <context>
     <name>SelectServizio</name>
@@ -2507,6 +2527,10 @@ Quorvi must be restarted for the changes to take effect!</translation>
     <message>
         <source>Se non sei in possesso del codice di attivazione </source>
         <translation>If you don&apos;t have the activation code </translation>
+    </message>
+    <message>
+        <source>Servizi</source>
+        <translation>Services</translation>
     </message>
 </context>
 <context>
@@ -2734,6 +2758,18 @@ Download the service again with &quot;Download again&quot;.</translation>
         <source>Non è stato possibile avviare il programma di installazione </source>
         <translation>Could not start the setup program </translation>
     </message>
+    <message>
+        <source>In scaricamento</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>Scaricato</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>Da scaricare</source>
+        <translation>To download</translation>
+    </message>
 </context>
 <context>
     <name>VideoPage</name>
@@ -2802,6 +2838,10 @@ E.g.: the child&apos;s name, for first communion videos</translation>
         <source>Immagine non disponibile.</source>
         <translation>Image not available.</translation>
     </message>
+    <message>
+        <source>Foto ingrandita</source>
+        <translation>Enlarged photo</translation>
+    </message>
 </context>
 <context>
     <name>ZoomPreferiti</name>
@@ -2860,6 +2900,22 @@ E.g.: the child&apos;s name, for first communion videos</translation>
     <message>
         <source>    Foto: </source>
         <translation>    Photo: </translation>
+    </message>
+    <message>
+        <source>Foto</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <source>La foto ingrandita: + e - cambiano l&apos;ingrandimento</source>
+        <translation>The enlarged photo: + and - change the magnification</translation>
+    </message>
+    <message>
+        <source>Preferite</source>
+        <translation>Favourites</translation>
+    </message>
+    <message>
+        <source>Foto ingrandita</source>
+        <translation>Enlarged photo</translation>
     </message>
 </context>
 </TS>

@@ -212,7 +212,7 @@ public:
     if (!self.Control_ || self.HandedOver_)
       return 0;
     const SendControl& control = *self.Control_;
-    return control.Cancel.load() || (control.CancelAsked && control.CancelAsked()) ? 1 : 0;
+    return control.CancelRequested() ? 1 : 0;
   }
 
   bool HandedOver() const { return HandedOver_; }

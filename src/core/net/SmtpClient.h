@@ -40,6 +40,8 @@ struct SendControl {
   std::function<void()> HandedOver;  // the whole message is with the connection
   // The server accepted the message; the dialogue goes on (QUIT) only once it returns.
   std::function<void()> Accepted;
+
+  bool CancelRequested() const { return Cancel.load() || (CancelAsked && CancelAsked()); }
 };
 
 // A message ready for the envelope: the sender's address, the valid recipients, the bytes.

@@ -1,4 +1,5 @@
 #include "ui/app/RowSetGrid.h"
+#include "ui/app/RowKeys.h"
 
 #include "ui/app/MsgBox.h"
 
@@ -11,6 +12,7 @@ namespace quorvi::ui {
 TRowSetGrid::TRowSetGrid(std::vector<RowSetColumn> columns, QWidget* parent)
     : QTableView(parent), Model_(new TRowSetModel(std::move(columns), this)) {
   setModel(Model_);
+  HomeAndEndGoToRows(*this);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);

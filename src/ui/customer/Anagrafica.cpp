@@ -1,4 +1,5 @@
 #include "ui/customer/Anagrafica.h"
+#include "ui/app/RowKeys.h"
 
 #include "core/app/AppContext.h"
 #include "core/customer/CustomerRegistry.h"
@@ -81,6 +82,7 @@ TForm_Anagrafica::TForm_Anagrafica(db::Tdm_Main& module, const app::AppContext& 
   CustomersTable_->setModel(Model_);
   CustomersTable_->setItemDelegate(new TCustomerListDelegate(CustomersTable_));
   CustomersTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  HomeAndEndGoToRows(*CustomersTable_);
   CustomersTable_->setSelectionMode(QAbstractItemView::SingleSelection);
   CustomersTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   CustomersTable_->setTabKeyNavigation(false);

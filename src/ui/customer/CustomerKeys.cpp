@@ -1,6 +1,6 @@
 #include "ui/customer/CustomerKeys.h"
 
-#include "ui/info/Aiuto.h"
+#include "ui/app/Aiuto.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -74,7 +74,7 @@ TForm_RichiestaCode::TForm_RichiestaCode(app::AppContext& context, QWidget* pare
   connect(btnAnnulla_, &QPushButton::clicked, this, &TForm_RichiestaCode::reject);
 
   LayOutRequestWindow(this, header, Pages_, btnInvia_, btnAnnulla_, 600);
-  AddGuideKey(this, Context_, [this] { return Busy_; });
+  AddGuideKey(this, Context_, [this] { return TTransferRun::Running(this); });
 
   FormCreate();
 }
@@ -294,7 +294,7 @@ void TForm_RichiestaCode::keyPressEvent(QKeyEvent* event) {
     return TLocalizedForm::keyPressEvent(event);
   // Enter in the code field has activated already; elsewhere it sends the request, or
   // closes once it is sent.
-  if (Busy_ || PressFocusedButton() || QApplication::focusWidget() == IdentityCodeEdit_)
+  if (TTransferRun::Running(this) || PressFocusedButton() || QApplication::focusWidget() == IdentityCodeEdit_)
     return;
   if (btnInvia_->isVisible() && btnInvia_->isEnabled())
     btnInviaClick();

@@ -1,4 +1,5 @@
 #include "ui/customer/SelectIdentita.h"
+#include "ui/app/RowKeys.h"
 
 #include "core/app/AppContext.h"
 #include "core/customer/IdentityActivation.h"
@@ -105,6 +106,7 @@ TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::functi
   StringGrid_->verticalHeader()->hide();
   StringGrid_->setShowGrid(false);
   StringGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  HomeAndEndGoToRows(*StringGrid_);
   StringGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
   StringGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StringGrid_->setItemDelegate(new TIdentityGridDelegate(StringGrid_));
@@ -193,7 +195,7 @@ TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::functi
     if (btnElimina_->isEnabled())
       btnEliminaClick();
   });
-  AddGuideKey(this, Context_, [this] { return Busy_; });
+  AddGuideKey(this, Context_, [this] { return TTransferRun::Running(this); });
   // Tab reads the window as it is laid out: the list and its button, the code row, then
   // the buttons that close the window.
   QWidget* previous = StringGrid_;
@@ -252,7 +254,7 @@ void TForm_SelectIdentita::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     // Enter on a button presses it, in the code field activates the code, elsewhere
     // opens the identity the list points at.
-    if (Busy_ || PressFocusedButton())
+    if (TTransferRun::Running(this) || PressFocusedButton())
       return;
     if (QApplication::focusWidget() == IdentityCodeEdit_)
       btnAttivaIdentitaClick();

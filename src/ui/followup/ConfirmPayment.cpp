@@ -2,6 +2,7 @@
 
 #include "core/net/MailFailure.h"
 #include "core/orders/OrderTexts.h"
+#include "ui/app/Aiuto.h"
 #include "ui/app/ButtonKeys.h"
 #include "ui/app/CoreText.h"
 #include "ui/app/FileDialog.h"
@@ -13,7 +14,6 @@
 #include "ui/app/WindowFormats.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/followup/OrderListDelegate.h"
-#include "ui/info/Aiuto.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -10,6 +10,7 @@
 #include "core/net/UpdateApply.h"
 #include "core/net/UpdateProgress.h"
 #include "core/orders/PriceList.h"
+#include "ui/app/Aiuto.h"
 #include "ui/app/ButtonKeys.h"
 #include "ui/app/FitWindow.h"
 #include "ui/app/ImageLists.h"
@@ -19,7 +20,6 @@
 #include "ui/app/TransferRun.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/customer/ConnectionMode.h"
-#include "ui/info/Aiuto.h"
 #include "ui/info/NumOrdSend.h"
 #include "ui/net/UpdateWindow.h"
 
@@ -312,7 +312,7 @@ void TForm_About::ConnectKeys() {
 
   // The pages as a tab widget turns them; the arrows on a tab do it too (its group).
   const auto turn = [this](int step) {
-    if (!Running_)
+    if (!Running())
       ShowPage((Pages_->currentIndex() + step + Pages_->count()) % Pages_->count());
   };
   for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Tab)})
@@ -325,7 +325,7 @@ void TForm_About::ConnectKeys() {
   AddButtonKey(btnOrdini_, QKeySequence(Qt::ALT | Qt::Key_O));
   AddButtonKey(btnImpostaFTP_, QKeySequence(Qt::ALT | Qt::Key_I));
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] {
-    if (!Running_)
+    if (!Running())
       ShowAiuto(Context_, this);
   });
 }

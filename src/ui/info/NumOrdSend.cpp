@@ -2,6 +2,7 @@
 
 #include "core/db/OrderColumns.h"
 #include "core/orders/OrderNumberMailing.h"
+#include "ui/app/Aiuto.h"
 #include "ui/app/ButtonKeys.h"
 #include "ui/app/CoreText.h"
 #include "ui/app/FitWindow.h"
@@ -10,7 +11,6 @@
 #include "ui/app/TransferRun.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WizardHeader.h"
-#include "ui/info/Aiuto.h"
 #include "ui/info/NumOrdSendDelegates.h"
 
 #include <QCoreApplication>

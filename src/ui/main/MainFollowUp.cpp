@@ -2,11 +2,11 @@
 // confirmation, the help and the information window.
 #include "ui/main/MainWindow.h"
 
+#include "ui/app/Aiuto.h"
 #include "ui/app/MsgBox.h"
 #include "ui/followup/ConfirmPayment.h"
 #include "ui/followup/OrderHistory.h"
 #include "ui/info/About.h"
-#include "ui/info/Aiuto.h"
 
 namespace quorvi::ui {
 

@@ -1,4 +1,5 @@
 #include "ui/services/SelectServizio.h"
+#include "ui/app/RowKeys.h"
 
 #include "core/app/AppContext.h"
 #include "core/customer/ServiceDownload.h"
@@ -91,6 +92,7 @@ TForm_SelectServizio::TForm_SelectServizio(app::AppContext& context, bool cancel
   StringGrid_->setColumnWidth(0, 36);
   StringGrid_->setColumnWidth(2, 96);
   StringGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  HomeAndEndGoToRows(*StringGrid_);
   StringGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
   StringGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StringGrid_->setFocusPolicy(Qt::StrongFocus);

@@ -1,4 +1,5 @@
 #include "ui/viewer/FavouritesGrid.h"
+#include "ui/app/RowKeys.h"
 
 #include "core/db/DataSet.h"
 #include "core/db/Refresh.h"
@@ -56,6 +57,7 @@ private:
 TFavouritesGrid::TFavouritesGrid(FavouritesColumns layout, QWidget* parent)
     : QTableView(parent), Model_(new TFavouritesModel(layout, this)) {
   setObjectName("DBGrid1");
+  HomeAndEndGoToRows(*this);
   setHorizontalHeader(new TFavouritesHeader(*Model_, this));
   setModel(Model_);
   setItemDelegate(new TFavouritesDelegate(this));

@@ -3,6 +3,7 @@
 // and is worked with Tab, Enter, Escape and its own keys.
 #include "core/db/Sql.h"
 #include "core/db/Tdm_Main.h"
+#include "ui/app/Aiuto.h"
 #include "ui/app/WizardHeader.h"
 #include "ui/customer/Anagrafica.h"
 #include "ui/customer/ConnectionMode.h"
@@ -12,7 +13,6 @@
 #include "ui/customer/RichiestaCode.h"
 #include "ui/customer/RichiestaCodeIS.h"
 #include "ui/customer/SelectIdentita.h"
-#include "ui/info/Aiuto.h"
 
 #include "../Screenshot.h"
 #include "../WindowChecks.h"

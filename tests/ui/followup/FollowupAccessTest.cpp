@@ -1,9 +1,9 @@
 // The order history and the payment confirmation on every desktop (light, dark, larger
 // font) and with the keyboard alone: names for assistive technology, captions and rows
 // that read, texts that fit, and keys for each path.
+#include "ui/app/Aiuto.h"
 #include "ui/followup/ConfirmPayment.h"
 #include "ui/followup/OrderHistory.h"
-#include "ui/info/Aiuto.h"
 #include "ui/orders/OrderReport.h"
 
 #include "core/orders/ConfirmOrderFixture.h"

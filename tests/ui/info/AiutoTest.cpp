@@ -1,6 +1,6 @@
 // The quick guide window: the guide of the data folder shown, nothing without one, and
 // files that are not a short text read within bounds.
-#include "ui/info/Aiuto.h"
+#include "ui/app/Aiuto.h"
 #include "core/app/AppContext.h"
 
 #include "support/TempDir.h"

@@ -1,8 +1,8 @@
 // The information window, the quick guide and the order-number mailing on every desktop
 // (light, dark, larger font) and with the keyboard alone: names for assistive
 // technology, captions and list rows that read, texts that fit, and keys for each path.
+#include "ui/app/Aiuto.h"
 #include "ui/info/About.h"
-#include "ui/info/Aiuto.h"
 #include "ui/info/NumOrdSend.h"
 
 #include "core/db/Sql.h"

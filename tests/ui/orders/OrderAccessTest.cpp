@@ -3,8 +3,8 @@
 // screen readers, captions that read, texts that fit, and the keys of each window.
 #include "core/orders/OrderTexts.h"
 #include "studio/Demo.h"
+#include "ui/app/Aiuto.h"
 #include "ui/app/RowSetGrid.h"
-#include "ui/info/Aiuto.h"
 #include "ui/orders/MailSendDialog.h"
 #include "ui/orders/OrderColumn.h"
 #include "ui/orders/OrderPage.h"
@@ -464,9 +464,9 @@ TEST(MailSendAccess, SendingWindowOnEveryDesktopAndEscapeStopsTheSend) {
         const auto outcome =
             RunMailSend(nullptr, orders::texts::kSendingOrder,
                         [](net::SendControl& control) {
-                          for (int i = 0; i < 1000 && !control.Cancel; ++i)
+                          for (int i = 0; i < 1000 && !control.CancelRequested(); ++i)
                             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                          return control.Cancel ? net::SendOutcome::Cancelled : net::SendOutcome::Accepted;
+                          return control.CancelRequested() ? net::SendOutcome::Cancelled : net::SendOutcome::Accepted;
                         },
                         {});
         EXPECT_TRUE(seen) << view;

@@ -1,4 +1,4 @@
-#include "ui/info/Aiuto.h"
+#include "ui/app/Aiuto.h"
 
 #include "core/app/AppContext.h"
 #include "core/files/Win1252.h"
