@@ -22,6 +22,7 @@
 
 #include "support/StudioServers.h"
 #include "support/TempDir.h"
+#include "ui/KeyboardInput.h"
 #include "ui/WindowWatcher.h"
 
 #include <QApplication>
@@ -42,19 +43,8 @@ using namespace quorvi;
 
 namespace {
 
-// As a keyboard does it: the release goes to whatever has the focus after the press.
-void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
-  QWidget* focus = QApplication::focusWidget();
-  ASSERT_NE(focus, nullptr) << "nothing has the focus";
-  QTest::keyPress(focus, static_cast<Qt::Key>(key), modifiers);
-  if (QWidget* after = QApplication::focusWidget())
-    QTest::keyRelease(after, static_cast<Qt::Key>(key), modifiers);
-}
-
-void Type(const QString& text) {
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
-  QTest::keyClicks(QApplication::focusWidget(), text);
-}
+using quorvi::test::Key;
+using quorvi::test::Type;
 
 // What a window manager does for a window that opens: it becomes the active one.
 void Activate(QWidget& window) {

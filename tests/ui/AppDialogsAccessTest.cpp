@@ -7,6 +7,7 @@
 
 #include "Screenshot.h"
 #include "WindowChecks.h"
+#include "ui/KeyboardInput.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -25,6 +26,8 @@ using namespace quorvi::ui;
 
 namespace {
 
+using quorvi::test::Key;
+
 template <class T> std::unique_ptr<T> Shown(std::unique_ptr<T> window) {
   window->show();
   window->activateWindow();
@@ -33,22 +36,12 @@ template <class T> std::unique_ptr<T> Shown(std::unique_ptr<T> window) {
 }
 
 void ExpectFitsTheDesktop(QWidget& window, const char* view, const QString& name) {
-  test::ExpectNamedControls(window, view);
-  test::ExpectReadableCaptions(window, view);
-  test::ExpectTextsFit(window, view);
+  test::ExpectUsableByEveryone(window, view);
   const std::string shown = view;
   if (shown == "dark")
     test::SaveScreenshot(window, "access-" + name + "-dark");
   if (shown == "light, font 1.5x")
     test::SaveScreenshot(window, "access-" + name + "-font15");
-}
-
-// As a keyboard does it: the release goes to whatever has the focus after the press.
-void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
-  QTest::keyPress(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
-  if (QWidget* focus = QApplication::focusWidget())
-    QTest::keyRelease(focus, static_cast<Qt::Key>(key), modifiers);
 }
 
 TMsgBoxOptions Deletion() {

@@ -12,6 +12,7 @@
 #include "FavouritesDb.h"
 #include "Screenshot.h"
 #include "WindowChecks.h"
+#include "ui/KeyboardInput.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -25,18 +26,10 @@
 namespace quorvi::test {
 namespace {
 
-// As a keyboard does it: the release goes to whatever has the focus after the press.
-void Key(int key) {
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
-  QTest::keyPress(QApplication::focusWidget(), static_cast<Qt::Key>(key));
-  if (QWidget* focus = QApplication::focusWidget())
-    QTest::keyRelease(focus, static_cast<Qt::Key>(key));
-}
+using quorvi::test::Key;
 
 void Checks(QWidget& window, const char* view, const QString& name) {
-  ExpectNamedControls(window, view);
-  ExpectReadableCaptions(window, view);
-  ExpectTextsFit(window, view);
+  ExpectUsableByEveryone(window, view);
   if (window.devicePixelRatioF() > 1.5)
     return;
   if (std::string(view) == "dark")

@@ -198,6 +198,14 @@ inline void ExpectTextsFit(QWidget& window, const char* view) {
   }
 }
 
+// All three checks of a shown window, once its pending layout has run.
+inline void ExpectUsableByEveryone(QWidget& window, const char* view) {
+  QApplication::processEvents();
+  ExpectNamedControls(window, view);
+  ExpectReadableCaptions(window, view);
+  ExpectTextsFit(window, view);
+}
+
 // A dark system palette, as a dark desktop theme gives it.
 inline QPalette DarkPalette() {
   QPalette dark;

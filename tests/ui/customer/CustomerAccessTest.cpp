@@ -18,6 +18,7 @@
 #include "../WindowChecks.h"
 #include "CustomerWindows.h"
 #include "support/TestIdentity.h"
+#include "ui/KeyboardInput.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -42,6 +43,9 @@ using namespace quorvi::ui;
 
 namespace {
 
+using quorvi::test::Key;
+using quorvi::test::Type;
+
 template <class T> std::unique_ptr<T> Shown(std::unique_ptr<T> window) {
   window->show();
   window->activateWindow();
@@ -51,28 +55,12 @@ template <class T> std::unique_ptr<T> Shown(std::unique_ptr<T> window) {
 
 // The three checks, and a picture of the dark and the large-font desktop to look at.
 void ExpectFitsTheDesktop(QWidget& window, const char* view, const QString& name) {
-  test::ExpectNamedControls(window, view);
-  test::ExpectReadableCaptions(window, view);
-  test::ExpectTextsFit(window, view);
+  test::ExpectUsableByEveryone(window, view);
   const std::string shown = view;
   if (shown == "dark")
     test::SaveScreenshot(window, "access-" + name + "-dark");
   if (shown == "light, font 1.5x")
     test::SaveScreenshot(window, "access-" + name + "-font15");
-}
-
-// As a keyboard does it: the release goes to whatever has the focus after the press.
-void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
-  QTest::keyPress(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
-  if (QWidget* focus = QApplication::focusWidget())
-    QTest::keyRelease(focus, static_cast<Qt::Key>(key), modifiers);
-}
-
-// Typed into whatever has the focus.
-void Type(const QString& text) {
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
-  QTest::keyClicks(QApplication::focusWidget(), text);
 }
 
 // Runs `answer` on the next modal window of class T; fails when another one shows.

@@ -7,6 +7,7 @@
 #include "ui/orders/OrderReport.h"
 
 #include "core/orders/ConfirmOrderFixture.h"
+#include "ui/KeyboardInput.h"
 #include "ui/Screenshot.h"
 #include "ui/WindowChecks.h"
 #include "ui/WindowWatcher.h"
@@ -26,6 +27,8 @@
 using namespace quorvi;
 
 namespace {
+
+using quorvi::test::Key;
 
 // Two confirmed orders, the second of them the customer's own, and one still open.
 class FollowupAccessTest : public test::ConfirmOrderFixture {
@@ -61,13 +64,6 @@ protected:
     return shown;
   }
 
-  static void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    QTest::keyPress(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
-    if (QWidget* focus = QApplication::focusWidget())
-      QTest::keyRelease(focus, static_cast<Qt::Key>(key), modifiers);
-  }
-
   static std::vector<QWidget*> TabRound(int most = 30) {
     std::vector<QWidget*> reached{QApplication::focusWidget()};
     for (int i = 0; i < most; ++i) {
@@ -81,10 +77,7 @@ protected:
 
   // The window passes the checks, and each order row's text reads on it.
   static void CheckWindow(QWidget& window, QListWidget& orders, const char* view, const QString& shot) {
-    QCoreApplication::processEvents();
-    test::ExpectNamedControls(window, view);
-    test::ExpectReadableCaptions(window, view);
-    test::ExpectTextsFit(window, view);
+    test::ExpectUsableByEveryone(window, view);
     const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32).scaled(window.size());
     for (int row = 0; row < orders.count(); ++row) {
       const QRect cell = orders.visualItemRect(orders.item(row));

@@ -10,6 +10,7 @@
 #include "ui/app/RowSetGrid.h"
 
 #include "core/customer/CustomerFixture.h"
+#include "ui/KeyboardInput.h"
 #include "ui/Screenshot.h"
 #include "ui/WindowChecks.h"
 #include "ui/WindowWatcher.h"
@@ -31,6 +32,8 @@ using namespace quorvi;
 using test::WhenShown;
 
 namespace {
+
+using quorvi::test::Key;
 
 class InfoAccessTest : public test::CustomerServers {
 protected:
@@ -61,14 +64,6 @@ protected:
     return shown;
   }
 
-  // As a keyboard does it: the release goes to whatever has the focus after the press.
-  static void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    QTest::keyPress(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
-    if (QWidget* focus = QApplication::focusWidget())
-      QTest::keyRelease(focus, static_cast<Qt::Key>(key), modifiers);
-  }
-
   // The desktop gives a window the keyboard when it opens, and back after a dialog.
   static void Activate(QWidget& window) {
     window.activateWindow();
@@ -91,10 +86,7 @@ protected:
   }
 
   static void CheckWindow(QWidget& window, const char* view, const QString& shot) {
-    QCoreApplication::processEvents();
-    test::ExpectNamedControls(window, view);
-    test::ExpectReadableCaptions(window, view);
-    test::ExpectTextsFit(window, view);
+    test::ExpectUsableByEveryone(window, view);
     test::SaveScreenshot(window, shot + "_" + QString::fromLatin1(view).replace(", ", "_").replace(".", ""));
   }
 

@@ -11,6 +11,7 @@
 #include "ui/viewer/ThumbControl.h"
 
 #include "MainWindowFixture.h"
+#include "ui/KeyboardInput.h"
 #include "ui/WindowChecks.h"
 
 #include <QAccessible>
@@ -23,21 +24,14 @@ using namespace quorvi;
 
 namespace {
 
+using quorvi::test::Key;
+
 class MainKeyboardTest : public test::MainWindowFixture {
 protected:
   void SetUp() override {
     MainWindowFixture::SetUp();
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-  }
-
-  // As a keyboard does it: the release goes to whatever has the focus after the press
-  // (nothing, after a window the press opened has closed).
-  void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    QTest::keyPress(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
-    if (QWidget* focus = QApplication::focusWidget())
-      QTest::keyRelease(focus, static_cast<Qt::Key>(key), modifiers);
   }
 };
 

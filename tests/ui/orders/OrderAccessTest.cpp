@@ -18,6 +18,7 @@
 #include "../WindowChecks.h"
 #include "../WindowWatcher.h"
 #include "core/orders/OrderFixture.h"
+#include "ui/KeyboardInput.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -39,18 +40,11 @@
 namespace quorvi::ui {
 namespace {
 
+using quorvi::test::Key;
+
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 1280, kHeight = 760;
-
-// A key pressed and released on whatever has the focus, as a customer types it.
-void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QWidget* focus = QApplication::focusWidget();
-  ASSERT_NE(focus, nullptr);
-  QTest::keyPress(focus, static_cast<Qt::Key>(key), modifiers);
-  if (QWidget* still = QApplication::focusWidget())
-    QTest::keyRelease(still, static_cast<Qt::Key>(key), modifiers);
-}
 
 // The window has the focus, the keys go to it.
 void FocusIn(QWidget& window) {
@@ -81,11 +75,8 @@ void ExpectReadablePanelTitles(QWidget& window, const char* view) {
 }
 
 void ExpectFitForEveryone(QWidget& window, const char* view) {
-  QApplication::processEvents();
-  test::ExpectNamedControls(window, view);
-  test::ExpectReadableCaptions(window, view);
+  test::ExpectUsableByEveryone(window, view);
   ExpectReadablePanelTitles(window, view);
-  test::ExpectTextsFit(window, view);
 }
 
 // What a path of the focus went through, readable in a failure.

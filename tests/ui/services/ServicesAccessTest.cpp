@@ -5,6 +5,7 @@
 #include "ui/services/SelectServizio.h"
 
 #include "ServiceWindowFixture.h"
+#include "ui/KeyboardInput.h"
 #include "ui/Screenshot.h"
 #include "ui/WindowChecks.h"
 
@@ -27,13 +28,7 @@ using ui::TForm_SelectServizio;
 
 namespace {
 
-// As a keyboard does it: the release goes to whatever has the focus after the press.
-void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
-  QTest::keyPress(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
-  if (QWidget* focus = QApplication::focusWidget())
-    QTest::keyRelease(focus, static_cast<Qt::Key>(key), modifiers);
-}
+using quorvi::test::Key;
 
 void ShowActive(QWidget& window) {
   window.show();
@@ -63,9 +58,7 @@ TEST_F(ServicesAccessTest, TheServiceListReadsAndFitsOnEveryDesktop) {
         return *form;
       },
       [](QWidget& window, const char* view) {
-        test::ExpectNamedControls(window, view);
-        test::ExpectReadableCaptions(window, view);
-        test::ExpectTextsFit(window, view);
+        test::ExpectUsableByEveryone(window, view);
         if (window.devicePixelRatioF() > 1.5)
           return;
         if (std::string(view) == "dark")
@@ -86,9 +79,7 @@ TEST(DownloadWindowAccess, TheRunningDownloadReadsAndFitsOnEveryDesktop) {
           return *shown;
         },
         [](QWidget& window, const char* view) {
-          test::ExpectNamedControls(window, view);
-          test::ExpectReadableCaptions(window, view);
-          test::ExpectTextsFit(window, view);
+          test::ExpectUsableByEveryone(window, view);
           if (window.devicePixelRatioF() > 1.5)
             return;
           if (std::string(view) == "dark")

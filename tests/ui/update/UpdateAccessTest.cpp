@@ -6,6 +6,7 @@
 #include "ui/net/UpdateWindow.h"
 
 #include "core/customer/CustomerFixture.h"
+#include "ui/KeyboardInput.h"
 #include "ui/Screenshot.h"
 #include "ui/WindowChecks.h"
 #include "ui/WindowWatcher.h"
@@ -24,6 +25,8 @@ using namespace quorvi;
 using ui::TForm_Update;
 
 namespace {
+
+using quorvi::test::Key;
 
 // The school identity with every price list offered again, and a program version whose
 // setup the server does not have: the window starts nothing.
@@ -55,13 +58,6 @@ protected:
     return *Window;
   }
 
-  static void Key(int key) {
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    QTest::keyPress(QApplication::focusWidget(), static_cast<Qt::Key>(key));
-    if (QWidget* focus = QApplication::focusWidget())
-      QTest::keyRelease(focus, static_cast<Qt::Key>(key));
-  }
-
   static QStringList StateNames(QTableWidget& grid) {
     QStringList names;
     for (int row = 0; row < grid.rowCount(); ++row)
@@ -78,10 +74,7 @@ TEST_F(UpdateAccessTest, UpdateOnEveryDesktop) {
       [this]() -> QWidget& { return Show(); },
       [](QWidget& window, const char* view) {
         auto& form = static_cast<TForm_Update&>(window);
-        QCoreApplication::processEvents();
-        test::ExpectNamedControls(form, view);
-        test::ExpectReadableCaptions(form, view);
-        test::ExpectTextsFit(form, view);
+        test::ExpectUsableByEveryone(form, view);
         // The grid's own white on grey, cell by cell, and rows tall enough for it.
         QTableWidget& grid = *form.StringGrid();
         EXPECT_FALSE(grid.verticalScrollBar()->isVisible())
