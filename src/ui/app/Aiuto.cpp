@@ -3,6 +3,7 @@
 #include "core/app/AppContext.h"
 #include "core/files/Win1252.h"
 #include "ui/app/ImageLists.h"
+#include "ui/app/TransferRun.h"
 #include "ui/app/WizardHeader.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
@@ -73,6 +75,14 @@ TForm_Aiuto::TForm_Aiuto(const std::filesystem::path& guideFile, QWidget* parent
 void ShowAiuto(const app::AppContext& context, QWidget* parent) {
   TForm_Aiuto form(context.DataFolder / kGuideFileName, parent);
   form.exec();
+}
+
+void AddGuideKey(QWidget* window, const app::AppContext& context) {
+  auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), window);
+  QObject::connect(shortcut, &QShortcut::activated, window, [window, &context] {
+    if (!TTransferRun::Running(window))
+      ShowAiuto(context, window);
+  });
 }
 
 } // namespace quorvi::ui

@@ -42,4 +42,7 @@ private:
 
 void ShowAiuto(const app::AppContext& context, QWidget* parent);
 
+// F1 in `window` shows the guide, except while a transfer locks the window.
+void AddGuideKey(QWidget* window, const app::AppContext& context);
+
 } // namespace quorvi::ui

@@ -1,4 +1,5 @@
 #include "ui/customer/Anagrafica.h"
+#include "ui/app/Aiuto.h"
 #include "ui/app/RowKeys.h"
 
 #include "core/app/AppContext.h"
@@ -9,7 +10,6 @@
 #include "ui/app/TitleStrip.h"
 #include "ui/customer/AnagraficaList.h"
 #include "ui/customer/CustomerFields.h"
-#include "ui/customer/CustomerKeys.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,6 +5,7 @@
 #include "core/customer/IdentityActivation.h"
 #include "core/customer/LocalNames.h"
 #include "core/files/Settings.h"
+#include "ui/app/Aiuto.h"
 #include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TransferRun.h"
@@ -74,7 +75,7 @@ TForm_RichiestaCode::TForm_RichiestaCode(app::AppContext& context, QWidget* pare
   connect(btnAnnulla_, &QPushButton::clicked, this, &TForm_RichiestaCode::reject);
 
   LayOutRequestWindow(this, header, Pages_, btnInvia_, btnAnnulla_, 600);
-  AddGuideKey(this, Context_, [this] { return TTransferRun::Running(this); });
+  AddGuideKey(this, Context_);
 
   FormCreate();
 }

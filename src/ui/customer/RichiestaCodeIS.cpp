@@ -2,6 +2,7 @@
 
 #include "core/app/AppContext.h"
 #include "core/files/Settings.h"
+#include "ui/app/Aiuto.h"
 #include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TransferRun.h"

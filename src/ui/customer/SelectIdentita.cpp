@@ -1,4 +1,5 @@
 #include "ui/customer/SelectIdentita.h"
+#include "ui/app/Aiuto.h"
 #include "ui/app/RowKeys.h"
 
 #include "core/app/AppContext.h"
@@ -195,7 +196,7 @@ TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::functi
     if (btnElimina_->isEnabled())
       btnEliminaClick();
   });
-  AddGuideKey(this, Context_, [this] { return TTransferRun::Running(this); });
+  AddGuideKey(this, Context_);
   // Tab reads the window as it is laid out: the list and its button, the code row, then
   // the buttons that close the window.
   QWidget* previous = StringGrid_;

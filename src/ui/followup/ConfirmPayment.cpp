@@ -27,7 +27,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -153,9 +152,7 @@ void TForm_ConfirmPayment::ConnectKeys() {
   AddButtonKey(btnAllega_, QKeySequence(Qt::ALT | Qt::Key_A));
   AddButtonKey(btnDelAllegato_, QKeySequence(Qt::ALT | Qt::Key_R));
   AddButtonKey(btnInvia_, QKeySequence(Qt::ALT | Qt::Key_I));
-  // A send lets no event run: the guide cannot open in the middle of one.
-  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
-          [this] { ShowAiuto(Context_, this); });
+  AddGuideKey(this, Context_);
 }
 
 QWidget* TForm_ConfirmPayment::NewOrderPanel() {

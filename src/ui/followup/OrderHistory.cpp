@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -154,8 +153,7 @@ void TForm_OrderHistory::ConnectKeys() {
   AddButtonKey(btnStampaOrdine_, QKeySequence(Qt::ALT | Qt::Key_S));
   AddButtonKey(btnOrdinePDF_, QKeySequence(Qt::ALT | Qt::Key_P));
   AddButtonKey(btnInviaConferma_, QKeySequence(Qt::ALT | Qt::Key_C));
-  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
-          [this] { ShowAiuto(Context_, this); });
+  AddGuideKey(this, Context_);
 }
 
 QWidget* TForm_OrderHistory::BuildDetails() {

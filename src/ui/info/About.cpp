@@ -324,10 +324,7 @@ void TForm_About::ConnectKeys() {
   AddButtonKey(btnDownListini_, QKeySequence(Qt::ALT | Qt::Key_S));
   AddButtonKey(btnOrdini_, QKeySequence(Qt::ALT | Qt::Key_O));
   AddButtonKey(btnImpostaFTP_, QKeySequence(Qt::ALT | Qt::Key_I));
-  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] {
-    if (!Running())
-      ShowAiuto(Context_, this);
-  });
+  AddGuideKey(this, Context_);
 }
 
 QWidget* TForm_About::BuildInfoPage() {

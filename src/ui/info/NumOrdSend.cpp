@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -97,8 +96,7 @@ void TForm_NumOrdSend::ConnectKeys() {
   AddButtonKey(btnRimuoviTutto_, QKeySequence(Qt::ALT | Qt::Key_T));
   AddButtonKey(btnInviaMail_, QKeySequence(Qt::ALT | Qt::Key_I));
   AddButtonKey(btnRimuovi_, QKeySequence(Qt::Key_Delete), lbListaOrdini_, Qt::WidgetShortcut);
-  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
-          [this] { ShowAiuto(Context_, this); });
+  AddGuideKey(this, Context_);
 }
 
 TForm_NumOrdSend::~TForm_NumOrdSend() {

@@ -1,6 +1,7 @@
 #include "ui/net/UpdateWindow.h"
 
 #include "core/app/AppContext.h"
+#include "ui/app/Aiuto.h"
 #include "ui/app/AreaColours.h"
 #include "ui/app/ButtonKeys.h"
 #include "ui/app/FitWindow.h"
@@ -141,6 +142,7 @@ TForm_Update::TForm_Update(app::AppContext& context, QWidget* parent)
   // Enter updates, as the window's one command; Escape closes it when nothing runs.
   for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
     AddButtonKey(btnAggiorna_, QKeySequence(key), this);
+  AddGuideKey(this, Context_);
   btnAggiorna_->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "core/files/DataFile.h"
 #include "core/files/Settings.h"
 #include "core/net/UpdateApply.h"
+#include "ui/app/Aiuto.h"
 #include "ui/net/UpdateWindow.h"
 
 #include "core/customer/CustomerFixture.h"
@@ -114,8 +115,17 @@ TEST_F(UpdateAccessTest, EnterUpdatesAndTheStatesAreNamed) {
   EXPECT_EQ(StateNames(grid), QStringList(grid.rowCount(), "Scaricato"));
 }
 
-TEST_F(UpdateAccessTest, EscapeClosesTheWindowWhenNothingRuns) {
+TEST_F(UpdateAccessTest, F1ShowsTheGuideAndEscapeClosesTheWindowWhenNothingRuns) {
   TForm_Update& form = Show();
+  bool guide = false;
+  test::WhenShown<ui::TForm_Aiuto>(Watcher, [&guide](ui::TForm_Aiuto& shown) {
+    guide = true;
+    shown.reject();
+  });
+  Key(Qt::Key_F1);
+  EXPECT_TRUE(guide);
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   Key(Qt::Key_Escape);
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(form.result(), ui::kUpdateClosed);
