@@ -52,25 +52,12 @@ void TPictureBox::ZoomOut() {
   update();
 }
 
-// The picture at the screen's pixels for `size` in the widget's units (twice as many at
-// 200 %), scaled once for as long as the picture and the size stay.
-const QPixmap& TPictureBox::ScaledPicture(const QSize& size) {
-  const qreal ratio = devicePixelRatioF();
-  if (ScaledKey_ != Picture_.cacheKey() || Scaled_.devicePixelRatio() != ratio ||
-      Scaled_.deviceIndependentSize() != QSizeF(size)) {
-    Scaled_ = QPixmap::fromImage(Picture_.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    Scaled_.setDevicePixelRatio(ratio);
-    ScaledKey_ = Picture_.cacheKey();
-  }
-  return Scaled_;
-}
-
 void TPictureBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
   if (const QRect target = PictureRect(); !target.isEmpty()) {
     if (Zoom_ == 1.0) {
-      painter.drawPixmap(target.topLeft(), ScaledPicture(target.size()));
+      painter.drawPixmap(target.topLeft(), Scaled_.At(Picture_, target.size(), devicePixelRatioF()));
     } else {
       // Enlarged past the box: only what shows is drawn.
       painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -3,6 +3,7 @@
 // small margin. A note shows in place of the picture when there is one.
 //
 // Threading: GUI thread only.
+#include "ui/viewer/ScaledPicture.h"
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -35,10 +36,8 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  const QPixmap& ScaledPicture(const QSize& size);
   QImage Picture_;
-  QPixmap Scaled_;
-  qint64 ScaledKey_ = 0;
+  TScaledPicture Scaled_;
   double Zoom_ = 1.0;
   QString Note_;
 };

@@ -200,19 +200,6 @@ bool TProvinoControl::GotoNumero(const QString& number) {
   return index >= 0;
 }
 
-// The picture at the screen's pixels for `size` in the widget's units (twice as many at
-// 200 %), scaled once for as long as the picture and the size stay.
-const QPixmap& TProvinoControl::ScaledPicture(const QSize& size) {
-  const qreal ratio = devicePixelRatioF();
-  if (ScaledKey_ != Picture_.cacheKey() || Scaled_.devicePixelRatio() != ratio ||
-      Scaled_.deviceIndependentSize() != QSizeF(size)) {
-    Scaled_ = QPixmap::fromImage(Picture_.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    Scaled_.setDevicePixelRatio(ratio);
-    ScaledKey_ = Picture_.cacheKey();
-  }
-  return Scaled_;
-}
-
 void TProvinoControl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().color(QPalette::Window));
@@ -221,7 +208,7 @@ void TProvinoControl::paintEvent(QPaintEvent*) {
   const QRect inner = rect().adjusted(2, 2, -2, -2);
   if (Picture_.width() > 0 && inner.width() > 0 && inner.height() > 0) {
     const TProvinoFit fit = FitProvino(Picture_.width(), Picture_.height(), inner.width(), inner.height());
-    painter.drawPixmap(fit.At, ScaledPicture(fit.Size));
+    painter.drawPixmap(fit.At, Scaled_.At(Picture_, fit.Size, devicePixelRatioF()));
   } else if (!Note_.isEmpty()) {
     painter.setPen(QColor(220, 220, 220));
     painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, Note_);

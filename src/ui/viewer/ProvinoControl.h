@@ -8,6 +8,7 @@
 // while the owner's OnSelectItem handler of the previous one still runs (it may pump
 // events): the proof it fetches an image for stays the current one.
 #include "core/viewer/ProviniManager.h"
+#include "ui/viewer/ScaledPicture.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -67,7 +68,6 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-  const QPixmap& ScaledPicture(const QSize& size);
   void Reload();
   // Makes the list the manager's, or says the package is damaged.
   template <typename Load> void Install(Load load);
@@ -87,8 +87,7 @@ private:
   bool PrefetchPending_ = false; // the list of ProviniFile_ is the one in Prefetch_
   bool Busy_ = false;
   QImage Picture_;
-  QPixmap Scaled_;
-  qint64 ScaledKey_ = 0;
+  TScaledPicture Scaled_;
   QString Note_;
 };
 

@@ -30,10 +30,17 @@ namespace {
 
 using quorvi::test::Key;
 
+// Activated as a window manager does it; a loaded machine may take long, offscreen
+// may not do it at all: then the keyboard is handed to the window directly.
+void Activate(QWidget& window) {
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window) || QApplication::activeWindow() != &window)
+    QApplication::setActiveWindow(&window);
+}
+
 void ShowActive(QWidget& window) {
   window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  Activate(window);
 }
 
 class ServicesAccessTest : public ServiceWindowTest {
@@ -99,11 +106,12 @@ TEST_F(ServicesAccessTest, TheListIsChosenFromAndLeftWithKeysOnly) {
   int index = 0;
   bool started = false;
   WhenShown<TForm_SelectServizio>(Watcher, [&started](TForm_SelectServizio& form) {
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    Activate(form);
     started = QApplication::focusWidget() == form.StringGrid();
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
+    if (form.isVisible())
+      form.done(-1);
   });
   EXPECT_EQ(ui::SelectServizio(nullptr, Context, index, true, {}, {}), customer::kServiceChosen);
   EXPECT_TRUE(started) << "the keyboard starts on the list";
@@ -111,9 +119,10 @@ TEST_F(ServicesAccessTest, TheListIsChosenFromAndLeftWithKeysOnly) {
 
   Context.CurrentServiceIndex = 1;
   WhenShown<TForm_SelectServizio>(Watcher, [](TForm_SelectServizio& form) {
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    Activate(form);
     Key(Qt::Key_Escape);
+    if (form.isVisible())
+      form.done(-1);
   });
   EXPECT_EQ(ui::SelectServizio(nullptr, Context, index, true, {}, {}), customer::kServiceUnchanged)
       << "Escape is Annulla";
