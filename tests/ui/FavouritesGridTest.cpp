@@ -37,11 +37,12 @@ protected:
   }
   // Whether the text of a cell is drawn in a colour: text is antialiased, so the pixel
   // that stands out most from the background must lie between the background and it.
+  // The cell's edge (its line, the keyboard's outline) is not text.
   static bool TextIn(const QImage& cell, QColor background, QColor colour) {
     const QVector3D bg(background.red(), background.green(), background.blue());
     QVector3D strongest = bg;
-    for (int y = 0; y < cell.height() - 1; ++y)
-      for (int x = 0; x < cell.width(); ++x) {
+    for (int y = 1; y < cell.height() - 2; ++y)
+      for (int x = 1; x < cell.width() - 2; ++x) {
         const QColor c = cell.pixelColor(x, y);
         const QVector3D p(c.red(), c.green(), c.blue());
         if ((p - bg).length() > (strongest - bg).length())
@@ -250,4 +251,23 @@ TEST_F(FavouritesGridTest, CursorAtTheEndOfThousandsOfRowsIsInView) {
   EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(grid.currentIndex())));
   EXPECT_EQ(grid.verticalScrollBar()->value(), grid.verticalScrollBar()->maximum());
   EXPECT_EQ(grid.model()->data(grid.currentIndex().siblingAtColumn(1)).toString(), "05000");
+}
+
+// Home and End go to the first and last favourite, and the keyboard's row shows an
+// outline while the list has the focus.
+TEST_F(FavouritesGridTest, HomeEndAndAVisibleKeyboardRow) {
+  Db.Add({1, 2, 3, 4, 5});
+  TFavouritesGrid grid(FavouritesColumns::Panel);
+  Show(grid);
+  grid.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_End);
+  EXPECT_EQ(Db.Query().CurrentIndex(), 4);
+  QTest::keyClick(&grid, Qt::Key_Home);
+  EXPECT_EQ(Db.Query().CurrentIndex(), 0);
+
+  const QImage focused = Cell(grid, 0, 1);
+  grid.clearFocus();
+  EXPECT_NE(Cell(grid, 0, 1), focused);
 }

@@ -1,9 +1,9 @@
 #include "ui/services/ServiceGridDelegate.h"
 
+#include "ui/app/RowOutline.h"
 #include "ui/net/GridCellText.h"
 
 #include <QPainter>
-#include <QWidget>
 
 namespace quorvi::ui {
 
@@ -30,18 +30,8 @@ void TServiceGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   painter->setFont(option.font);
   painter->setPen(ServiceCellText(column, selected, downloaded));
   DrawGridCellText(*painter, option.rect, index.data().toString());
-  // The keyboard's row, outlined while the list has the focus.
-  if (selected && option.widget && option.widget->hasFocus()) {
-    const QRect cell = option.rect.adjusted(0, 0, -1, -1);
-    painter->setPen(QColor(230, 230, 230));
-    painter->drawLine(cell.topLeft(), cell.topRight());
-    painter->drawLine(cell.bottomLeft(), cell.bottomRight());
-    if (column == 0)
-      painter->drawLine(cell.topLeft(), cell.bottomLeft());
-    if (column == index.model()->columnCount() - 1)
-      painter->drawLine(cell.topRight(), cell.bottomRight());
-  }
   painter->restore();
+  OutlineFocusedRow(*painter, option, index, QColor(230, 230, 230));
 }
 
 } // namespace quorvi::ui

@@ -1,6 +1,7 @@
 #include "ui/viewer/FavouritesDelegate.h"
 
 #include "ui/app/ImageLists.h"
+#include "ui/app/RowOutline.h"
 #include "ui/viewer/FavouritesModel.h"
 
 #include <QPainter>
@@ -47,6 +48,7 @@ void TFavouritesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   }
   }
   painter->restore();
+  OutlineFocusedRow(*painter, option, index, FavouriteCellColours::SelectedText);
 }
 
 } // namespace quorvi::ui
