@@ -16,6 +16,7 @@
 #include "ui/app/ImageLists.h"
 #include "ui/app/MainEvents.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/PageTabs.h"
 #include "ui/app/TitleStrip.h"
 #include "ui/app/TransferRun.h"
 #include "ui/app/WaitCursor.h"
@@ -23,8 +24,6 @@
 #include "ui/info/NumOrdSend.h"
 #include "ui/net/UpdateWindow.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -51,7 +50,6 @@ namespace {
 
 constexpr int kPriceLists = 4;
 // Marks the buttons that are the window's tabs.
-constexpr const char* kPageTab = "quorviPageTab";
 
 const char* const kTitle = QT_TRANSLATE_NOOP("About", "Informazioni su Quorvi");
 const char* const kUpdateCaption = QT_TRANSLATE_NOOP("About", "Aggiornamenti Quorvi");
@@ -123,40 +121,6 @@ private:
   F Action_;
 };
 
-// A page button is a tab to assistive technology: the pressed one is the selected tab.
-class PageTabAccessible : public QAccessibleWidget {
-public:
-  explicit PageTabAccessible(QAbstractButton* tab) : QAccessibleWidget(tab, QAccessible::PageTab) {}
-
-  QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-      return Tab()->text();
-    return QAccessibleWidget::text(kind);
-  }
-  QAccessible::State state() const override {
-    QAccessible::State state = QAccessibleWidget::state();
-    state.selectable = true;
-    state.selected = Tab()->isChecked();
-    return state;
-  }
-  QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-  void doAction(const QString& action) override {
-    if (action == pressAction())
-      Tab()->click();
-    else
-      QAccessibleWidget::doAction(action);
-  }
-
-private:
-  QAbstractButton* Tab() const { return static_cast<QAbstractButton*>(widget()); }
-};
-
-QAccessibleInterface* PageTabFactory(const QString& className, QObject* object) {
-  if (className == QLatin1String("QPushButton") && object && object->property(kPageTab).toBool())
-    return new PageTabAccessible(static_cast<QAbstractButton*>(object));
-  return nullptr;
-}
-
 } // namespace
 
 QString DatabaseVersionText(int version) {
@@ -203,12 +167,6 @@ TForm_About::TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* ma
       btnOrdini_(CommandButton(QCoreApplication::translate("About", "Ordini..."), "btnSendListaOrdini", this)),
       btnImpostaFTP_(CommandButton(QCoreApplication::translate("About", "Impostazioni..."), "btnImpostaFTP", this)),
       CloseButton_(CommandButton(QCoreApplication::translate("About", "Chiudi"), "btnChiudi1", this)) {
-  // Before the tabs exist: an object keeps the first interface made for it.
-  static const bool installed = [] {
-    QAccessible::installFactory(PageTabFactory);
-    return true;
-  }();
-  (void)installed;
   setObjectName("TForm_About");
   setWindowTitle(QCoreApplication::translate("About", kTitle));
   setWindowIcon(ProgramIcon());
@@ -245,11 +203,7 @@ TForm_About::TForm_About(app::AppContext& context, db::Tdm_Main& dm, QWidget* ma
     tab->setCheckable(true);
     tab->setAutoDefault(false);
     tab->setMinimumWidth(110);
-    tab->setProperty(kPageTab, true);
-    // An interface made before the mark was set would stay a plain button's.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(tab);
-        made && made->role() != QAccessible::PageTab)
-      QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    MarkAsPageTab(*tab);
     // The pressed tab reads bold, as the page it shows is the current one.
     connect(tab, &QPushButton::toggled, tab, [tab](bool checked) {
       QFont font = tab->font();

@@ -1,79 +1,16 @@
-// The order window by keyboard and to assistive technology: its page tabs are tabs in a
-// list of tabs, arrows go from tab to tab, Ctrl+PageDown/PageUp from anywhere, and F1
-// opens the quick guide.
+// The order window by keyboard: arrows go from tab to tab, Ctrl+PageDown/PageUp from
+// anywhere, and F1 opens the quick guide.
 #include "ui/orders/OrderWindow.h"
 
 #include "ui/orders/OrderColumn.h"
 #include "ui/orders/OrderPage.h"
 #include "ui/viewer/FavouritesGrid.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QShortcut>
 
 namespace quorvi::ui {
-namespace {
-
-constexpr const char* kPageTab = "quorviPageTab";
-constexpr const char* kPageTabList = "quorviPageTabList";
-
-// A page tab drawn as a checkable button: to a screen reader a tab, selected while its
-// page shows, pressed to show it.
-class TPageTabAccessible : public QAccessibleWidget {
-public:
-  explicit TPageTabAccessible(QPushButton* tab) : QAccessibleWidget(tab, QAccessible::PageTab) {}
-
-  QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Name) {
-      const QString name = widget()->accessibleName();
-      return name.isEmpty() ? Tab()->text() : name;
-    }
-    return QAccessibleWidget::text(kind);
-  }
-  QAccessible::State state() const override {
-    QAccessible::State state = QAccessibleWidget::state();
-    state.checkable = false;
-    state.checked = false;
-    state.selectable = true;
-    state.selected = Tab()->isChecked();
-    return state;
-  }
-  QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
-  void doAction(const QString& action) override {
-    if (action == pressAction())
-      Tab()->click();
-    else
-      QAccessibleWidget::doAction(action);
-  }
-
-private:
-  QPushButton* Tab() const { return static_cast<QPushButton*>(widget()); }
-};
-
-QAccessibleInterface* OrderAccessible(const QString&, QObject* object) {
-  if (!object || !object->isWidgetType())
-    return nullptr;
-  if (object->property(kPageTab).toBool())
-    if (auto* tab = qobject_cast<QPushButton*>(object))
-      return new TPageTabAccessible(tab);
-  if (object->property(kPageTabList).toBool())
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::PageTabList);
-  return nullptr;
-}
-
-} // namespace
-
-void TForm_Ordini::MarkPageTab(QWidget& widget, bool list) {
-  static const bool installed = [] {
-    QAccessible::installFactory(OrderAccessible);
-    return true;
-  }();
-  (void)installed;
-  widget.setProperty(list ? kPageTabList : kPageTab, true);
-}
-
 void TForm_Ordini::ConnectKeys() {
   Tabs_[0]->parentWidget()->setAccessibleName(QCoreApplication::translate("OrderWindow", "Pagine dell'ordine"));
   for (int page = 0; page < kPages; ++page) {

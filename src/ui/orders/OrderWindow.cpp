@@ -6,6 +6,7 @@
 #include "ui/app/Aiuto.h"
 #include "ui/app/ImageLists.h"
 #include "ui/app/MsgBox.h"
+#include "ui/app/PageTabs.h"
 #include "ui/app/TitleStrip.h"
 #include "ui/customer/Anagrafica.h"
 #include "ui/info/About.h"
@@ -222,13 +223,13 @@ QWidget* TForm_Ordini::BuildHeader() {
 
 QWidget* TForm_Ordini::BuildTabs() {
   auto* strip = new QWidget(this);
-  MarkPageTab(*strip, true);
+  MarkAsPageTabList(*strip);
   auto* row = new QHBoxLayout(strip);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
   for (int page = 0; page < kPages; ++page) {
     auto* tab = new QPushButton(strip);
-    MarkPageTab(*tab, false);
+    MarkAsPageTab(*tab);
     tab->setText(QCoreApplication::translate("OrderWindow", kTabCaptions[static_cast<size_t>(page)]));
     tab->setCheckable(true);
     tab->setStyleSheet(kTabStyle);

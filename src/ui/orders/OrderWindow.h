@@ -87,9 +87,6 @@ protected:
 private:
   // OrderKeys.cpp: the window's keys, tab order and what screen readers are told.
   void ConnectKeys();
-  // The strip of tabs (list) or one tab, for screen readers; before any state of it is
-  // told to them.
-  static void MarkPageTab(QWidget& widget, bool list);
   // The order of Tab through the window, once its pages are there.
   void ChainFocus();
   // To the next (step 1) or previous (-1) offered tab, or the last or first; `round`
