@@ -43,17 +43,9 @@ using namespace quorvi;
 
 namespace {
 
+using quorvi::test::Activate;
 using quorvi::test::Key;
 using quorvi::test::Type;
-
-// What a window manager does for a window that opens: it becomes the active one.
-void Activate(QWidget& window) {
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << window.objectName().toStdString();
-  // The offscreen platform may leave the keyboard with the window below.
-  if (QApplication::activeWindow() != &window)
-    QApplication::setActiveWindow(&window);
-}
 
 // Tab until `target` has the focus: it is in the window's Tab order.
 bool TabTo(QWidget* target) {

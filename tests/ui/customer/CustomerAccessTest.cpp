@@ -43,7 +43,9 @@ using namespace quorvi::ui;
 
 namespace {
 
+using quorvi::test::Activate;
 using quorvi::test::Key;
+using quorvi::test::TabRound;
 using quorvi::test::Type;
 
 template <class T> std::unique_ptr<T> Shown(std::unique_ptr<T> window) {
@@ -78,13 +80,6 @@ template <class T> void WhenModalIs(std::function<void(T&)> answer, bool* seen =
   });
 }
 
-// The offscreen platform gives a window back no activation when a dialog over it
-// closes; a desktop does.
-void Reactivate(QWidget& window) {
-  window.activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-}
-
 void CloseWithEscape(QDialog& dialog) {
   // To the dialog's own focus: the window below may still hold the application's.
   QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Escape);
@@ -100,22 +95,8 @@ void ExpectGuideKey(QWidget& window) {
   Key(Qt::Key_F1);
   EXPECT_TRUE(opened) << window.objectName().toStdString();
   EXPECT_TRUE(window.isVisible());
-  Reactivate(window);
+  Activate(window);
   EXPECT_EQ(QApplication::focusWidget(), focus);
-}
-
-// The widgets Tab visits from the focus, in order, until it comes back round.
-std::vector<QWidget*> TabRound(int limit = 40) {
-  std::vector<QWidget*> visited{QApplication::focusWidget()};
-  for (int i = 0; i < limit; ++i) {
-    Key(Qt::Key_Tab);
-    if (QApplication::focusWidget() == visited.front())
-      break;
-    // A label's link takes the focus in two steps: the label, then its link.
-    if (QApplication::focusWidget() != visited.back())
-      visited.push_back(QApplication::focusWidget());
-  }
-  return visited;
 }
 
 std::string Names(const std::vector<QWidget*>& widgets) {
@@ -209,7 +190,7 @@ TEST_F(CustomerAccessTest, TheFirstRunDialogStartsOnTheNameAndIsFilledAndSentWit
   Key(Qt::Key_Return);
   EXPECT_TRUE(notice);
   EXPECT_TRUE(form.isVisible());
-  Reactivate(form);
+  Activate(form);
 
   files::UserReference customer = Customer();
   customer.ServiceReference = test::Unique("K");
@@ -258,7 +239,7 @@ TEST_F(CustomerAccessTest, EscapeLeavesTheFirstRunDialogAndEnterOnAButtonPresses
   Key(Qt::Key_Return);
   EXPECT_TRUE(settings);
   ASSERT_TRUE(form.isVisible());
-  Reactivate(form);
+  Activate(form);
 
   Key(Qt::Key_Escape);
   EXPECT_FALSE(form.isVisible());
@@ -325,7 +306,7 @@ TEST_F(CustomerAccessTest, IdentitiesAreActivatedChosenAndKeptWithKeysOnly) {
   });
   Key(Qt::Key_Delete);
   EXPECT_TRUE(asked);
-  Reactivate(form);
+  Activate(form);
   EXPECT_EQ(form.StringGrid()->rowCount(), 2);
 
   // The keys of a table move in the list and Enter chooses.

@@ -28,7 +28,9 @@ using namespace quorvi;
 
 namespace {
 
+using quorvi::test::Activate;
 using quorvi::test::Key;
+using quorvi::test::TabRound;
 
 // Two confirmed orders, the second of them the customer's own, and one still open.
 class FollowupAccessTest : public test::ConfirmOrderFixture {
@@ -64,17 +66,6 @@ protected:
     return shown;
   }
 
-  static std::vector<QWidget*> TabRound(int most = 30) {
-    std::vector<QWidget*> reached{QApplication::focusWidget()};
-    for (int i = 0; i < most; ++i) {
-      Key(Qt::Key_Tab);
-      if (QApplication::focusWidget() == reached.front())
-        break;
-      reached.push_back(QApplication::focusWidget());
-    }
-    return reached;
-  }
-
   // The window passes the checks, and each order row's text reads on it.
   static void CheckWindow(QWidget& window, QListWidget& orders, const char* view, const QString& shot) {
     test::ExpectUsableByEveryone(window, view);
@@ -102,15 +93,6 @@ protected:
     Key(Qt::Key_F1);
     EXPECT_TRUE(guide);
     Activate(window);
-  }
-
-  // The desktop gives the window the keyboard back after a dialog over it.
-  static void Activate(QWidget& window) {
-    window.activateWindow();
-    // Offscreen, a window does not always get the keyboard back after a dialog.
-    if (!QTest::qWaitForWindowActive(&window, 1000))
-      QApplication::setActiveWindow(&window);
-    EXPECT_NE(QApplication::focusWidget(), nullptr);
   }
 
   std::string ConfirmedNumber;

@@ -33,7 +33,9 @@ using test::WhenShown;
 
 namespace {
 
+using quorvi::test::Activate;
 using quorvi::test::Key;
+using quorvi::test::TabRound;
 
 class InfoAccessTest : public test::CustomerServers {
 protected:
@@ -62,27 +64,6 @@ protected:
     shown.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&shown));
     return shown;
-  }
-
-  // The desktop gives a window the keyboard when it opens, and back after a dialog.
-  static void Activate(QWidget& window) {
-    window.activateWindow();
-    // Offscreen, a window does not always get the keyboard back after a dialog.
-    if (!QTest::qWaitForWindowActive(&window, 1000))
-      QApplication::setActiveWindow(&window);
-    EXPECT_NE(QApplication::focusWidget(), nullptr);
-  }
-
-  // The widgets Tab reaches from the focus, once round.
-  static std::vector<QWidget*> TabRound(int most = 30) {
-    std::vector<QWidget*> reached{QApplication::focusWidget()};
-    for (int i = 0; i < most; ++i) {
-      Key(Qt::Key_Tab);
-      if (QApplication::focusWidget() == reached.front())
-        break;
-      reached.push_back(QApplication::focusWidget());
-    }
-    return reached;
   }
 
   static void CheckWindow(QWidget& window, const char* view, const QString& shot) {

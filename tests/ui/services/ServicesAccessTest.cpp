@@ -28,15 +28,8 @@ using ui::TForm_SelectServizio;
 
 namespace {
 
+using quorvi::test::Activate;
 using quorvi::test::Key;
-
-// Activated as a window manager does it; a loaded machine may take long, offscreen
-// may not do it at all: then the keyboard is handed to the window directly.
-void Activate(QWidget& window) {
-  window.activateWindow();
-  if (!QTest::qWaitForWindowActive(&window) || QApplication::activeWindow() != &window)
-    QApplication::setActiveWindow(&window);
-}
 
 void ShowActive(QWidget& window) {
   window.show();
