@@ -2,7 +2,6 @@
 // desktop (light and dark, larger fonts, 200 %, English) and by keyboard alone: names for
 // screen readers, captions that read, texts that fit, and the keys of each window.
 #include "core/orders/OrderTexts.h"
-#include "studio/Demo.h"
 #include "ui/app/Aiuto.h"
 #include "ui/app/RowSetGrid.h"
 #include "ui/orders/MailSendDialog.h"
@@ -17,7 +16,7 @@
 #include "../Screenshot.h"
 #include "../WindowChecks.h"
 #include "../WindowWatcher.h"
-#include "core/orders/OrderFixture.h"
+#include "DemoListsFixture.h"
 #include "ui/KeyboardInput.h"
 
 #include <QAccessible>
@@ -34,7 +33,6 @@
 
 #include <atomic>
 #include <set>
-#include <sstream>
 #include <thread>
 
 namespace quorvi::ui {
@@ -103,28 +101,10 @@ std::set<QWidget*> TabTargets(QWidget& window) {
 
 // The order window over the demo studio's price lists, on a new order with a print, a
 // photo book and an accessory.
-class OrderAccess : public test::OrderFixture {
+class OrderAccess : public test::DemoListsFixture {
 protected:
-  static void SetUpTestSuite() {
-    Studio = new test::TempDir;
-    studio::DemoOptions options;
-    options.ProofWidth = 320;
-    options.ProofHeight = 240;
-    options.PreviewSide = 160;
-    std::ostringstream log;
-    studio::BuildDemoStudio(Studio->Path() / "studio", options, log);
-  }
-  static void TearDownTestSuite() {
-    delete Studio;
-    Studio = nullptr;
-  }
-
   void SetUp() override {
-    OrderFixture::SetUp();
-    const char* kinds[] = {"ST", "SP", "FL", "AC"};
-    for (int i = 0; i < 4; ++i)
-      fs::copy_file(Studio->Path() / "studio" / "quorvi" / (std::string("STUDIOLUMEN") + kinds[i] + ".lst"),
-                    ctx.PriceListPath(i), fs::copy_options::overwrite_existing);
+    DemoListsFixture::SetUp();
     AddFavourites(4);
     watcher.AnswerMessages({});
   }
@@ -180,13 +160,10 @@ protected:
     }
   }
 
-  static test::TempDir* Studio;
   test::WindowWatcher watcher;
   std::unique_ptr<TForm_Ordini> window;
   bool itemsAdded_ = false;
 };
-
-test::TempDir* OrderAccess::Studio = nullptr;
 
 TEST_F(OrderAccess, OrderWindowOnEveryDesktop) {
   test::OnEveryDesktop([this]() -> TForm_Ordini& { return ShowFilledOrder(); },

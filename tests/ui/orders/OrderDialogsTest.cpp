@@ -4,7 +4,6 @@
 #include "core/customer/CustomerRegistry.h"
 #include "core/files/Settings.h"
 #include "core/orders/OrderTexts.h"
-#include "studio/Demo.h"
 #include "ui/app/TitleStrip.h"
 #include "ui/customer/Anagrafica.h"
 #include "ui/customer/AnagraficaList.h"
@@ -14,7 +13,7 @@
 
 #include "../Screenshot.h"
 #include "../WindowWatcher.h"
-#include "core/orders/OrderFixture.h"
+#include "DemoListsFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 
 namespace quorvi::ui {
 namespace {
@@ -85,29 +83,10 @@ void ExpectTabReachesAll(QWidget& form, QWidget& first) {
   }
 }
 
-class OrderDialogs : public test::OrderFixture {
+class OrderDialogs : public test::DemoListsFixture {
 protected:
-  static void SetUpTestSuite() {
-    Studio = new test::TempDir;
-    studio::DemoOptions options;
-    options.ProofWidth = 320;
-    options.ProofHeight = 240;
-    options.PreviewSide = 160;
-    std::ostringstream log;
-    studio::BuildDemoStudio(Studio->Path() / "studio", options, log);
-  }
-  static void TearDownTestSuite() {
-    delete Studio;
-    Studio = nullptr;
-  }
-
   void SetUp() override {
-    OrderFixture::SetUp();
-    // The demo studio's lists for events, with their pictures, in place of the plain ones.
-    const char* kinds[] = {"ST", "SP", "FL", "AC"};
-    for (int i = 0; i < 4; ++i)
-      fs::copy_file(Studio->Path() / "studio" / "quorvi" / (std::string("STUDIOLUMEN") + kinds[i] + ".lst"),
-                    ctx.PriceListPath(i), fs::copy_options::overwrite_existing);
+    DemoListsFixture::SetUp();
     AddFavourites(3);
     Open();
     watcher.AnswerMessages({});
@@ -131,11 +110,8 @@ protected:
         {mode, editor->OrderCode(), startValue, startCode, mode == SelectionMode::Prints ? kKey : "", target});
   }
 
-  static test::TempDir* Studio;
   test::WindowWatcher watcher;
 };
-
-test::TempDir* OrderDialogs::Studio = nullptr;
 
 TEST_F(OrderDialogs, EachModePicksTheChosenRow) {
   struct Case {
