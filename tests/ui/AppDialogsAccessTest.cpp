@@ -35,15 +35,6 @@ template <class T> std::unique_ptr<T> Shown(std::unique_ptr<T> window) {
   return window;
 }
 
-void ExpectFitsTheDesktop(QWidget& window, const char* view, const QString& name) {
-  test::ExpectUsableByEveryone(window, view);
-  const std::string shown = view;
-  if (shown == "dark")
-    test::SaveScreenshot(window, "access-" + name + "-dark");
-  if (shown == "light, font 1.5x")
-    test::SaveScreenshot(window, "access-" + name + "-font15");
-}
-
 TMsgBoxOptions Deletion() {
   return {.Caption = "Quorvi",
           .Text = "Si è scelto di eliminare l'identità: \n\n  Scuola Primaria G. Verdi\n\nSaranno eliminati tutti gli "
@@ -64,13 +55,14 @@ std::unique_ptr<TForm_MsgBox> Box(const TMsgBoxOptions& options) {
 }
 
 TEST(AppDialogsAccess, MessageBoxOnEveryDesktop) {
-  test::OnEveryDesktop(
-      [] { return Box(Deletion()); },
-      [](const std::unique_ptr<TForm_MsgBox>& box, const char* view) { ExpectFitsTheDesktop(*box, view, "MsgBox"); });
+  test::OnEveryDesktop([] { return Box(Deletion()); },
+                       [](const std::unique_ptr<TForm_MsgBox>& box, const char* view) {
+                         test::ExpectUsableByEveryone(*box, view, "MsgBox");
+                       });
   test::OnEveryDesktop(
       [] { return Box({.Caption = "Quorvi", .Text = "Ordine inviato.", .DefaultResult = mrOk, .Width = 250}); },
       [](const std::unique_ptr<TForm_MsgBox>& box, const char* view) {
-        ExpectFitsTheDesktop(*box, view, "MsgBox-ok");
+        test::ExpectUsableByEveryone(*box, view, "MsgBox-ok");
       });
 }
 
@@ -82,11 +74,11 @@ TEST(AppDialogsAccess, NoteAndSearchDialogsOnEveryDesktop) {
         return dialog;
       },
       [](const std::unique_ptr<TForm_InputString>& dialog, const char* view) {
-        ExpectFitsTheDesktop(*dialog, view, "InputString");
+        test::ExpectUsableByEveryone(*dialog, view, "InputString");
       });
   test::OnEveryDesktop([] { return Shown(std::make_unique<TForm_SearchProvino>()); },
                        [](const std::unique_ptr<TForm_SearchProvino>& dialog, const char* view) {
-                         ExpectFitsTheDesktop(*dialog, view, "SearchProvino");
+                         test::ExpectUsableByEveryone(*dialog, view, "SearchProvino");
                        });
 }
 

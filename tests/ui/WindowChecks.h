@@ -3,6 +3,8 @@
 // has a name, each caption reads on its background (WCAG's 4.5:1, from the grabbed
 // pixels), and no label, button or column header is cut by its own size or its parent's.
 // The scopes set a dark or light system palette and a larger system font for a test.
+#include "Screenshot.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -204,6 +206,16 @@ inline void ExpectUsableByEveryone(QWidget& window, const char* view) {
   ExpectNamedControls(window, view);
   ExpectReadableCaptions(window, view);
   ExpectTextsFit(window, view);
+}
+
+// The same, and a picture of the dark and the large-font desktop to look at.
+inline void ExpectUsableByEveryone(QWidget& window, const char* view, const QString& picture) {
+  ExpectUsableByEveryone(window, view);
+  const std::string shown = view;
+  if (shown == "dark")
+    SaveScreenshot(window, "access-" + picture + "-dark");
+  if (shown == "light, font 1.5x")
+    SaveScreenshot(window, "access-" + picture + "-font15");
 }
 
 // A dark system palette, as a dark desktop theme gives it.

@@ -55,16 +55,6 @@ template <class T> std::unique_ptr<T> Shown(std::unique_ptr<T> window) {
   return window;
 }
 
-// The three checks, and a picture of the dark and the large-font desktop to look at.
-void ExpectFitsTheDesktop(QWidget& window, const char* view, const QString& name) {
-  test::ExpectUsableByEveryone(window, view);
-  const std::string shown = view;
-  if (shown == "dark")
-    test::SaveScreenshot(window, "access-" + name + "-dark");
-  if (shown == "light, font 1.5x")
-    test::SaveScreenshot(window, "access-" + name + "-font15");
-}
-
 // Runs `answer` on the next modal window of class T; fails when another one shows.
 template <class T> void WhenModalIs(std::function<void(T&)> answer, bool* seen = nullptr) {
   test::WhenModal([answer, seen](QWidget* modal) {
@@ -111,7 +101,7 @@ class CustomerAccessTest : public test::CustomerWindows {};
 TEST_F(CustomerAccessTest, FirstRunDialogOnEveryDesktop) {
   test::OnEveryDesktop([this] { return Shown(std::make_unique<TForm_RichiestaCode>(Context)); },
                        [](const std::unique_ptr<TForm_RichiestaCode>& form, const char* view) {
-                         ExpectFitsTheDesktop(*form, view, "RichiestaCode");
+                         test::ExpectUsableByEveryone(*form, view, "RichiestaCode");
                        });
   // After the request, with a refused code: the red error line and the settings button.
   files::WriteUserReference(Context.MainDataFile, Customer());
@@ -124,7 +114,7 @@ TEST_F(CustomerAccessTest, FirstRunDialogOnEveryDesktop) {
         return form;
       },
       [](const std::unique_ptr<TForm_RichiestaCode>& form, const char* view) {
-        ExpectFitsTheDesktop(*form, view, "RichiestaCode-refused");
+        test::ExpectUsableByEveryone(*form, view, "RichiestaCode-refused");
       });
   test::OnEveryDesktop(
       [this] {
@@ -133,7 +123,7 @@ TEST_F(CustomerAccessTest, FirstRunDialogOnEveryDesktop) {
         return form;
       },
       [](const std::unique_ptr<TForm_RichiestaCode>& form, const char* view) {
-        ExpectFitsTheDesktop(*form, view, "RichiestaCode-error");
+        test::ExpectUsableByEveryone(*form, view, "RichiestaCode-error");
       });
 }
 
@@ -142,7 +132,7 @@ TEST_F(CustomerAccessTest, CodeRequestWindowOnEveryDesktop) {
   for (const auto kind : {customer::CodeRequestKind::Identity, customer::CodeRequestKind::Service})
     test::OnEveryDesktop([this, kind] { return Shown(std::make_unique<TForm_RichiestaCodeIS>(Context, kind)); },
                          [](const std::unique_ptr<TForm_RichiestaCodeIS>& form, const char* view) {
-                           ExpectFitsTheDesktop(*form, view, "RichiestaCodeIS");
+                           test::ExpectUsableByEveryone(*form, view, "RichiestaCodeIS");
                          });
 }
 
@@ -150,18 +140,18 @@ TEST_F(CustomerAccessTest, IdentityWindowOnEveryDesktop) {
   ActivateFirst("SCUOLAVERDI");
   test::OnEveryDesktop([this] { return Shown(std::make_unique<TForm_SelectIdentita>(Context, nullptr)); },
                        [](const std::unique_ptr<TForm_SelectIdentita>& form, const char* view) {
-                         ExpectFitsTheDesktop(*form, view, "SelectIdentita");
+                         test::ExpectUsableByEveryone(*form, view, "SelectIdentita");
                        });
 }
 
 TEST_F(CustomerAccessTest, ConnectionModeAndPrivacyNoticeOnEveryDesktop) {
   test::OnEveryDesktop([] { return Shown(std::make_unique<TForm_ConnectionMode>("Studio Lumen", true)); },
                        [](const std::unique_ptr<TForm_ConnectionMode>& form, const char* view) {
-                         ExpectFitsTheDesktop(*form, view, "ConnectionMode");
+                         test::ExpectUsableByEveryone(*form, view, "ConnectionMode");
                        });
   test::OnEveryDesktop([this] { return Shown(std::make_unique<TForm_Informativa>(Context.Settings)); },
                        [](const std::unique_ptr<TForm_Informativa>& form, const char* view) {
-                         ExpectFitsTheDesktop(*form, view, "Informativa");
+                         test::ExpectUsableByEveryone(*form, view, "Informativa");
                        });
 }
 
@@ -385,7 +375,7 @@ TEST_F(RegistryAccessTest, RegistryOnEveryDesktop) {
   for (const bool orders : {true, false})
     test::OnEveryDesktop([this, orders] { return Open(orders); },
                          [orders](const std::unique_ptr<TForm_Anagrafica>& form, const char* view) {
-                           ExpectFitsTheDesktop(*form, view, orders ? "Anagrafica" : "Anagrafica-school");
+                           test::ExpectUsableByEveryone(*form, view, orders ? "Anagrafica" : "Anagrafica-school");
                          });
 }
 
