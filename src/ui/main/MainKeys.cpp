@@ -2,6 +2,7 @@
 // grid and the single view, and what assistive technology is told about its parts.
 #include "ui/main/MainWindow.h"
 
+#include "ui/app/ButtonKeys.h"
 #include "ui/main/FavouritesPanel.h"
 #include "ui/main/MainTitleBar.h"
 #include "ui/main/MainToolbar.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 
 namespace quorvi::ui {
@@ -29,16 +29,6 @@ QAccessibleInterface* MainWindowAccessible(const QString& className, QObject* ob
   return nullptr;
 }
 
-// A shortcut does what a click on its button does, and nothing while the button is off.
-void ClickOn(QObject* owner, const QKeySequence& keys, QWidget* scope, QAbstractButton* button,
-             Qt::ShortcutContext context = Qt::WindowShortcut) {
-  auto* shortcut = new QShortcut(keys, scope, nullptr, nullptr, context);
-  QObject::connect(shortcut, &QShortcut::activated, owner, [button] {
-    if (button->isEnabled() && button->isVisibleTo(button->window()))
-      button->click();
-  });
-}
-
 } // namespace
 
 void TForm_Main::ConnectKeys() {
@@ -48,24 +38,24 @@ void TForm_Main::ConnectKeys() {
   }();
   (void)installed;
 
-  ClickOn(this, QKeySequence(Qt::CTRL | Qt::Key_O), this, Toolbar_->OpenService());
-  ClickOn(this, QKeySequence(Qt::CTRL | Qt::Key_I), this, Toolbar_->ChangeIdentity());
-  ClickOn(this, QKeySequence(Qt::CTRL | Qt::Key_H), this, Toolbar_->OrderHistory());
-  ClickOn(this, QKeySequence(Qt::CTRL | Qt::Key_P), this, Toolbar_->ConfirmPayment());
-  ClickOn(this, QKeySequence(Qt::Key_F1), this, TitleBar_->HelpButton());
-  ClickOn(this, QKeySequence(Qt::CTRL | Qt::Key_Q), this, TitleBar_->ExitButton());
+  AddButtonKey(Toolbar_->OpenService(), QKeySequence(Qt::CTRL | Qt::Key_O), this);
+  AddButtonKey(Toolbar_->ChangeIdentity(), QKeySequence(Qt::CTRL | Qt::Key_I), this);
+  AddButtonKey(Toolbar_->OrderHistory(), QKeySequence(Qt::CTRL | Qt::Key_H), this);
+  AddButtonKey(Toolbar_->ConfirmPayment(), QKeySequence(Qt::CTRL | Qt::Key_P), this);
+  AddButtonKey(TitleBar_->HelpButton(), QKeySequence(Qt::Key_F1), this);
+  AddButtonKey(TitleBar_->ExitButton(), QKeySequence(Qt::CTRL | Qt::Key_Q), this);
   for (int tag = 0; tag < 3; ++tag)
-    ClickOn(this, QKeySequence(Qt::CTRL | (Qt::Key_1 + tag)), this, Toolbar_->SizeButton(tag));
-  ClickOn(this, QKeySequence(Qt::CTRL | Qt::Key_F), this, ProofPage_->SearchButton());
+    AddButtonKey(Toolbar_->SizeButton(tag), QKeySequence(Qt::CTRL | (Qt::Key_1 + tag)), this);
+  AddButtonKey(ProofPage_->SearchButton(), QKeySequence(Qt::CTRL | Qt::Key_F), this);
   // The one key for "Aggiungi la foto alle preferite".
-  ClickOn(this, QKeySequence(Qt::CTRL | Qt::Key_D), this, ProofPage_->AddToFavourites());
-  ClickOn(this, QKeySequence(Qt::CTRL | Qt::Key_N), this, Favourites_->OrderButton());
-  ClickOn(this, QKeySequence(Qt::Key_Delete), Favourites_->Grid(), Favourites_->RemoveButton(),
-          Qt::WidgetWithChildrenShortcut);
+  AddButtonKey(ProofPage_->AddToFavourites(), QKeySequence(Qt::CTRL | Qt::Key_D), this);
+  AddButtonKey(Favourites_->OrderButton(), QKeySequence(Qt::CTRL | Qt::Key_N), this);
+  AddButtonKey(Favourites_->RemoveButton(), QKeySequence(Qt::Key_Delete), Favourites_->Grid(),
+               Qt::WidgetWithChildrenShortcut);
   // Enter opens the proof the grid points at; Escape in the single view comes back
   // (during a fetch it gives the fetch up instead).
   for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
-    ClickOn(this, QKeySequence(key), TC_, Toolbar_->ViewToggle(), Qt::WidgetShortcut);
+    AddButtonKey(Toolbar_->ViewToggle(), QKeySequence(key), TC_, Qt::WidgetShortcut);
   connect(ProofPage_->ViewProvino(), &TProvinoControl::CancelRequested, this, [this] {
     if (!TransferRunning() && Toolbar_->ViewToggle()->isChecked())
       Toolbar_->ViewToggle()->click();
