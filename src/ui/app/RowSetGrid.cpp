@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
 #include <exception>
 
 namespace quorvi::ui {
@@ -27,8 +28,9 @@ TRowSetGrid::TRowSetGrid(std::vector<RowSetColumn> columns, QWidget* parent)
   horizontalHeader()->setSectionsClickable(false);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setStretchLastSection(true);
+  // The given widths, wider where a title asks for more (a larger font, another language).
   for (int i = 0; i < Model_->columnCount(); ++i)
-    setColumnWidth(i, Model_->Column(i).Width);
+    setColumnWidth(i, std::max(Model_->Column(i).Width, horizontalHeader()->sectionSizeHint(i)));
   connect(Model_, &TRowSetModel::CurrentMoved, this, [this] {
     ShowCursor();
     emit CurrentMoved();

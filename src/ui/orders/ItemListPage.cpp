@@ -18,11 +18,9 @@ TItemListPage::TItemListPage(orders::OrderEditor& editor, int tag, db::DataSet& 
     : TOrderPage(editor, tag, parent), RowSet_(rows), TotalCopiesField_(setup.TotalCopiesField),
       TotalAmountField_(setup.TotalAmountField) {
   Offered_ = new TRowSetGrid(setup.OfferedColumns, this);
-  FitColumnTitles(*Offered_);
   Offered_->setAccessibleName(setup.OfferedName);
   btnAggiungi_ = MakeButton(QCoreApplication::translate("ItemListPage", "Aggiungi"), this);
   Rows_ = new TRowSetGrid(setup.RowColumns, this);
-  FitColumnTitles(*Rows_);
   Rows_->setAccessibleName(setup.RowsName);
   btnRimuovi_ = MakeButton(QCoreApplication::translate("ItemListPage", "Rimuovi"), this);
   btnDecrementa_ = MakeButton(QCoreApplication::translate("ItemListPage", "Decrementa"), this, setup.LessHint);

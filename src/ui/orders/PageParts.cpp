@@ -8,13 +8,11 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTableView>
 
 #include <exception>
 
@@ -50,13 +48,6 @@ QHBoxLayout* MakeTotalsRow(QLabel* copies, QLabel* amount, QWidget* parent) {
   totals->addWidget(amount);
   totals->addStretch();
   return totals;
-}
-
-void FitColumnTitles(QTableView& grid) {
-  QHeaderView* header = grid.horizontalHeader();
-  for (int column = 0; column < header->count(); ++column)
-    if (header->sectionSize(column) < header->sectionSizeHint(column))
-      header->resizeSection(column, header->sectionSizeHint(column));
 }
 
 TBoxPanel::TBoxPanel(QWidget* parent, QColor fill, QColor border, int borderWidth)

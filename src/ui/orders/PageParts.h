@@ -19,7 +19,6 @@ class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
-class QTableView;
 
 namespace quorvi::ui {
 
@@ -29,9 +28,6 @@ QPushButton* MakeButton(const QString& caption, QWidget* parent, const QString& 
 QGroupBox* MakePanel(const QString& title, QWidget* parent);
 // The row under a page's grid: "Totali:", the total copies and the total amount.
 QHBoxLayout* MakeTotalsRow(QLabel* copies, QLabel* amount, QWidget* parent);
-
-// Widens the grid's columns whose title asks for more than their width (a larger font).
-void FitColumnTitles(QTableView& grid);
 
 // A panel that paints its own background and border. A style sheet would do the same
 // but hand everything inside it the system's palette in place of the window's.

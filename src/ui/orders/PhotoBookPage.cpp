@@ -89,7 +89,6 @@ TPhotoBookPage::TPhotoBookPage(orders::OrderEditor& editor, QWidget* parent)
       {{db::col::kFoto, QCoreApplication::translate("PhotoBookPage", "Foto"), 150},
        {db::col::kCopertina, QCoreApplication::translate("PhotoBookPage", "Copertina"), 70, ColumnKind::Boolean}},
       PhotoPanel_);
-  FitColumnTitles(*Photos_);
   Photos_->setAccessibleName(QCoreApplication::translate("PhotoBookPage", "Foto del foto libro"));
   Photos_->setIconSize(QSize(64, 48));
   Photos_->verticalHeader()->setDefaultSectionSize(kIconRowHeight);

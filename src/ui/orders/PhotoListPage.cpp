@@ -32,7 +32,6 @@ TPhotoListPage::TPhotoListPage(orders::OrderEditor& editor, QWidget* parent)
   btnAggiungiFoto_ = MakeButton(QCoreApplication::translate("PhotoListPage", "Aggiungi foto"), panel);
   btnRimuoviFoto_ = MakeButton(QCoreApplication::translate("PhotoListPage", "Rimuovi foto"), panel);
   Photos_ = new TRowSetGrid({{db::col::kFoto, QCoreApplication::translate("PhotoListPage", "Foto"), 150}}, panel);
-  FitColumnTitles(*Photos_);
   Photos_->setAccessibleName(QCoreApplication::translate("PhotoListPage", "Foto della lista"));
   Photos_->setIconSize(QSize(64, 48));
   Photos_->verticalHeader()->setDefaultSectionSize(kIconRowHeight);

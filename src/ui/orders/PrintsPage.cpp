@@ -50,7 +50,6 @@ TPrintsPage::TPrintsPage(orders::OrderEditor& editor, orders::PrintKind kind, QW
        {db::col::kFormato, QCoreApplication::translate("PrintsPage", "Formato"), 160},
        {db::col::kImporto, QCoreApplication::translate("PrintsPage", "Importo"), 80, ColumnKind::Money}},
       this);
-  FitColumnTitles(*Grid_);
   Grid_->setAccessibleName(prints ? QCoreApplication::translate("PrintsPage", "Stampe dell'ordine")
                                   : QCoreApplication::translate("PrintsPage", "Stampe speciali dell'ordine"));
   lblTotCopie_ = new QLabel(this);
