@@ -16,6 +16,7 @@
 #include <QPalette>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTableView>
 #include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -175,10 +176,35 @@ inline QString Clipping(QWidget& widget) {
 }
 
 // No caption of the window is cut, and no column header asks for more than its column.
+// The visible cells of a table whose text the column's width cuts, as "column: text".
+inline QStringList CutCells(const QTableView& table) {
+  QStringList cut;
+  const QAbstractItemModel* model = table.model();
+  const QHeaderView* header = table.horizontalHeader();
+  const int grid = table.showGrid() ? 1 : 0;
+  for (int row = 0; model && row < model->rowCount() && row < 50; ++row) {
+    for (int column = 0; column < model->columnCount(); ++column) {
+      // The last column stretches to the view's end, and only the view's own width bounds it.
+      if (table.isColumnHidden(column) || (header->stretchLastSection() && column == header->count() - 1))
+        continue;
+      const QModelIndex index = model->index(row, column);
+      const QString text = index.data().toString();
+      if (!text.isEmpty() && table.sizeHintForIndex(index).width() > table.columnWidth(column) - grid)
+        cut << model->headerData(column, Qt::Horizontal).toString() + QStringLiteral(": ") + text;
+    }
+  }
+  return cut;
+}
+
 inline void ExpectTextsFit(QWidget& window, const char* view) {
   for (QWidget* widget : window.findChildren<QWidget*>()) {
     if (!widget->isVisible())
       continue;
+    if (auto* table = qobject_cast<QTableView*>(widget)) {
+      const QStringList cut = CutCells(*table);
+      EXPECT_TRUE(cut.isEmpty()) << view << ": cells of " << table->objectName().toStdString()
+                                 << " cut: " << cut.join(QStringLiteral(", ")).toStdString();
+    }
     if (auto* header = qobject_cast<QHeaderView*>(widget)) {
       if (header->orientation() != Qt::Horizontal)
         continue;

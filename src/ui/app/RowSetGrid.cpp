@@ -28,9 +28,10 @@ TRowSetGrid::TRowSetGrid(std::vector<RowSetColumn> columns, QWidget* parent)
   horizontalHeader()->setSectionsClickable(false);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setStretchLastSection(true);
-  // The given widths, wider where a title asks for more (a larger font, another language).
-  for (int i = 0; i < Model_->columnCount(); ++i)
-    setColumnWidth(i, std::max(Model_->Column(i).Width, horizontalHeader()->sectionSizeHint(i)));
+  FitColumns();
+  connect(Model_, &QAbstractItemModel::modelReset, this, &TRowSetGrid::FitColumns);
+  connect(Model_, &QAbstractItemModel::rowsInserted, this, &TRowSetGrid::FitColumns);
+  connect(Model_, &QAbstractItemModel::dataChanged, this, &TRowSetGrid::FitColumns);
   connect(Model_, &TRowSetModel::CurrentMoved, this, [this] {
     ShowCursor();
     emit CurrentMoved();
@@ -46,6 +47,21 @@ TRowSetGrid::~TRowSetGrid() {
 
 void TRowSetGrid::SetRowSet(db::RowSet* data) {
   Model_->SetRowSet(data);
+}
+
+void TRowSetGrid::FitColumns() {
+  // The given widths, wider where a title or a shown cell asks for more (a larger font,
+  // another language); the last column already stretches to the grid's end.
+  const int last = Model_->columnCount() - 1;
+  for (int i = 0; i <= last; ++i) {
+    const int cells = i < last && !isColumnHidden(i) ? sizeHintForColumn(i) : 0;
+    setColumnWidth(i, std::max({Model_->Column(i).Width, horizontalHeader()->sectionSizeHint(i), cells}));
+  }
+}
+
+void TRowSetGrid::showEvent(QShowEvent* event) {
+  QTableView::showEvent(event);
+  FitColumns();
 }
 
 void TRowSetGrid::ShowCursor() {

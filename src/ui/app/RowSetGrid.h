@@ -30,8 +30,10 @@ signals:
 
 protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
+  void FitColumns();
   void ShowCursor();
 
   TRowSetModel* Model_;

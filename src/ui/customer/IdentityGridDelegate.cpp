@@ -23,4 +23,9 @@ void TIdentityGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   painter->restore();
 }
 
+QSize TIdentityGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const QSize base = QStyledItemDelegate::sizeHint(option, index);
+  return {option.fontMetrics.horizontalAdvance(index.data().toString()) + 2 * kTextLeft, base.height()};
+}
+
 } // namespace quorvi::ui

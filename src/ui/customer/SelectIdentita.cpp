@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvi::ui {
 
@@ -111,8 +112,8 @@ TForm_SelectIdentita::TForm_SelectIdentita(app::AppContext& context, std::functi
   StringGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
   StringGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   StringGrid_->setItemDelegate(new TIdentityGridDelegate(StringGrid_));
-  StringGrid_->setColumnWidth(0, 34);
-  StringGrid_->setColumnWidth(2, 120);
+  StringGrid_->setColumnWidth(0, kNumberWidth);
+  StringGrid_->setColumnWidth(2, kCodeWidth);
   StringGrid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   StringGrid_->verticalHeader()->setDefaultSectionSize(24);
   QPalette dark = StringGrid_->palette();
@@ -223,6 +224,11 @@ void TForm_SelectIdentita::FillIdentityGrid(const std::string& select) {
     StringGrid_->setItem(row, 2, new QTableWidgetItem(identity.Code));
     if (!select.empty() && identity.Code.toStdString() == select)
       selected = row;
+  }
+  // A larger font widens the number and the code rather than cutting them.
+  for (const auto& [column, width] : {std::pair{0, kNumberWidth}, std::pair{2, kCodeWidth}}) {
+    StringGrid_->resizeColumnToContents(column);
+    StringGrid_->setColumnWidth(column, std::max(width, StringGrid_->columnWidth(column)));
   }
   if (!rows.empty())
     StringGrid_->selectRow(std::min(selected, static_cast<int>(rows.size()) - 1));

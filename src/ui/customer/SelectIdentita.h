@@ -40,6 +40,9 @@ std::vector<TIdentityRow> IdentityRows(const app::AppContext& context);
 class TForm_SelectIdentita : public TLocalizedForm {
   Q_OBJECT
 public:
+  static constexpr int kNumberWidth = 34;
+  static constexpr int kCodeWidth = 120;
+
   // `closeActive` runs before the active identity is erased: the main window closes its
   // database and empties its grid.
   TForm_SelectIdentita(app::AppContext& context, std::function<void()> closeActive, QWidget* parent = nullptr);

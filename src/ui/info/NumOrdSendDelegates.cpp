@@ -75,4 +75,9 @@ void TSentOrdersDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   painter->restore();
 }
 
+QSize TSentOrdersDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const QSize base = QStyledItemDelegate::sizeHint(option, index);
+  return {option.fontMetrics.horizontalAdvance(CellText(index)) + 2 * kTextLeft, base.height()};
+}
+
 } // namespace quorvi::ui

@@ -33,6 +33,7 @@ public:
   // The grid's row set gives the send date and the sent flag.
   explicit TSentOrdersDelegate(TRowSetGrid& grid);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   // What a cell shows as text ("Stato" shows only its icon).
   QString CellText(const QModelIndex& index) const;
