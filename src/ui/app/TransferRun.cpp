@@ -30,19 +30,23 @@ std::map<const QWidget*, int>& RunsByWindow() {
 // window would close a dialog.
 class CloseGuard final : public QObject {
 public:
-  explicit CloseGuard(const std::function<void()>& refused) : Refused_(refused) {}
+  CloseGuard(const std::function<void()>& refused, const std::function<void()>& escaped)
+      : Refused_(refused), Escaped_(escaped) {}
   bool eventFilter(QObject*, QEvent* event) override {
     const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
     if (event->type() != QEvent::Close && !escape)
       return false;
     event->ignore();
-    if (Refused_)
+    if (escape && Escaped_)
+      Escaped_();
+    else if (Refused_)
       Refused_();
     return true;
   }
 
 private:
   const std::function<void()>& Refused_;
+  const std::function<void()>& Escaped_;
 };
 
 // Texts and bars take no input and show the transfer: greyed they would read as stopped.
@@ -68,7 +72,7 @@ TTransferRun::TTransferRun(QWidget* window, QWidget* keep) : Window_(window) {
   Lock(window, keep);
   if (auto* button = qobject_cast<QAbstractButton*>(keep))
     CancelClick_ = QObject::connect(button, &QAbstractButton::clicked, [this] { Cancel(); });
-  CloseGuard_ = std::make_unique<CloseGuard>(OnCloseRefused);
+  CloseGuard_ = std::make_unique<CloseGuard>(OnCloseRefused, OnEscape);
   window->installEventFilter(CloseGuard_.get());
 }
 

@@ -44,6 +44,8 @@ public:
   std::function<void(const std::string& text)> OnStatus;
   // Told of each close of the window, or Escape on it, refused while the run lasts.
   std::function<void()> OnCloseRefused;
+  // Told of Escape on the window instead, where Escape gives the transfer up.
+  std::function<void()> OnEscape;
 
   void Cancel() { Cancelled_ = true; }
   bool Cancelled() const { return Cancelled_; }

@@ -87,6 +87,11 @@ void TForm_DownPreview::FormActivate() {
   bool ok = false;
   {
     TTransferRun run(this, btnAnnulla_);
+    // Escape is "Annulla"; closing the window is refused.
+    run.OnEscape = [this] {
+      if (btnAnnulla_->isEnabled())
+        btnAnnulla_->click();
+    };
     ShowProgress(0, {});
     run.KeepResponsive();
     customer::TransferHooks hooks;

@@ -17,7 +17,11 @@
 
 using namespace quorvi;
 
-TEST(DownPreviewWindow, AnnullaCancelsTheRunningDownload) {
+// "Annulla" by the mouse, or Escape on whatever has the keyboard.
+class DownPreviewCancel : public testing::TestWithParam<bool> {};
+
+TEST_P(DownPreviewCancel, AnnullaCancelsTheRunningDownload) {
+  const bool byEscape = GetParam();
   ui::TForm_DownPreview* shown = nullptr;
   bool enabledWhileRunning = false;
   int asked = 0;
@@ -41,7 +45,10 @@ TEST(DownPreviewWindow, AnnullaCancelsTheRunningDownload) {
     ASSERT_NE(shown, nullptr);
     enabledWhileRunning = shown->AnnullaButton()->isEnabled();
     test::SaveScreenshot(*shown, "download_window_cancel");
-    QTest::mouseClick(shown->AnnullaButton(), Qt::LeftButton);
+    if (byEscape)
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shown, Qt::Key_Escape);
+    else
+      QTest::mouseClick(shown->AnnullaButton(), Qt::LeftButton);
   });
   QElapsedTimer took;
   took.start();
@@ -54,6 +61,9 @@ TEST(DownPreviewWindow, AnnullaCancelsTheRunningDownload) {
   EXPECT_FALSE(form.AnnullaButton()->isEnabled());
   EXPECT_EQ(form.ProgressBar()->value(), 250);
 }
+
+INSTANTIATE_TEST_SUITE_P(ClickOrEscape, DownPreviewCancel, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Escape" : "Click"; });
 
 // 20.000 blocks of one download: the window paints once per interval, not on every block
 // or step of the bar, and still ends on the last figures.

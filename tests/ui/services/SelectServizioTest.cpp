@@ -52,9 +52,8 @@ TEST_F(ServiceWindowTest, SelezionaDownloadsANewServiceThroughTheDownloadWindow)
       if (!pictured && value >= 300 && value < ui::kProgressMax) {
         pictured = true;
         test::SaveScreenshot(window, "download_window");
-        // Nothing ends the window while it downloads.
+        // Closing the window does not end it while it downloads.
         window.close();
-        QTest::keyClick(&window, Qt::Key_Escape);
         EXPECT_TRUE(window.isVisible());
       }
     });
