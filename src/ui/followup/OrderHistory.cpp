@@ -343,7 +343,7 @@ void TForm_OrderHistory::btnInviaConfermaClick() {
   if (!History_.CanSendReceipt())
     return;
   Reported(QCoreApplication::translate("OrderHistory", "Impossibile inviare la mail di conferma!"), [&] {
-    TOrderPromptsQt prompts(this);
+    TOrderPromptsQt prompts(this, &Context_);
     orders::OrderEditor editor(Dm_, Context_, prompts);
     editor.OpenOrder(History_.SelectedCode());
     ConfirmFromWindow(this, editor, {.Print = false, .Mail = true});

@@ -51,7 +51,7 @@ std::string TOrderPromptsQt::Text(const char* fixed) const {
 
 bool TOrderPromptsQt::SelectFormat(orders::FormatSelection& selection) {
   TArrowWhileAsking arrow;
-  return SelectFormatWindow(selection, Parent_);
+  return SelectFormatWindow(selection, Parent_, Context_);
 }
 
 } // namespace quorvi::ui

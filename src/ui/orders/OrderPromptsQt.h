@@ -7,11 +7,17 @@
 
 class QWidget;
 
+namespace quorvi::app {
+struct AppContext;
+}
+
 namespace quorvi::ui {
 
 class TOrderPromptsQt : public orders::IOrderPrompts {
 public:
-  explicit TOrderPromptsQt(QWidget* parent = nullptr) : Parent_(parent) {}
+  // With a context, F1 in the format selection window shows its quick guide.
+  explicit TOrderPromptsQt(QWidget* parent = nullptr, const app::AppContext* context = nullptr)
+      : Parent_(parent), Context_(context) {}
 
   void SetParent(QWidget* parent) { Parent_ = parent; }
 
@@ -24,6 +30,7 @@ public:
 
 private:
   QWidget* Parent_;
+  const app::AppContext* Context_;
 };
 
 } // namespace quorvi::ui

@@ -128,8 +128,8 @@ QPalette OrderWindowPalette() {
 } // namespace
 
 TForm_Ordini::TForm_Ordini(db::Tdm_Main& dm, app::AppContext& context, QWidget* parent)
-    : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Dm_(dm), Context_(context), Prompts_(this),
-      Editor_(std::make_unique<orders::OrderEditor>(dm, context, Prompts_)) {
+    : TLocalizedForm(parent, Qt::Dialog | Qt::FramelessWindowHint), Dm_(dm), Context_(context),
+      Prompts_(this, &context), Editor_(std::make_unique<orders::OrderEditor>(dm, context, Prompts_)) {
   setWindowTitle(QCoreApplication::translate("OrderWindow", "Gestione Ordini"));
   setAccessibleName(windowTitle());
   setAutoFillBackground(true);

@@ -4,6 +4,7 @@
 #include "core/db/OrderColumns.h"
 #include "core/orders/FormatSelection.h"
 #include "core/orders/PriceList.h"
+#include "ui/app/Aiuto.h"
 #include "ui/app/CoreText.h"
 #include "ui/app/MsgBox.h"
 #include "ui/app/TitleStrip.h"
@@ -253,8 +254,10 @@ bool TForm_SelectFotoLibro::eventFilter(QObject* watched, QEvent* event) {
   return TLocalizedForm::eventFilter(watched, event);
 }
 
-bool SelectFormatWindow(orders::FormatSelection& selection, QWidget* parent) {
+bool SelectFormatWindow(orders::FormatSelection& selection, QWidget* parent, const app::AppContext* context) {
   TForm_SelectFotoLibro form(selection, parent);
+  if (context)
+    AddGuideKey(&form, *context);
   return form.exec() == mrOk;
 }
 

@@ -14,6 +14,10 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
+namespace quorvi::app {
+struct AppContext;
+}
+
 namespace quorvi::orders {
 class FormatSelection;
 }
@@ -66,6 +70,6 @@ private:
 // Shows the selection's price table until the user closes the window: true when
 // "Seleziona" closed it (the selection has written its choice), false for "Annulla" or
 // Escape.
-bool SelectFormatWindow(orders::FormatSelection& selection, QWidget* parent);
+bool SelectFormatWindow(orders::FormatSelection& selection, QWidget* parent, const app::AppContext* context = nullptr);
 
 } // namespace quorvi::ui

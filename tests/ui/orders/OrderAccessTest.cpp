@@ -394,15 +394,28 @@ TEST_F(SelectionAccess, FormatSelectionByKeyboard) {
   EXPECT_TRUE(SelectFormatWindow(selection, nullptr));
   EXPECT_TRUE(checked);
 
+  // F1 shows the guide over it; Escape closes the guide, then gives the choice up.
   orders::FormatSelection again = PhotoBooks();
-  test::WhenShown<TForm_SelectFotoLibro>(watcher, [](TForm_SelectFotoLibro& shown) {
+  bool guide = false;
+  test::WhenShown<TForm_SelectFotoLibro>(watcher, [&](TForm_SelectFotoLibro& shown) {
     shown.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&shown));
+    test::WhenShown<TForm_Aiuto>(watcher, [&guide](TForm_Aiuto& aiuto) {
+      guide = true;
+      FocusIn(aiuto);
+      Key(Qt::Key_Escape);
+      if (aiuto.isVisible())
+        aiuto.close();
+    });
+    Key(Qt::Key_F1);
+    EXPECT_TRUE(shown.isVisible());
+    FocusIn(shown);
     Key(Qt::Key_Escape);
     if (shown.isVisible())
       shown.reject();
   });
-  EXPECT_FALSE(SelectFormatWindow(again, nullptr));
+  EXPECT_FALSE(SelectFormatWindow(again, nullptr, &ctx));
+  EXPECT_TRUE(guide);
 }
 
 // The sending window while a send waits for it: named, readable, fitting; Escape gives
