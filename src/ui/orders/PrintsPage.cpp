@@ -84,6 +84,9 @@ TPrintsPage::TPrintsPage(orders::OrderEditor& editor, orders::PrintKind kind, QW
   btnIncrementa_->setProperty("tag", 1);
   edCopie_ = new QLineEdit(panel);
   edCopie_->setValidator(new QIntValidator(orders::kMinPrintCopies, orders::kMaxPrintCopies, edCopie_));
+  // Tab follows the row: less, the count, more.
+  setTabOrder(btnDecrementa_, edCopie_);
+  setTabOrder(edCopie_, btnIncrementa_);
   edCopie_->setAlignment(Qt::AlignRight);
   edCopie_->setFixedWidth(60);
   edCopie_->setAccessibleName(QCoreApplication::translate("PrintsPage", "Copie:"));

@@ -292,6 +292,22 @@ TEST_F(OrderAccess, TabReachesEveryControlOfEveryPageInLayoutOrder) {
     Key(Qt::Key_Backtab);
     EXPECT_NE(QApplication::focusWidget(), nullptr);
   }
+
+  // The copies of a print go less, the count, more, as they stand.
+  shown.ShowPage(orders::kPagePrints);
+  QWidget* prints = shown.Page(orders::kPagePrints);
+  const auto button = [prints](const char* text) {
+    for (auto* found : prints->findChildren<QPushButton*>())
+      if (found->text() == QLatin1String(text))
+        return found;
+    return static_cast<QPushButton*>(nullptr);
+  };
+  ASSERT_NE(button("Decrementa"), nullptr);
+  button("Decrementa")->setFocus();
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), prints->findChild<QLineEdit*>());
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), button("Incrementa"));
 }
 
 // F1 opens the quick guide; Escape closes it and then the window, Enter on a tab shows its
