@@ -51,6 +51,22 @@ void FocusIn(QWidget& window) {
       [&window] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == &window; }, 5000));
 }
 
+// F1 in `window` shows the quick guide, which Escape closes; the keys go back to `window`.
+void ExpectF1ShowsTheGuide(test::WindowWatcher& watcher, QWidget& window) {
+  bool guide = false;
+  test::WhenShown<TForm_Aiuto>(watcher, [&guide](TForm_Aiuto& aiuto) {
+    guide = true;
+    FocusIn(aiuto);
+    Key(Qt::Key_Escape);
+    if (aiuto.isVisible())
+      aiuto.close();
+  });
+  Key(Qt::Key_F1);
+  EXPECT_TRUE(guide);
+  EXPECT_TRUE(window.isVisible());
+  FocusIn(window);
+}
+
 bool Scaled200() {
   return qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2");
 }
@@ -314,18 +330,7 @@ TEST_F(OrderAccess, TabReachesEveryControlOfEveryPageInLayoutOrder) {
 // page and Enter in a field presses nothing.
 TEST_F(OrderAccess, F1EnterAndEscape) {
   TForm_Ordini& shown = ShowFilledOrder();
-  bool guide = false;
-  test::WhenShown<TForm_Aiuto>(watcher, [&guide](TForm_Aiuto& aiuto) {
-    guide = true;
-    FocusIn(aiuto);
-    Key(Qt::Key_Escape);
-    if (aiuto.isVisible())
-      aiuto.close();
-  });
-  Key(Qt::Key_F1);
-  EXPECT_TRUE(guide);
-  EXPECT_TRUE(shown.isVisible());
-  FocusIn(shown);
+  ExpectF1ShowsTheGuide(watcher, shown);
 
   shown.Tab(orders::kPageSummary)->setFocus();
   Key(Qt::Key_Return);
@@ -412,26 +417,15 @@ TEST_F(SelectionAccess, FormatSelectionByKeyboard) {
 
   // F1 shows the guide over it; Escape closes the guide, then gives the choice up.
   orders::FormatSelection again = PhotoBooks();
-  bool guide = false;
   test::WhenShown<TForm_SelectFotoLibro>(watcher, [&](TForm_SelectFotoLibro& shown) {
     shown.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&shown));
-    test::WhenShown<TForm_Aiuto>(watcher, [&guide](TForm_Aiuto& aiuto) {
-      guide = true;
-      FocusIn(aiuto);
-      Key(Qt::Key_Escape);
-      if (aiuto.isVisible())
-        aiuto.close();
-    });
-    Key(Qt::Key_F1);
-    EXPECT_TRUE(shown.isVisible());
-    FocusIn(shown);
+    ExpectF1ShowsTheGuide(watcher, shown);
     Key(Qt::Key_Escape);
     if (shown.isVisible())
       shown.reject();
   });
   EXPECT_FALSE(SelectFormatWindow(again, nullptr, &ctx));
-  EXPECT_TRUE(guide);
 }
 
 // The sending window while a send waits for it: named, readable, fitting; Escape gives
