@@ -1,4 +1,5 @@
 #include "studio/Demo.h"
+#include "core/app/SepaPayee.h"
 #include "core/app/StudioSettings.h"
 #include "core/files/DataFile.h"
 #include "core/files/Settings.h"
@@ -169,6 +170,11 @@ TEST_F(StudioDemo, SettingsAndCodesForTheClient) {
   EXPECT_NE(settings.MainPassword, settings.NoReplyPassword);
   EXPECT_EQ(settings.SmtpHost, "127.0.0.1");
   EXPECT_FALSE(settings.OrdersMailbox.empty());
+  const std::optional<app::SepaPayee> payee = app::CheckedSepaPayee(settings);
+  ASSERT_TRUE(payee) << "the demo's bank-transfer orders carry a payment code";
+  EXPECT_EQ(payee->Iban, "IT60X0542811101000000123456");
+  EXPECT_EQ(payee->Bic, "QRVIITMMXXX");
+  EXPECT_EQ(payee->Name, settings.StudioName);
 
   const auto codes = ReadFileBytes(Root() / "CODES.txt");
   const std::string text(codes.begin(), codes.end());

@@ -189,6 +189,11 @@ void BuildDemoStudio(const fs::path& dir, const DemoOptions& options, std::ostre
   settings.MainPassword = RandomPassword();
   settings.NoReplyUser = "noreply@quorvi.example";
   settings.NoReplyPassword = RandomPassword();
+  // The account of the bank-transfer payment code: the test IBAN of the receipt's bank
+  // details, written in groups as a studio types it, and a made-up BIC.
+  settings.Beneficiary = settings.StudioName;
+  settings.Iban = "IT60 X054 2811 1010 0000 0123 456";
+  settings.Bic = "QRVIITMMXXX";
 
   // One client account for every identity, as a studio publishes them.
   const std::string clientPassword = RandomPassword();

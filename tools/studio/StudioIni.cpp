@@ -67,7 +67,13 @@ void WriteStudioIni(const fs::path& file, const app::StudioSettings& s) {
         {"orders_mailbox", s.OrdersMailbox},
         {"payments_mailbox", s.PaymentsMailbox}}},
       {"security", {{"program_key", s.ProgramKey}}},
-      {"studio", {{"name", s.StudioName}, {"contact", s.StudioContact}, {"author", s.StudioAuthor}}},
+      {"studio",
+       {{"name", s.StudioName},
+        {"contact", s.StudioContact},
+        {"author", s.StudioAuthor},
+        {"beneficiary", s.Beneficiary},
+        {"iban", s.Iban},
+        {"bic", s.Bic}}},
   };
   std::ostringstream text;
   text << "; Settings of the demo studio: the local FTP and SMTP servers and their accounts.\n";

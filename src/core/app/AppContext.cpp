@@ -56,6 +56,7 @@ void InitContext(AppContext& c, const Path& dataFolder, StudioSettings settings)
   }
 
   UseDiagnosticLog(dataFolder / kDiagnosticLogName);
+  c.Payee = CheckedSepaPayee(c.Settings);
   c.ProgramVersion = ProgramVersionText();
   c.ServerHost = ReadServerHost(dataFolder, c.Settings.DefaultServerHost);
   c.ReplacedServiceIndex = -1;

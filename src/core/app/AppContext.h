@@ -2,6 +2,7 @@
 // The application context: folders and files of the data folder, the active identity
 // and its records, the identity and service lists and the option flags. Built once at
 // start-up, read and written by the windows on the GUI thread only.
+#include "core/app/SepaPayee.h"
 #include "core/app/StudioSettings.h"
 #include "core/files/Records.h"
 #include "core/files/Settings.h"
@@ -45,6 +46,8 @@ struct AppContext {
   int PhotoListCount = 0;
   bool Videos = false;
   StudioSettings Settings;
+  // The studio's account for the bank-transfer payment code, checked from Settings.
+  std::optional<SepaPayee> Payee;
 
   Path PriceListPath(int index) const;
   bool PriceListsPresent() const;

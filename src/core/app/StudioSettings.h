@@ -57,6 +57,10 @@ struct StudioSettings {
   double CashOnDeliveryFee = 5.00; // euro, added to cash-on-delivery orders
   // Texts of the customer's order receipt page.
   std::string BankDetails = "Studio Fotografico Quorvi - IBAN IT60 X054 2811 1010 0000 0123 456";
+  // The account of the payment code for bank transfers (SepaPayee.h); no IBAN, no code.
+  std::string Beneficiary;
+  std::string Iban;
+  std::string Bic;
   std::string ReceiptThanks = "La ringraziamo per l'ordine effettuato con Quorvi.";
   std::string ReceiptAnnouncement =
       "Riceverà una mail quando l'ordine sarà pronto per il ritiro o sarà stato affidato al corriere.";

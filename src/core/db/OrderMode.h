@@ -35,6 +35,8 @@ public:
   }
   constexpr bool IsCard() const { return Stored_ == ShopCard || Stored_ == ShipCard; }
   constexpr bool CashOnDelivery() const { return Stored_ == ShipCashOnDelivery; }
+  // Paid in advance by bank transfer: the receipt and the report carry the payment code.
+  constexpr bool IsBankTransfer() const { return Stored_ == ShopTransfer || Stored_ == ShipTransfer; }
 
   friend constexpr bool operator==(OrderMode a, OrderMode b) { return a.Stored_ == b.Stored_; }
 

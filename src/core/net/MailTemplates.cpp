@@ -100,6 +100,16 @@ std::string StudioText(const app::StudioSettings& settings, std::string_view nam
   return {};
 }
 
+// The payment code under the bank details; nothing without a picture.
+std::string PaymentCodeHtml(const std::string& contentId, int side) {
+  if (contentId.empty())
+    return {};
+  const std::string size = std::to_string(side);
+  return "<br>\nPer pagare con l'app della sua banca inquadri questo codice:<br>\n<img src=\"cid:" +
+         HtmlText(contentId) + "\" width=\"" + size + "\" height=\"" + size + "\" alt=\"" +
+         HtmlText("Codice QR del bonifico") + "\">";
+}
+
 } // namespace
 
 std::string BuildCodeRequestText(const CodeRequestValues& v) {
@@ -178,7 +188,8 @@ std::string BuildSchoolReceiptText(const app::StudioSettings& settings) {
                std::string(60, '-'), "", settings.StudioContact});
 }
 
-std::string BuildOrderReceiptPage(const app::StudioSettings& settings, const std::string (&values)[5]) {
+std::string BuildOrderReceiptPage(const app::StudioSettings& settings, const std::string (&values)[5],
+                                  const std::string& codeContentId, int codeSide) {
   const std::string_view page = OrderReceiptResource();
   std::string out;
   size_t slot = 0;
@@ -191,7 +202,8 @@ std::string BuildOrderReceiptPage(const app::StudioSettings& settings, const std
       i += 2;
     } else if (page.compare(i, 2, "{{") == 0 && page.find("}}", i) != std::string_view::npos) {
       const size_t end = page.find("}}", i);
-      out += HtmlText(StudioText(settings, page.substr(i + 2, end - i - 2)));
+      const std::string_view name = page.substr(i + 2, end - i - 2);
+      out += name == "payment.code" ? PaymentCodeHtml(codeContentId, codeSide) : HtmlText(StudioText(settings, name));
       i = end + 2;
     } else {
       out += page[i++];

@@ -36,7 +36,9 @@ std::string BuildSchoolReceiptText(const app::StudioSettings& settings);
 
 // The customer's receipt page "Conferma Ordine" with the studio's texts, its "%s" slots
 // filled in order with the five values (order number, total, order number, the two bank
-// texts); the page as shipped uses the first three.
-std::string BuildOrderReceiptPage(const app::StudioSettings& settings, const std::string (&values)[5]);
+// texts); the page as shipped uses the first three. With a content id, the bank-transfer
+// item shows that inline picture, the payment code, `codeSide` pixels square.
+std::string BuildOrderReceiptPage(const app::StudioSettings& settings, const std::string (&values)[5],
+                                  const std::string& codeContentId = {}, int codeSide = 0);
 
 } // namespace quorvi::net

@@ -13,6 +13,8 @@
 #include "core/orders/ExportOrder.h"
 #include "core/orders/Money.h"
 #include "core/orders/OrderTexts.h"
+#include "core/orders/PaymentCode.h"
+#include "core/orders/QrCode.h"
 
 #include "core/net/MailHeaders.h"
 #include "core/net/MailMessage.h"
@@ -93,6 +95,33 @@ bool SendSchoolReceipt(OrderSession& session, const ConfirmServices& services, c
                          "QUORVI " + ReceiptSubject(session.Ordini()));
 }
 
+// The payment code's picture for the receipt, beside the order's files for as long as the
+// mail is being made; no content id when the order has no code or it could not be written.
+struct PaymentCodeFile {
+  PaymentCodeFile(const app::AppContext& context, db::OrderMode mode, const db::DataSet& order) {
+    const std::string number = Field(order, db::col::kNumOrdine);
+    const std::optional<std::string> payload =
+        OrderPaymentPayload(context.Payee, mode, order.Get(db::col::kTotaleSpese).AsFloat(), number);
+    const std::optional<QrMatrix> matrix = payload ? EncodeQr(*payload) : std::nullopt;
+    const std::optional<std::string> png = matrix ? QrPng(*matrix, kMailQrScale) : std::nullopt;
+    File = context.OrdersFolder / ("bonifico-" + number + ".png");
+    if (!png || !matrix || !files::WriteFileAtomically(File, *png))
+      return;
+    ContentId = "bonifico." + number + "@quorvi";
+    Side = (matrix->Size + 2 * kQrQuietZone) * kMailQrScale;
+  }
+  ~PaymentCodeFile() {
+    std::error_code ignored;
+    std::filesystem::remove(File, ignored);
+  }
+  PaymentCodeFile(const PaymentCodeFile&) = delete;
+  PaymentCodeFile& operator=(const PaymentCodeFile&) = delete;
+
+  std::filesystem::path File;
+  std::string ContentId;
+  int Side = 0;
+};
+
 bool SendPaymentReceipt(OrderSession& session, const ConfirmServices& services) {
   const app::AppContext& context = session.Context();
   db::DataSet& order = session.Ordini();
@@ -106,7 +135,10 @@ bool SendPaymentReceipt(OrderSession& session, const ConfirmServices& services) 
   const std::string values[5] = {number, FormatMoney(order.Get(db::col::kTotaleSpese).AsFloat()), number,
                                  bank.FirstText, bank.SecondText};
   NoReplyMail mail(context.Settings);
-  mail.Client.HtmlBody = net::BuildOrderReceiptPage(context.Settings, values);
+  const PaymentCodeFile code(context, session.State().FormOrderMode, order);
+  mail.Client.HtmlBody = net::BuildOrderReceiptPage(context.Settings, values, code.ContentId, code.Side);
+  if (!code.ContentId.empty())
+    mail.Client.AddAttachment(code.ContentId + "=" + code.File.string());
   return SendReceiptMail(services, mail, Field(session.Anagrafica(), db::col::kEmail), ReceiptSubject(order));
 }
 

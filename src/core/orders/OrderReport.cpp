@@ -5,6 +5,7 @@
 #include "core/db/OrderColumns.h"
 #include "core/db/Sql.h"
 #include "core/files/ProofKey.h"
+#include "core/orders/PaymentCode.h"
 
 #include <array>
 #include <stdexcept>
@@ -263,6 +264,9 @@ OrderReportData TdmReport::Data() const {
     if (const std::optional<db::Value> value = GetValue(name))
       data.Variables.emplace(name, *value);
   data.Tables = Tables_;
+  data.PaymentCode =
+      OrderPaymentPayload(Context_.Payee, OrderMode_, Order(db::col::kTotaleSpese).AsFloat(), data.OrderNumber)
+          .value_or("");
   return data;
 }
 

@@ -51,6 +51,8 @@ struct OrderReportData {
   std::string Author;      // the studio
   std::map<std::string, db::Value, std::less<>> Variables;
   std::map<std::string, ReportTable, std::less<>> Tables;
+  // The bank-transfer payment code to print (PaymentCode.h); empty for none.
+  std::string PaymentCode;
 
   // The module's value of a variable; nullopt prints empty.
   std::optional<db::Value> Variable(std::string_view name) const;

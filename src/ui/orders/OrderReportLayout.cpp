@@ -133,6 +133,9 @@ ReportLayout ParseReportLayout(const QByteArray& json) {
   layout.SummaryNote = Text(summary, "note");
   layout.SummaryFontSize = Number(summary, "fontSize", layout.SummaryFontSize);
   layout.SummaryWidth = Number(summary, "width", layout.SummaryWidth);
+  const QJsonObject code = root.value(QLatin1String("paymentCode")).toObject();
+  layout.PaymentCodeCaption = Text(code, "caption");
+  layout.PaymentCodeSize = Number(code, "size", layout.PaymentCodeSize);
   layout.Footer = Text(root, "footer");
   return layout;
 }

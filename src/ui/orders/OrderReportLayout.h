@@ -63,6 +63,9 @@ struct ReportLayout {
   QList<ReportSection> Sections;
   QString SummaryCaption, SummaryValue, SummaryNote;
   double SummaryFontSize = 11, SummaryWidth = 40;
+  // The bank-transfer payment code after the summary: the code, then its caption beside.
+  QString PaymentCodeCaption;
+  double PaymentCodeSize = 85; // points, quiet zone included
   QString Footer;
 };
 

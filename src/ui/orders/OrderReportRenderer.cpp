@@ -2,11 +2,13 @@
 
 #include "core/files/OrderNumber.h"
 #include "core/orders/Money.h"
+#include "core/orders/QrCode.h"
 #include "ui/app/FontFinder.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <QTextOption>
@@ -353,6 +355,50 @@ void OrderReportRenderer::BuildBands() {
     Text(QRectF(Left_, y + boxHeight + pad, Width_, boxHeight), Layout_.SummaryNote, note, Qt::AlignRight);
   };
   Bands_.push_back(std::move(summary));
+  AddPaymentCode();
+}
+
+// The code as one path of its dark modules: filled at once, neighbours leave no seams.
+void OrderReportRenderer::AddPaymentCode() {
+  const std::optional<orders::QrMatrix> matrix =
+      Data_.PaymentCode.empty() ? std::nullopt : orders::EncodeQr(Data_.PaymentCode);
+  if (!matrix)
+    return;
+  const double side = Layout_.PaymentCodeSize;
+  const QFont title = Font(Layout_.FontSize, true), caption = Font(Layout_.FontSize);
+  // The caption's first line is its title, in bold.
+  const QString heading = Layout_.PaymentCodeCaption.section(QLatin1Char('\n'), 0, 0);
+  const QString body = Layout_.PaymentCodeCaption.section(QLatin1Char('\n'), 1);
+  const double captionWidth = Width_ - side - Layout_.Gap;
+  const double headingHeight = TextHeight(title, captionWidth, heading);
+  Band band;
+  band.Height = Layout_.Gap + std::max(side, headingHeight + TextHeight(caption, captionWidth, body));
+  band.Paint = [=, this, matrix = *matrix](double y, bool) {
+    const double top = y + Layout_.Gap;
+    const double module = side / (matrix.Size + 2 * orders::kQrQuietZone);
+    const double origin = orders::kQrQuietZone * module;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (int row = 0; row < matrix.Size; ++row)
+      for (int x = 0; x < matrix.Size;) {
+        if (!matrix.At(x, row)) {
+          ++x;
+          continue;
+        }
+        const int start = x;
+        while (x < matrix.Size && matrix.At(x, row))
+          ++x;
+        path.addRect(QRectF((Left_ + origin + start * module) * Scale_, (top + origin + row * module) * Scale_,
+                            (x - start) * module * Scale_, module * Scale_));
+      }
+    FillRect(QRectF(Left_, top, side, side), Qt::white);
+    if (Painter_)
+      Painter_->fillPath(path, Qt::black);
+    const double x = Left_ + side + Layout_.Gap;
+    Text(QRectF(x, top + origin, captionWidth, headingHeight), heading, title, Qt::AlignLeft);
+    Text(QRectF(x, top + origin + headingHeight, captionWidth, side), body, caption, Qt::AlignLeft);
+  };
+  Bands_.push_back(std::move(band));
 }
 
 void OrderReportRenderer::Paginate() {

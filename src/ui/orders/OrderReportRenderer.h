@@ -68,6 +68,7 @@ private:
   void PaintHeader();
   void AddSection(int index);
   void AddGrid(int section, const ReportGrid& grid);
+  void AddPaymentCode();
 
   const ReportLayout& Layout_;
   const orders::OrderReportData& Data_;

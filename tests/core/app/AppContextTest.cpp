@@ -34,7 +34,30 @@ TEST(AppContext, FreshFolderHasNoIdentityAndNoLists) {
   EXPECT_EQ(c.CurrentServiceIndex, -1);
   EXPECT_EQ(std::count(c.ProgramVersion.begin(), c.ProgramVersion.end(), '.'), 3) << c.ProgramVersion;
   EXPECT_EQ(c.ServerHost, c.Settings.DefaultServerHost);
+  EXPECT_FALSE(c.Payee) << "settings without an account";
   EXPECT_FALSE(std::filesystem::exists(c.MainDataFile)) << "reading must not create the settings file";
+}
+
+// The account of the payment code is taken from studio.ini at start; a mistyped IBAN
+// leaves the program without a code and tells the support's log.
+TEST(AppContext, StudioAccountIsCheckedAtStart) {
+  for (const bool valid : {true, false}) {
+    TempDir dir;
+    std::ofstream(dir / "studio.ini")
+        << "[studio]\nbeneficiary = Studio Fotografico Quorvi\niban = IT60 X054 2811 1010 "
+        << (valid ? "0000 0123 456" : "0000 0123 465") << "\nbic = QRVIITMMXXX\n";
+    app::AppContext c;
+    app::InitContext(c, dir.Path(), app::LoadStudioSettings(dir.Path(), {}));
+    std::ifstream log(dir / app::kDiagnosticLogName);
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    app::UseDiagnosticLog({});
+    EXPECT_EQ(c.Payee.has_value(), valid);
+    EXPECT_EQ(text.find("iban \"IT60 X054 2811 1010 0000 0123 465\" is not a valid IBAN") != std::string::npos, !valid)
+        << text;
+    if (valid) {
+      EXPECT_EQ(c.Payee->Iban, "IT60X0542811101000000123456");
+    }
+  }
 }
 
 TEST(AppContext, ActiveIdentityFromMainDataFile) {

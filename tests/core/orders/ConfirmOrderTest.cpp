@@ -7,6 +7,8 @@
 #include "core/orders/OrderTexts.h"
 
 #include "ConfirmOrderFixture.h"
+#include "support/QrReader.h"
+#include "support/TempDir.h"
 
 #include <nlohmann/json.hpp>
 
@@ -109,6 +111,46 @@ TEST_F(ConfirmOrderTest, CardModeWithEveryKindOpensThePaymentPage) {
   ASSERT_EQ(receipts.size(), 1u);
   EXPECT_NE(receipts[0]["parts"][1]["text"].get<std::string>().find(" di 126,90 &#8364;"), std::string::npos);
 }
+
+// With the studio's account set, a receipt for a bank transfer shows the payment code
+// as an inline picture that a reader turns back into the transfer; other modes have none.
+class ConfirmTransferCodeTest : public ConfirmOrderTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ConfirmTransferCodeTest, ReceiptCarriesThePaymentCodeInline) {
+  const int mode = GetParam();
+  ctx.Payee = app::SepaPayee{"Studio Fotografico Quorvi", "IT60X0542811101000000123456", "QRVIITMMXXX"};
+  SmallOrder(mode);
+  ASSERT_EQ(Confirm(), ConfirmResult::Confirmed);
+  const std::string number = Number();
+  const auto receipts = Mails("ORDINE n. " + number);
+  ASSERT_EQ(receipts.size(), 1u);
+  const json& mail = receipts[0];
+  EXPECT_TRUE(mail["defects"].empty()) << mail["defects"];
+  const json& parts = mail["parts"];
+  const bool transfer = mode != 2;
+  ASSERT_EQ(parts.size(), transfer ? 3u : 2u) << mail["structure"];
+  EXPECT_EQ(parts[0]["type"], "text/plain");
+  EXPECT_NE(parts[0]["text"].get<std::string>().find("RICEZIONE ORDINE n. " + number), std::string::npos);
+  const std::string html = parts[1]["text"];
+  const std::string cid = "bonifico." + number + "@quorvi";
+  EXPECT_EQ(html.find("cid:" + cid) != std::string::npos, transfer);
+  EXPECT_FALSE(fs::exists(ctx.OrdersFolder / ("bonifico-" + number + ".png"))) << "only there for the mail";
+  if (!transfer)
+    return;
+  EXPECT_EQ(mail["structure"], "multipart/mixed(multipart/related(multipart/alternative(text/plain,text/html),"
+                               "image/png))");
+  EXPECT_EQ(parts[2]["type"], "image/png");
+  EXPECT_EQ(parts[2]["disposition"], "inline");
+  EXPECT_EQ(parts[2]["content_id"], "<" + cid + ">");
+  TempDir pictures;
+  std::ofstream(pictures / "code.png", std::ios::binary) << PartBytes(parts[2]);
+  EXPECT_EQ(ReadQrCodes(pictures / "code.png"),
+            std::string("BCD\n002\n1\nSCT\nQRVIITMMXXX\nStudio Fotografico Quorvi\nIT60X0542811101000000123456\n") +
+                (mode == 1 ? "EUR3.30" : "EUR12.30") + "\n\n\n" + number)
+      << "the total to pay, shipping (9.00) included";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ConfirmTransferCodeTest, ::testing::Values(1, 2, 3));
 
 // Every delivery and payment mode reaches the studio with its mode, both files and the
 // customer's receipt; only the card modes open the payment page.

@@ -6,6 +6,7 @@
 #include "../../core/orders/OrderReportFixture.h"
 #include "../LanguageScope.h"
 #include "support/PdfText.h"
+#include "support/QrReader.h"
 
 #include <QApplication>
 #include <QPrintPreviewDialog>
@@ -130,6 +131,35 @@ TEST_F(OrderReportPdfTest, PickUpAndSchoolModesLeaveOutShippingAndEmptySections)
       EXPECT_FALSE(Has(text, absent)) << absent;
     EXPECT_TRUE(HasLine(text, {"IMPORTO ORDINE:", "3,30"}));
     Run("UPDATE ORDINI SET CHIUSO = 1");
+  }
+}
+
+// A bank-transfer order prints the payment code after the total, sharp enough on the
+// page for a reader; the other modes print none.
+TEST_F(OrderReportPdfTest, BankTransferOrderPrintsAPaymentCodeAReaderTakes) {
+  ctx.Payee = app::SepaPayee{"Studio Fotografico Verdi", "IT60X0542811101000000123456", "QRVIITMMXXX"};
+  const int64_t code = MakeOrder({.Prints = 2, .Mode = 3});
+  const auto render = [&] {
+    const std::filesystem::path pdf = Pdf(code);
+    Tool("pdftoppm", {"-png", "-r", "150", "-singlefile", QString::fromStdString(pdf.string()),
+                      QString::fromStdString((dir / "page").string())});
+    return std::pair(PdfText(pdf), ReadQrCodes(dir / "page.png"));
+  };
+  const auto [text, read] = render();
+  SaveFirstPage(dir / "ordine.PDF", "R_transfer_code");
+  EXPECT_TRUE(Has(text, "PAGAMENTO CON BONIFICO")) << text;
+  EXPECT_TRUE(HasLine(text, {"IMPORTO ORDINE:", "14,80"})) << text;
+  EXPECT_EQ(read,
+            "BCD\n002\n1\nSCT\nQRVIITMMXXX\nStudio Fotografico Verdi\nIT60X0542811101000000123456\nEUR14.80\n\n\n" +
+                Report(code).OrderNumber)
+      << "the total to pay, shipping included";
+
+  for (const int mode : {2, 4, 5}) {
+    SCOPED_TRACE(mode);
+    Run("UPDATE ORDINI SET ORDERMODE = " + std::to_string(mode) + " WHERE CODICE = " + std::to_string(code));
+    const auto [other, none] = render();
+    EXPECT_EQ(none, "");
+    EXPECT_FALSE(Has(other, "PAGAMENTO CON BONIFICO"));
   }
 }
 
