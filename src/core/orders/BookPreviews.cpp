@@ -1,6 +1,5 @@
 #include "core/orders/BookPreviews.h"
 
-#include "core/customer/LocalNames.h"
 #include "core/viewer/PreviewFile.h"
 
 #include <exception>
@@ -10,6 +9,12 @@ namespace quorvi::orders {
 namespace {
 
 constexpr size_t kServiceLength = 5, kPhotoLength = 5;
+
+// The services file names the package; only a name inside the proofs folder is opened.
+bool PlainFileName(const std::string& name) {
+  const std::filesystem::path path(name);
+  return !name.empty() && path == path.filename() && name != "." && name != "..";
+}
 
 } // namespace
 
@@ -25,7 +30,7 @@ BookPreviews::Package* BookPreviews::PackageOf(const std::string& service) {
   if (!Context_.Services)
     return nullptr;
   for (const auto& [key, record] : *Context_.Services) {
-    if (record.Number != service || customer::PackageNameError(record.ThumbPackage))
+    if (record.Number != service || !PlainFileName(record.ThumbPackage))
       continue;
     const std::filesystem::path path = Context_.ProofsFolder / record.ThumbPackage;
     std::error_code missing;
