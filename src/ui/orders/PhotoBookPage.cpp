@@ -106,10 +106,13 @@ TPhotoBookPage::TPhotoBookPage(orders::OrderEditor& editor, QWidget* parent)
   auto* photoButtons = new QHBoxLayout;
   photoButtons->addWidget(btnAggiungiFoto_);
   photoButtons->addWidget(btnRimuoviFoto_);
-  photoButtons->addWidget(btnAnteprima_);
   photos->addLayout(photoButtons);
   photos->addWidget(Photos_, 1);
-  photos->addWidget(lblFooter_);
+  // Beside the count, so the panel needs no more width than its two buttons.
+  auto* footer = new QHBoxLayout;
+  footer->addWidget(lblFooter_, 1);
+  footer->addWidget(btnAnteprima_);
+  photos->addLayout(footer);
   photos->addWidget(lblStato_);
 
   CoverPanel_ = MakePanel(QCoreApplication::translate("PhotoBookPage", "Scegli la foto di copertina"), this);

@@ -264,7 +264,14 @@ TEST_F(BookPreview, PreviewWindowOnEveryDesktop) {
         return *preview;
       },
       [&](TPhotoBookPreview& shown, const char* view) {
-        ExpectUsableByEveryone(shown, view, "photo-book-preview");
+        // The 200 % run keeps a picture of its own.
+        if (qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2")) {
+          ExpectUsableByEveryone(shown, view);
+          if (std::string(view) == "light")
+            SaveScreenshot(shown, "photo-book-preview-200");
+        } else {
+          ExpectUsableByEveryone(shown, view, "photo-book-preview");
+        }
         shown.ShowPage(0);
         ExpectUsableByEveryone(shown, view);
         preview.reset();
