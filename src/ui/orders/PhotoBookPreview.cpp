@@ -26,16 +26,12 @@ namespace {
 // Previews are small; one decode serves the cover and a page's cell alike.
 constexpr int kThumbnailBox = 512;
 
-QString Tr(const char* text) {
-  return QCoreApplication::translate("PhotoBookPreview", text);
-}
-
 } // namespace
 
 TPhotoBookPreview::TPhotoBookPreview(orders::OrderSession& session, MoveAction move, QWidget* parent)
     : QDialog(parent), Session_(session), Move_(std::move(move)), Previews_(session.Context()) {
   setObjectName("TForm_AnteprimaFotoLibro");
-  setWindowTitle(Tr("Anteprima del foto libro"));
+  setWindowTitle(QCoreApplication::translate("PhotoBookPreview", "Anteprima del foto libro"));
   setAccessibleName(windowTitle());
   resize(820, 680);
 
@@ -45,17 +41,25 @@ TPhotoBookPreview::TPhotoBookPreview(orders::OrderSession& session, MoveAction m
   lblPagina_->setFont(bold);
   lblPagina_->setAlignment(Qt::AlignCenter);
   View_ = new TBookPageView(this);
-  View_->setAccessibleName(Tr("Pagina del foto libro"));
-  auto* hint = new QLabel(Tr("Trascina una foto sul posto di un'altra per cambiarne l'ordine (con la tastiera: "
-                             "frecce su e giù per sceglierla, Ctrl+frecce per spostarla)."),
-                          this);
+  View_->setAccessibleName(QCoreApplication::translate("PhotoBookPreview", "Pagina del foto libro"));
+  auto* hint = new QLabel(
+      QCoreApplication::translate("PhotoBookPreview",
+                                  "Trascina una foto sul posto di un'altra per cambiarne l'ordine (con la tastiera: "
+                                  "frecce su e giù per sceglierla, Ctrl+frecce per spostarla)."),
+      this);
   hint->setWordWrap(true);
 
-  btnPrima_ = MakeButton(Tr("Copertina"), this, Tr("Torna alla copertina (Home)"));
-  btnPrecedente_ = MakeButton(Tr("Precedente"), this, Tr("Pagina precedente (freccia sinistra, Pag su)"));
-  btnSuccessiva_ = MakeButton(Tr("Successiva"), this, Tr("Pagina successiva (freccia destra, Pag giù)"));
-  btnUltima_ = MakeButton(Tr("Ultima"), this, Tr("Ultima pagina (Fine)"));
-  btnChiudi_ = MakeButton(Tr("Chiudi"), this);
+  btnPrima_ = MakeButton(QCoreApplication::translate("PhotoBookPreview", "Copertina"), this,
+                         QCoreApplication::translate("PhotoBookPreview", "Torna alla copertina (Home)"));
+  btnPrecedente_ =
+      MakeButton(QCoreApplication::translate("PhotoBookPreview", "Precedente"), this,
+                 QCoreApplication::translate("PhotoBookPreview", "Pagina precedente (freccia sinistra, Pag su)"));
+  btnSuccessiva_ =
+      MakeButton(QCoreApplication::translate("PhotoBookPreview", "Successiva"), this,
+                 QCoreApplication::translate("PhotoBookPreview", "Pagina successiva (freccia destra, Pag giù)"));
+  btnUltima_ = MakeButton(QCoreApplication::translate("PhotoBookPreview", "Ultima"), this,
+                          QCoreApplication::translate("PhotoBookPreview", "Ultima pagina (Fine)"));
+  btnChiudi_ = MakeButton(QCoreApplication::translate("PhotoBookPreview", "Chiudi"), this);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* button : {btnPrima_, btnPrecedente_, btnSuccessiva_, btnUltima_})
     buttons->addWidget(button);
@@ -127,13 +131,15 @@ void TPhotoBookPreview::ShowPage(int index) {
   Page_ = std::clamp(index, 0, PageCount() - 1);
   const bool cover = Page_ == 0;
   if (cover) {
-    lblPagina_->setText(Tr("Copertina"));
+    lblPagina_->setText(QCoreApplication::translate("PhotoBookPreview", "Copertina"));
     View_->ShowCover(CoverKey_.empty() ? QImage() : Thumbnail(CoverKey_), CoverNumber_,
                      CoreText(orders::texts::kNoCover));
-    View_->setAccessibleDescription(CoverKey_.empty() ? CoreText(orders::texts::kNoCover)
-                                                      : Tr("Copertina: foto %1").arg(CoverNumber_));
+    View_->setAccessibleDescription(
+        CoverKey_.empty() ? CoreText(orders::texts::kNoCover)
+                          : QCoreApplication::translate("PhotoBookPreview", "Copertina: foto %1").arg(CoverNumber_));
   } else {
-    lblPagina_->setText(Tr("Pagina %1 di %2").arg(Page_).arg(PageCount() - 1));
+    lblPagina_->setText(
+        QCoreApplication::translate("PhotoBookPreview", "Pagina %1 di %2").arg(Page_).arg(PageCount() - 1));
     const orders::BookPage& page = Pages_[static_cast<size_t>(Page_ - 1)];
     std::vector<TBookPageView::Photo> shown;
     QStringList numbers;
@@ -143,8 +149,10 @@ void TPhotoBookPreview::ShowPage(int index) {
       numbers << photo.Number;
     }
     View_->ShowPhotos(std::move(shown), orders::GridFor(Pages_.front().Count), page.First);
-    View_->setAccessibleDescription(numbers.isEmpty() ? Tr("Pagina vuota")
-                                                      : Tr("Foto %1").arg(numbers.join(QStringLiteral(", "))));
+    View_->setAccessibleDescription(
+        numbers.isEmpty()
+            ? QCoreApplication::translate("PhotoBookPreview", "Pagina vuota")
+            : QCoreApplication::translate("PhotoBookPreview", "Foto %1").arg(numbers.join(QStringLiteral(", "))));
   }
   btnPrima_->setEnabled(!cover);
   btnPrecedente_->setEnabled(!cover);
