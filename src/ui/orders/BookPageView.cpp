@@ -21,7 +21,6 @@ const QColor kTable(96, 96, 96), kPaper(252, 252, 248), kCaption(40, 40, 40), kE
 
 TBookPageView::TBookPageView(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
-  setMouseTracking(false);
 }
 
 void TBookPageView::ShowCover(const QImage& picture, const QString& caption, const QString& missing) {
