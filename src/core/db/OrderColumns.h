@@ -45,6 +45,7 @@ inline constexpr const char* kNumeroFoto = "NUMEROFOTO";
 inline constexpr const char* kFotoCopertina = "FOTOCOPERTINA";
 inline constexpr const char* kCodFotoLibro = "CODFOTOLIBRO";
 inline constexpr const char* kCopertina = "COPERTINA";
+inline constexpr const char* kPosizione = "POSIZIONE";
 inline constexpr const char* kCodAccessorio = "CODACCESSORIO";
 
 // Sending records.

@@ -1,5 +1,7 @@
 #include "core/db/Schema.h"
 
+#include <SQLiteCpp/Statement.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -98,6 +100,12 @@ void AddLookupIndexes(SQLite::Database& db) {
   ExecuteAll(db, {"CREATE INDEX IF NOT EXISTS [STAMPE_ORDINE_IDX] ON [STAMPE] ([CODORDINE], [CHIAVE]);",
                   "CREATE INDEX IF NOT EXISTS [SPECIAL_ORDINE_IDX] ON [SPECIAL] ([CODORDINE], [CHIAVE]);",
                   "CREATE INDEX IF NOT EXISTS [PREFERITE_CHIAVE_IDX] ON [PREFERITE] ([CHIAVE]);"});
+}
+
+void AddBookPhotoOrder(SQLite::Database& db) {
+  SQLite::Statement column(db, "SELECT COUNT(*) FROM pragma_table_info('FOTOL') WHERE name = 'POSIZIONE';");
+  if (column.executeStep() && column.getColumn(0).getInt() == 0)
+    db.exec("ALTER TABLE FOTOL ADD COLUMN POSIZIONE INTEGER;");
 }
 
 // Version 0 lacked the order notes, the mailed order numbers and the checked flag.

@@ -31,6 +31,9 @@ extern const char* const kCreateTotaleConSpeseTrigger;
 // Indexes for the lookups of the order pages, come after version 3. Older programs do
 // not mind them, so they take no new version: each open makes those still missing.
 void AddLookupIndexes(SQLite::Database& db);
+// The place of each photo in its book (FOTOL.POSIZIONE), null until the customer
+// reorders the book. Older programs ignore the column, so it takes no new version either.
+void AddBookPhotoOrder(SQLite::Database& db);
 
 // Each step runs inside the caller's transaction and ends by setting user_version.
 void MigrateVersion0To1(SQLite::Database& db);

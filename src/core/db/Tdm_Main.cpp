@@ -80,9 +80,13 @@ std::optional<std::string> Tdm_Main::OpenDatabase() {
   if (Context_.DatabaseVersionAtStart < kCurrentDatabaseVersion)
     MigrateDatabases();
   try {
-    Apply([&] { AddLookupIndexes(Db()); });
+    Apply([&] {
+      AddLookupIndexes(Db());
+      AddBookPhotoOrder(Db());
+    });
   } catch (const SQLite::Exception&) {
-    // A disk that refuses them leaves the lookups slower, nothing else.
+    // A disk that refuses them leaves the lookups slower, and a database that never had
+    // the book photos' place unable to show a book: it could not take an order anyway.
   }
   SQLPreferite_.Open();
   return problem;

@@ -7,6 +7,7 @@
 #include "core/orders/FormatSelection.h"
 #include "core/orders/ItemRows.h"
 #include "core/orders/OrderTexts.h"
+#include "core/orders/PhotoBookLayout.h"
 
 namespace quorvi::orders {
 namespace {
@@ -192,6 +193,29 @@ bool PhotoBookEditor::RemoveCover() {
                 {{"CODICE", code}});
   });
   RefreshBook();
+  return true;
+}
+
+bool PhotoBookEditor::MovePhoto(int from, int to) {
+  db::DataSet& photos = Session_.FotoL();
+  if (!Session_.GuardOpenOrder() || !photos.Active() || from == to)
+    return false;
+  const std::vector<int> order = MovedOrder(photos.RecordCount(), from, to);
+  if (order.empty() || !photos.CheckBrowseMode())
+    return false;
+  const int codeColumn = photos.FieldIndex(db::col::kCodice);
+  const db::Value moved = photos.At(from, codeColumn);
+  const bool stored = Session_.Apply([&] {
+    SQLite::Database& db = Session_.Module().Db();
+    for (size_t place = 0; place < order.size(); ++place)
+      db::Execute(db, "UPDATE FOTOL SET POSIZIONE = :POSIZIONE WHERE CODICE = :CODICE;",
+                  {{"POSIZIONE", static_cast<int64_t>(place + 1)}, {"CODICE", photos.At(order[place], codeColumn)}});
+    return true;
+  });
+  if (!stored)
+    return false;
+  photos.Refresh();
+  photos.Locate(db::col::kCodice, moved);
   return true;
 }
 

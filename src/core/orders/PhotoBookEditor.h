@@ -31,6 +31,10 @@ public:
   // "Imposta" / "Rimuovi" of the cover panel.
   bool SetCover();
   bool RemoveCover();
+  // A photo dragged in the preview: the one at `from` (in the book's order) takes the
+  // place `to`, the ones between move by one. Every photo's place is stored, so the
+  // order file lists them so; the moved photo becomes current.
+  bool MovePhoto(int from, int to);
   // "Decrementa" / "Incrementa": copies between 1 and 1000, posted at once.
   bool StepCopies(int delta);
 

@@ -8,6 +8,7 @@
 #include "ui/app/CoreText.h"
 #include "ui/app/RowSetGrid.h"
 #include "ui/app/WindowFormats.h"
+#include "ui/orders/PhotoBookPreview.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -85,6 +86,8 @@ TPhotoBookPage::TPhotoBookPage(orders::OrderEditor& editor, QWidget* parent)
   PhotoPanel_ = MakePanel(QCoreApplication::translate("PhotoBookPage", "Scegli le foto"), this);
   btnAggiungiFoto_ = MakeButton(QCoreApplication::translate("PhotoBookPage", "Aggiungi foto"), PhotoPanel_);
   btnRimuoviFoto_ = MakeButton(QCoreApplication::translate("PhotoBookPage", "Rimuovi foto"), PhotoPanel_);
+  btnAnteprima_ = MakeButton(QCoreApplication::translate("PhotoBookPage", "Anteprima"), PhotoPanel_,
+                             QCoreApplication::translate("PhotoBookPage", "Sfoglia il foto libro pagina per pagina"));
   Photos_ = new TRowSetGrid(
       {{db::col::kFoto, QCoreApplication::translate("PhotoBookPage", "Foto"), 150},
        {db::col::kCopertina, QCoreApplication::translate("PhotoBookPage", "Copertina"), 70, ColumnKind::Boolean}},
@@ -105,7 +108,11 @@ TPhotoBookPage::TPhotoBookPage(orders::OrderEditor& editor, QWidget* parent)
   photoButtons->addWidget(btnRimuoviFoto_);
   photos->addLayout(photoButtons);
   photos->addWidget(Photos_, 1);
-  photos->addWidget(lblFooter_);
+  // Beside the count, so the panel needs no more width than its two buttons.
+  auto* footer = new QHBoxLayout;
+  footer->addWidget(lblFooter_, 1);
+  footer->addWidget(btnAnteprima_);
+  photos->addLayout(footer);
   photos->addWidget(lblStato_);
 
   CoverPanel_ = MakePanel(QCoreApplication::translate("PhotoBookPage", "Scegli la foto di copertina"), this);
@@ -141,6 +148,12 @@ TPhotoBookPage::TPhotoBookPage(orders::OrderEditor& editor, QWidget* parent)
   connect(btnIncrementa_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.StepCopies(1); }); });
   connect(btnAggiungiFoto_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.AddCurrentFavourite(); }); });
   connect(btnRimuoviFoto_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.RemovePhoto(); }); });
+  connect(btnAnteprima_, &QPushButton::clicked, this, [this, &items] {
+    Act([&] {
+      ShowPhotoBookPreview(this, Editor().Session(),
+                           [this, &items](int from, int to) { RunAction([&] { items.MovePhoto(from, to); }); });
+    });
+  });
   connect(btnImposta_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.SetCover(); }); });
   connect(btnRimuoviCopertina_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.RemoveCover(); }); });
 
@@ -175,6 +188,7 @@ void TPhotoBookPage::Refresh() {
   PhotoPanel_->setEnabled(hasBook);
   btnAggiungiFoto_->setEnabled(hasBook && items.CanAddPhoto());
   btnRimuoviFoto_->setEnabled(hasPhoto);
+  btnAnteprima_->setEnabled(hasBook);
   CoverPanel_->setEnabled(hasPhoto);
 
   const auto text = [&](const char* field) {

@@ -4,6 +4,7 @@
 // the book's photos with small previews, added from the current favourite and removed;
 // the cover chosen among them; the count against the model's photos and readiness.
 // The big preview shows the current book photo, or the cover when there is none.
+// "Anteprima" opens the book page by page, where the photos can be put in order.
 //
 // The order editor must outlive the page. Threading: GUI thread only.
 #include "ui/orders/OrderPage.h"
@@ -29,6 +30,7 @@ public:
   QImage Preview() const override;
 
   TRowSetGrid* Photos() const { return Photos_; }
+  QPushButton* PreviewButton() const { return btnAnteprima_; }
 
 private:
   void Act(const std::function<void()>& action);
@@ -38,7 +40,7 @@ private:
   TProofIcons Icons_;
   QGroupBox *BookPanel_, *PhotoPanel_, *CoverPanel_;
   QPushButton *btnScegli_, *btnRimuoviLibro_, *btnDecrementa_, *btnIncrementa_;
-  QPushButton *btnAggiungiFoto_, *btnRimuoviFoto_, *btnImposta_, *btnRimuoviCopertina_;
+  QPushButton *btnAggiungiFoto_, *btnRimuoviFoto_, *btnAnteprima_, *btnImposta_, *btnRimuoviCopertina_;
   QLabel *lblModello_, *lblFoto_, *lblPagine_, *lblCodice_, *lblCopie_, *lblPrezzo_, *lblImporto_;
   QLabel *lblFooter_, *lblStato_;
   TZoomPicture *ModelPicture_, *CoverPicture_;

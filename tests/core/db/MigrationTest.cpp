@@ -119,7 +119,11 @@ TEST_F(MigrationTest, EveryIdentityReachesTheCurrentVersionAndMissingDatabasesSt
   for (const char* code : {"IDENTITAV00", "IDENTITAV01"}) {
     SCOPED_TRACE(code);
     EXPECT_EQ(VersionOf(DatabaseOf(code)), 3);
-    EXPECT_EQ(ColumnsOf(DatabaseOf(code)), expected);
+    // Only the database opened gains the book photos' place, as it gains the indexes.
+    Columns wanted = expected;
+    if (std::string(code) != "IDENTITAV00")
+      std::erase(wanted["FOTOL"], "POSIZIONE");
+    EXPECT_EQ(ColumnsOf(DatabaseOf(code)), wanted);
     EXPECT_EQ(CountOf(DatabaseOf(code), "table"), 12);
     // The database opened also gains the lookup indexes.
     EXPECT_EQ(CountOf(DatabaseOf(code), "index"), std::string(code) == "IDENTITAV00" ? 10 : 7);
