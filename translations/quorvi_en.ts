@@ -2004,6 +2004,81 @@ the update.</translation>
         <source> pagine</source>
         <translation> pages</translation>
     </message>
+    <message>
+        <source>Anteprima</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Sfoglia il foto libro pagina per pagina</source>
+        <translation>Leaf through the photo book page by page</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoBookPreview</name>
+    <message>
+        <source>Anteprima del foto libro</source>
+        <translation>Photo book preview</translation>
+    </message>
+    <message>
+        <source>Pagina del foto libro</source>
+        <translation>Photo book page</translation>
+    </message>
+    <message>
+        <source>Trascina una foto sul posto di un&apos;altra per cambiarne l&apos;ordine (con la tastiera: frecce su e giù per sceglierla, Ctrl+frecce per spostarla).</source>
+        <translation>Drag a photo onto another one&apos;s place to change the order (by keyboard: Up and Down arrows to choose it, Ctrl+arrows to move it).</translation>
+    </message>
+    <message>
+        <source>Copertina</source>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <source>Torna alla copertina (Home)</source>
+        <translation>Back to the cover (Home)</translation>
+    </message>
+    <message>
+        <source>Precedente</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>Pagina precedente (freccia sinistra, Pag su)</source>
+        <translation>Previous page (Left arrow, Page Up)</translation>
+    </message>
+    <message>
+        <source>Successiva</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Pagina successiva (freccia destra, Pag giù)</source>
+        <translation>Next page (Right arrow, Page Down)</translation>
+    </message>
+    <message>
+        <source>Ultima</source>
+        <translation>Last</translation>
+    </message>
+    <message>
+        <source>Ultima pagina (Fine)</source>
+        <translation>Last page (End)</translation>
+    </message>
+    <message>
+        <source>Chiudi</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Copertina: foto %1</source>
+        <translation>Cover: photo %1</translation>
+    </message>
+    <message>
+        <source>Pagina %1 di %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>Pagina vuota</source>
+        <translation>Empty page</translation>
+    </message>
+    <message>
+        <source>Foto %1</source>
+        <translation>Photos %1</translation>
+    </message>
 </context>
 <context>
     <name>PhotoListPage</name>
