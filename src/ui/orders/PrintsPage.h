@@ -8,14 +8,19 @@
 #include "core/orders/PrintsEditor.h"
 #include "ui/orders/OrderPage.h"
 
+#include <map>
+#include <optional>
 #include <string>
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 namespace quorvi::ui {
 
+class TFrameEditor;
 class TRowSetGrid;
 class TZoomPicture;
 
@@ -33,12 +38,17 @@ public:
 
   orders::PrintKind Kind() const { return Kind_; }
   TRowSetGrid* Grid() const { return Grid_; }
+  TFrameEditor* FrameEditor() const { return FrameEditor_; }
 
 private:
   db::DataSet& Rows() const;
   void Act(const std::function<void()>& action);
   void TakeTypedCopies();
   void ShowFormatPicture(const std::string& code);
+  // The frame of the current row when its format has a size and its proof is stored.
+  void ShowFrame(bool hasRow, const std::string& code);
+  void ChooseFrame(orders::FrameMode mode, double position);
+  std::optional<orders::PrintSize> SizeOf(const std::string& code);
 
   orders::PrintKind Kind_;
   TRowSetGrid* Grid_;
@@ -47,6 +57,10 @@ private:
   QLabel *lblFoto_, *lblFormato_, *lblTotCopie_, *lblTotImporto_;
   QLineEdit* edCopie_;
   TZoomPicture* FormatPicture_;
+  QGroupBox* FrameBox_;
+  TFrameEditor* FrameEditor_;
+  QRadioButton *rbRiempi_, *rbAdatta_;
+  std::map<std::string, std::optional<orders::PrintSize>> Sizes_; // by format code, read once
   std::string FormatShown_ = "-";
   std::string PreviewKeyShown_;
   int RowsListener_ = 0, OrderListener_ = 0;
