@@ -120,6 +120,12 @@ TEST(StudioPriceList, PrintSizesGoToTheSpareBytesAndOldInputKeepsZeros) {
        "only prints and special formats"},
   };
   ExpectRefused(bad);
+
+  // The help gives the columns and where they go.
+  std::ostringstream out, err;
+  ASSERT_EQ(RunStudioCommand({"quorvi-studio", "--help"}, out, err), 0);
+  for (const char* part : {"width_mm,height_mm", "offsets 321 (width) and 325 (height)", "RITAGLI/<line key>"})
+    EXPECT_NE(out.str().find(part), std::string::npos) << part;
 }
 
 TEST(StudioPriceList, CsvFieldsFollowRfc4180) {

@@ -116,6 +116,7 @@ TEST_F(PrintFraming, TheFrameIsDraggedChosenAndKeptWhenTheOrderReopens) {
   Drag(*editor, -200); // past the top
   EXPECT_DOUBLE_EQ(Stored("POSRITAGLIO"), 0.0);
   EXPECT_LT(editor->CropOnScreen().top(), crop.top());
+  test::SaveScreenshot(*Prints(), "prints-frame-dragged-up");
   Drag(*editor, 6);
   const double dragged = Stored("POSRITAGLIO");
   EXPECT_GT(dragged, 0.0);
@@ -126,6 +127,7 @@ TEST_F(PrintFraming, TheFrameIsDraggedChosenAndKeptWhenTheOrderReopens) {
   EXPECT_EQ(Stored("RITAGLIO"), 1.0);
   EXPECT_DOUBLE_EQ(Stored("POSRITAGLIO"), dragged) << "the crop is remembered for Riempi";
   EXPECT_GT(editor->CropOnScreen().width(), crop.width()) << "the paper around the whole photo";
+  test::SaveScreenshot(*Prints(), "prints-frame-fit");
   Drag(*editor, 30);
   EXPECT_DOUBLE_EQ(Stored("POSRITAGLIO"), dragged) << "the whole photo does not move";
   QTest::mouseClick(Choice(*Prints(), "Riempi"), Qt::LeftButton);
