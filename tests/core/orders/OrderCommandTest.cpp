@@ -72,6 +72,9 @@ TEST_F(OrderCommandTest, FramingTravelsInItsOwnSectionByLineKey) {
       const auto packed = files::Deflate(studio::EncodeJpeg(proof, 80));
       package.Write("IMAGE", photo, packed.data(), packed.size());
     }
+    // A damaged proof only leaves its line unframed.
+    const auto damaged = files::Deflate(std::vector<uint8_t>{0xFF, 0xD8, 0x00, 0x01});
+    package.Write("IMAGE", "00003", damaged.data(), damaged.size());
   }
   db::DataSet& prints = editor->Session().Stampe();
   ASSERT_TRUE(prints.Locate("CHIAVE", db::Value("0004200001")));
@@ -97,7 +100,7 @@ TEST_F(OrderCommandTest, FramingTravelsInItsOwnSectionByLineKey) {
      "ALTEZZAFOTO": 640},
     {"key": "SP_001", "MODO": 0, "X": 80, "Y": 0, "LARGHEZZA": 480, "ALTEZZA": 480, "LARGHEZZAFOTO": 640,
      "ALTEZZAFOTO": 480}])");
-  EXPECT_EQ(dump["RITAGLI"], expected) << "photo 3 has no stored proof, so no record";
+  EXPECT_EQ(dump["RITAGLI"], expected) << "photo 3's proof is damaged, so no record";
 
   // Everything else reads as from the order file without the section.
   json plain = json::parse([&] {
