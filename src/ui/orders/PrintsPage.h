@@ -1,8 +1,10 @@
 #pragma once
 // Pages "Stampe" (tag 0) and "Stampe speciali" (tag 3): the order's rows of one kind in
 // a grid, the buttons that add favourites, choose formats, set copies, save, undo and
-// remove, the kind's totals and the panel of the selected row with its format picture.
-// The big preview shows the photo of the current row.
+// remove, the kind's totals and the panel of the selected row with its format picture
+// and, for a format with a size, the frame the print cuts from the row's proof (a frame
+// chosen is saved with the row at once). The big preview shows the photo of the current
+// row.
 //
 // The order editor must outlive the page. Threading: GUI thread only.
 #include "core/orders/PrintsEditor.h"
