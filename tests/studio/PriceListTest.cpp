@@ -1,5 +1,6 @@
 #include "studio/PriceList.h"
 #include "core/files/DataFile.h"
+#include "core/files/RecordBytes.h"
 #include "core/files/Records.h"
 #include "core/files/Settings.h"
 #include "core/files/Zlib.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <span>
 #include <sstream>
 
 namespace quorvi::studio {
@@ -25,6 +27,28 @@ files::PriceListRecord ReadItem(const fs::path& file, const std::string& code) {
   std::array<uint8_t, files::PriceListRecord::Size> bytes{};
   EXPECT_EQ(data.Read("DATI", code, bytes), static_cast<int>(bytes.size())) << code;
   return files::PriceListRecord::FromBytes(bytes);
+}
+
+struct Case {
+  const char* Name;
+  const char* Csv;
+  int Index;
+  const char* Message;
+};
+
+// Each list is refused with its message and nothing is written.
+void ExpectRefused(std::span<const Case> cases) {
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    std::ofstream(dir / "items.csv") << c.Csv;
+    try {
+      PublishPriceList(c.Index, "SCUOLAVERDI", LoadPriceItems(dir / "items.csv"), dir / "quorvi");
+      ADD_FAILURE() << c.Name << ": accepted";
+    } catch (const ToolError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << c.Name << ": " << e.what();
+    }
+    EXPECT_FALSE(fs::exists(dir / "quorvi")) << c.Name;
+  }
 }
 
 TEST(StudioPriceList, CsvItemsWithPicturesReadBack) {
@@ -61,6 +85,47 @@ TEST(StudioPriceList, CsvItemsWithPicturesReadBack) {
   const auto dump = DumpRecordFile(file);
   EXPECT_EQ(dump["count"], 3);
   EXPECT_EQ(dump["records"][0]["layout"], "PriceListRecord");
+}
+
+// The sizes of prints go to offsets 321 and 325; a list without the columns, as every
+// older input, leaves zeros there.
+TEST(StudioPriceList, PrintSizesGoToTheSpareBytesAndOldInputKeepsZeros) {
+  test::TempDir dir;
+  std::ofstream(dir / "sized.csv") << "code,name,price,width_mm,height_mm\n"
+                                      "S1015,Stampa 10x15,1.5,100,150\n"
+                                      "S3020,Panoramica,4,300,200\n";
+  std::ofstream(dir / "old.csv") << "code,name,description,pages,photos,price,image\nS1318,Stampa 13x18,,,,2.5,\n";
+  std::ofstream(dir / "sized.json") << R"([{"code": "T3040", "name": "Tela", "price": 39, "width_mm": 300,
+                                           "height_mm": 400}])";
+  const fs::path sized = PublishPriceList(0, "SCUOLAVERDI", LoadPriceItems(dir / "sized.csv"), dir / "a");
+  const fs::path old = PublishPriceList(0, "SCUOLAVERDI", LoadPriceItems(dir / "old.csv"), dir / "b");
+  const fs::path json = PublishPriceList(1, "SCUOLAVERDI", LoadPriceItems(dir / "sized.json"), dir / "c");
+
+  files::TDataFile data(sized, true);
+  std::array<uint8_t, files::PriceListRecord::Size> raw{};
+  ASSERT_EQ(data.Read("DATI", "S3020", raw), static_cast<int>(raw.size()));
+  EXPECT_EQ(files::GetInt32(raw, 321), 300);
+  EXPECT_EQ(files::GetInt32(raw, 325), 200);
+  EXPECT_EQ(ReadItem(sized, "S1015").LARGHEZZAMM, 100);
+  EXPECT_EQ(ReadItem(sized, "S1015").ALTEZZAMM, 150);
+  EXPECT_EQ(ReadItem(old, "S1318").LARGHEZZAMM, 0);
+  EXPECT_EQ(ReadItem(old, "S1318").ALTEZZAMM, 0);
+  EXPECT_EQ(ReadItem(json, "T3040").ALTEZZAMM, 400);
+
+  const Case bad[] = {
+      {"one side only", "code,name,price,width_mm,height_mm\nS1,Uno,1,100,\n", 0, "both width_mm and height_mm"},
+      {"side past 2000 mm", "code,name,price,width_mm,height_mm\nS1,Uno,1,100,2001\n", 0, "height_mm"},
+      {"negative side", "code,name,price,width_mm,height_mm\nS1,Uno,1,-5,100\n", 1, "width_mm"},
+      {"size on an accessory", "code,name,price,width_mm,height_mm\nA1,Uno,1,100,100\n", 3,
+       "only prints and special formats"},
+  };
+  ExpectRefused(bad);
+
+  // The help gives the columns and where they go.
+  std::ostringstream out, err;
+  ASSERT_EQ(RunStudioCommand({"quorvi-studio", "--help"}, out, err), 0);
+  for (const char* part : {"width_mm,height_mm", "offsets 321 (width) and 325 (height)", "RITAGLI/<line key>"})
+    EXPECT_NE(out.str().find(part), std::string::npos) << part;
 }
 
 TEST(StudioPriceList, CsvFieldsFollowRfc4180) {
@@ -123,12 +188,6 @@ TEST(StudioPriceList, JsonItemsAndSharedList) {
 }
 
 TEST(StudioPriceList, BadItemsWriteNothing) {
-  struct Case {
-    const char* Name;
-    const char* Csv;
-    int Index;
-    const char* Message;
-  };
   const Case cases[] = {
       {"price not a number", "code,name,price\nS1015,Stampa,dodici\n", 0, "price 'dodici' is not a number"},
       {"field count", "code,name,price\nS1015,Stampa,1,50\n", 0, "has 4 fields"},
@@ -148,17 +207,7 @@ TEST(StudioPriceList, BadItemsWriteNothing) {
       {"no items", "code,name,price\n", 1, "no items"},
       {"open quote", "code,name,price\nA1,\"Uno,1\n", 0, "not closed"},
   };
-  for (const Case& c : cases) {
-    test::TempDir dir;
-    std::ofstream(dir / "items.csv") << c.Csv;
-    try {
-      PublishPriceList(c.Index, "SCUOLAVERDI", LoadPriceItems(dir / "items.csv"), dir / "quorvi");
-      ADD_FAILURE() << c.Name << ": accepted";
-    } catch (const ToolError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << c.Name << ": " << e.what();
-    }
-    EXPECT_FALSE(fs::exists(dir / "quorvi")) << c.Name;
-  }
+  ExpectRefused(cases);
   EXPECT_THROW(PriceListIndex("XX"), ToolError);
   EXPECT_THROW(PublishSharedList(-1, 0, "unused"), ToolError);
 }

@@ -34,6 +34,12 @@ commands:
   pricelist --out QUORVI_DIR --identity CODE --kind ST|SP|FL|AC --items FILE.csv|FILE.json
   pricelist --out QUORVI_DIR --shipping EUR [--second-value N]
       writes QUORVI_DIR/CODE<kind>.lst, or the shared list qrvlstcs.lst
+      Items: CSV columns code,name,description,pages,photos,price,image and, for ST
+      and SP, optionally width_mm,height_mm (or a JSON array with those names). The
+      size (1..2000 mm each, both or neither) goes into the record's spare bytes as
+      two int32 little-endian at offsets 321 (width) and 325 (height); zeros mean no
+      size. The customer's program then shows the frame the print cuts; older ones
+      never read those bytes.
   descriptor --out QUORVI_DIR --program-version A.B.C.D --lists ST,SP,FL,AC,CS
       writes QUORVI_DIR/quorvi.upd
   demo DIR [--proof-size WxH] [--preview-size PX] [--seed N] [--replace]
@@ -43,7 +49,11 @@ commands:
   dump [--show-secrets] FILE
       prints every record of a keyed record file as JSON
   order FILE
-      prints an order file (NUMORDINE.epo) as JSON, its rows named by their columns
+      prints an order file (NUMORDINE.epo) as JSON, its rows named by their columns;
+      RITAGLI/<line key> (ST_nnn, SP_nnn) tells how a print of a sized format is
+      framed: MODO 0 crop (Riempi) or 1 whole photo with white borders (Adatta), the
+      crop X, Y, LARGHEZZA, ALTEZZA in the pixels of the proof, and that proof's
+      LARGHEZZAFOTO, ALTEZZAFOTO
   sign --key PRIVATE.pem FILE | sign --generate-key DIR
       writes FILE.sig, the signature the program checks before starting a setup;
       or makes the studio's signing key pair in DIR

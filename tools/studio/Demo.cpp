@@ -80,17 +80,18 @@ struct DemoItem {
   const char* Description;
   int Pages, Photos;
   double Price;
+  int WidthMm = 0, HeightMm = 0;
 };
 
 const std::vector<DemoItem>& DemoItems(int index) {
   static const std::vector<DemoItem> lists[4] = {
-      {{"S1015", "Stampa 10x15", "Stampa fotografica lucida 10x15 cm", 0, 0, 1.50},
-       {"S1318", "Stampa 13x18", "Stampa fotografica lucida 13x18 cm", 0, 0, 2.50},
-       {"S2030", "Stampa 20x30", "Stampa fotografica opaca 20x30 cm", 0, 0, 6.00},
-       {"S3040", "Stampa 30x40", "Stampa fotografica opaca 30x40 cm", 0, 0, 12.00}},
-      {{"P5070", "Poster 50x70", "Poster su carta fotografica 50x70 cm", 0, 0, 25.00},
-       {"T3040", "Tela 30x40", "Stampa su tela con telaio in legno", 0, 0, 39.00},
-       {"CAL12", "Calendario", "Calendario da parete con 12 foto", 0, 0, 15.00}},
+      {{"S1015", "Stampa 10x15", "Stampa fotografica lucida 10x15 cm", 0, 0, 1.50, 100, 150},
+       {"S1318", "Stampa 13x18", "Stampa fotografica lucida 13x18 cm", 0, 0, 2.50, 130, 180},
+       {"S2030", "Stampa 20x30", "Stampa fotografica opaca 20x30 cm", 0, 0, 6.00, 200, 300},
+       {"S3040", "Stampa 30x40", "Stampa fotografica opaca 30x40 cm", 0, 0, 12.00, 300, 400}},
+      {{"P5070", "Poster 50x70", "Poster su carta fotografica 50x70 cm", 0, 0, 25.00, 500, 700},
+       {"T3040", "Tela 30x40", "Stampa su tela con telaio in legno", 0, 0, 39.00, 300, 400},
+       {"CAL12", "Calendario", "Calendario da parete con 12 foto", 0, 0, 15.00, 297, 420}},
       // A model the 24 proofs of the events' service can fill, and two that need more.
       {{"FB15", "Fotolibro 15x15", "Copertina morbida, carta lucida", 20, 20, 29.00},
        {"FB20", "Fotolibro 20x20", "Copertina rigida, carta lucida", 24, 30, 45.00},
@@ -114,6 +115,8 @@ std::vector<PriceItem> PriceItems(int index, double factor, unsigned seed) {
     item.Description = d.Description;
     item.Pages = d.Pages;
     item.Photos = d.Photos;
+    item.WidthMm = d.WidthMm;
+    item.HeightMm = d.HeightMm;
     item.Price = std::round(d.Price * factor * 10) / 10; // whole ten cents
     item.PreviewJpeg =
         MakePreviewJpeg(PaintProduct(kinds[index], d.Name, seed * 7u + 100u * index + n++), kPriceListPreviewSide);

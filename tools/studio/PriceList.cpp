@@ -5,6 +5,7 @@
 #include "core/files/Settings.h"
 #include "core/files/Zlib.h"
 #include "core/orders/PriceList.h"
+#include "core/orders/PrintFrame.h"
 #include "studio/Checks.h"
 #include "studio/FileBytes.h"
 #include "studio/PreviewPackage.h"
@@ -152,6 +153,10 @@ void CheckItems(int index, const std::vector<PriceItem>& items) {
     if (!orders::IsSanePrice(item.Price))
       throw ToolError(where + "the price must be a number from 0 to " +
                       std::to_string(static_cast<long>(orders::kMaxItemPrice)));
+    if ((item.WidthMm == 0) != (item.HeightMm == 0))
+      throw ToolError(where + "give both width_mm and height_mm, or neither");
+    if (item.WidthMm != 0 && index > 1)
+      throw ToolError(where + "only prints and special formats have a size");
     if (index == 2 && (item.Pages < 1 || item.Photos < 1 || item.Photos > orders::kMaxBookPhotos))
       throw ToolError(where + "a photo book needs pages above 0 and from 1 to " +
                       std::to_string(orders::kMaxBookPhotos) + " photos");
@@ -187,6 +192,8 @@ fs::path PublishPriceList(int index, const std::string& identityCode, const std:
       r.DESCRIZIONE = item.Description;
       r.PAGINE = item.Pages;
       r.FOTO = item.Photos;
+      r.LARGHEZZAMM = item.WidthMm;
+      r.ALTEZZAMM = item.HeightMm;
       r.PREVIEW = item.PreviewJpeg.empty() ? 0 : 1;
       r.PREZZO = item.Price;
       PutRecord(file, "DATI", item.Code, r);
@@ -237,6 +244,10 @@ std::vector<PriceItem> LoadPriceItems(const fs::path& file) {
         item.Pages = ParseInt("pages", field("pages"), 0, 10000);
       if (!field("photos").empty())
         item.Photos = ParseInt("photos", field("photos"), 0, 10000);
+      if (!field("width_mm").empty())
+        item.WidthMm = ParseInt("width_mm", field("width_mm"), 1, orders::kMaxPrintSideMm);
+      if (!field("height_mm").empty())
+        item.HeightMm = ParseInt("height_mm", field("height_mm"), 1, orders::kMaxPrintSideMm);
     } catch (const ToolError& e) {
       throw ToolError(where + e.what());
     }

@@ -12,7 +12,8 @@ namespace quorvi::studio {
 
 struct PriceItem {
   std::string Code, Name, Description;
-  int Pages = 0, Photos = 0; // photo books only
+  int Pages = 0, Photos = 0;     // photo books only
+  int WidthMm = 0, HeightMm = 0; // prints and special formats; 0: no size, no framing
   double Price = 0.0;
   std::vector<uint8_t> PreviewJpeg; // empty: no picture
 };
@@ -28,9 +29,9 @@ std::filesystem::path PublishPriceList(int index, const std::string& identityCod
 std::filesystem::path PublishSharedList(double shipCost, double secondValue, const std::filesystem::path& quorviFolder);
 
 // Items from a CSV file (header naming the columns code, name, description, pages,
-// photos, price, image; ',' or ';' between fields) or a JSON array of objects with the
-// same names. Image paths are relative to the list file; each picture is scaled to a
-// preview and encoded as JPEG.
+// photos, price, image and, optionally, width_mm and height_mm; ',' or ';' between
+// fields) or a JSON array of objects with the same names. Image paths are relative to the list file; each picture is
+// scaled to a preview and encoded as JPEG.
 std::vector<PriceItem> LoadPriceItems(const std::filesystem::path& file);
 
 } // namespace quorvi::studio

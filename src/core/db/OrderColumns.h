@@ -37,6 +37,10 @@ inline constexpr const char* kDescrizione = "DESCRIZIONE";
 inline constexpr const char* kNumeroCopie = "NUMEROCOPIE";
 inline constexpr const char* kPrezzo = "PREZZO";
 inline constexpr const char* kImporto = "IMPORTO";
+// Prints and special products: how the print is framed (orders::FrameMode) and where a
+// crop stands along the photo, 0 to 1.
+inline constexpr const char* kRitaglio = "RITAGLIO";
+inline constexpr const char* kPosRitaglio = "POSRITAGLIO";
 inline constexpr const char* kCodiceFotoLibro = "CODICEFOTOLIBRO";
 inline constexpr const char* kModNumber = "MODNUMBER";
 inline constexpr const char* kModello = "MODELLO";

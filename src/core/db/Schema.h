@@ -1,5 +1,5 @@
 #pragma once
-// The identity database's schema (user_version 3) and the steps that bring older
+// The identity database's schema (user_version 4) and the steps that bring older
 // databases to it, one function per step.
 #include <SQLiteCpp/Database.h>
 
@@ -8,7 +8,7 @@
 
 namespace quorvi::db {
 
-inline constexpr int kCurrentDatabaseVersion = 3;
+inline constexpr int kCurrentDatabaseVersion = 4;
 
 // A statement that builds part of a new database, named by the table, index or trigger
 // it makes ("user_version" for the closing pragma).
@@ -39,12 +39,13 @@ void AddBookPhotoOrder(SQLite::Database& db);
 void MigrateVersion0To1(SQLite::Database& db);
 void MigrateVersion1To2(SQLite::Database& db);
 void MigrateVersion2To3(SQLite::Database& db);
+void MigrateVersion3To4(SQLite::Database& db);
 
 // The steps in order: a database of version From takes this step and every later one.
 struct MigrationStep {
   int From;
   void (*Run)(SQLite::Database& db);
 };
-extern const std::array<MigrationStep, 3> kMigrationSteps;
+extern const std::array<MigrationStep, 4> kMigrationSteps;
 
 } // namespace quorvi::db

@@ -188,6 +188,8 @@ PriceListRecord PriceListRecord::FromBytes(Bytes b) {
   r.DESCRIZIONE = GetText(r.Raw, 57, 256);
   r.PAGINE = GetInt32(r.Raw, 313);
   r.FOTO = GetInt32(r.Raw, 317);
+  r.LARGHEZZAMM = GetInt32(r.Raw, 321);
+  r.ALTEZZAMM = GetInt32(r.Raw, 325);
   r.PREVIEW = r.Raw[482];
   r.PREZZO = GetDouble(r.Raw, 483);
   return r;
@@ -199,6 +201,8 @@ std::array<uint8_t, PriceListRecord::Size> PriceListRecord::ToBytes() const {
   PutText(out, 57, 256, DESCRIZIONE);
   PutInt32(out, 313, PAGINE);
   PutInt32(out, 317, FOTO);
+  PutInt32(out, 321, LARGHEZZAMM);
+  PutInt32(out, 325, ALTEZZAMM);
   out[482] = PREVIEW;
   PutDouble(out, 483, PREZZO);
   return out;

@@ -98,6 +98,9 @@ struct ProofDescriptor : RecordBase<212> {
 struct PriceListRecord : RecordBase<491> {
   std::string CODFORMATO, FORMATO, DESCRIZIONE;
   int32_t PAGINE = 0, FOTO = 0;
+  // Prints and special formats: the print's sides in millimetres at 321 and 325, in
+  // bytes older programs never read; zeros in older lists.
+  int32_t LARGHEZZAMM = 0, ALTEZZAMM = 0;
   uint8_t PREVIEW = 0;
   double PREZZO = 0.0;
   static PriceListRecord FromBytes(Bytes b);

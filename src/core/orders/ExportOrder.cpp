@@ -3,6 +3,8 @@
 #include "core/db/OrderColumns.h"
 #include "core/files/RecordBytes.h"
 #include "core/orders/OrderSession.h"
+#include "core/orders/PriceList.h"
+#include "core/orders/PrintFrame.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,6 +41,39 @@ bool WriteRows(const db::DataSet& rows, const RecordLayout& layout, std::string_
   return true;
 }
 
+std::vector<uint8_t> FrameRecord(const LineFraming& framing) {
+  std::vector<uint8_t> record(kFrameRecord.Size, 0);
+  const int32_t values[] = {static_cast<int32_t>(framing.Mode),
+                            framing.Crop.X,
+                            framing.Crop.Y,
+                            framing.Crop.Width,
+                            framing.Crop.Height,
+                            framing.PhotoWidth,
+                            framing.PhotoHeight};
+  for (size_t i = 0; i < std::size(values); ++i)
+    files::PutInt32(record, kFrameRecord.Fields[i].Offset, values[i]);
+  return record;
+}
+
+// One record per line whose format has a size, keyed as the line's own record.
+bool WriteFrames(OrderSession& session, const db::DataSet& rows, db::ItemKind kind, std::string_view prefix,
+                 TqrvExportOrder& writer) {
+  const Path list = PriceListPath(session.Context(), kind);
+  for (int row = 0; row < rows.RecordCount(); ++row) {
+    const auto at = [&](const char* column) {
+      const int index = rows.FieldIndex(column);
+      return index < 0 ? db::Value() : rows.At(row, index);
+    };
+    const std::optional<LineFraming> framing =
+        FramingOfLine(list, at(db::col::kCodFormato).AsString(), session.Context().ProofsFolder,
+                      at(db::col::kChiave).AsString(), at(db::col::kRitaglio).AsInteger(),
+                      at(db::col::kPosRitaglio).IsNull() ? kCentredCrop : at(db::col::kPosRitaglio).AsFloat());
+    if (framing && !writer.WriteRitaglio(RowKey(prefix, row + 1), FrameRecord(*framing)))
+      return false;
+  }
+  return true;
+}
+
 bool WriteOrderFile(OrderSession& session, TqrvExportOrder& writer) {
   db::DataSet& order = session.Ordini();
   if (!writer.WriteOrder(BuildRecord(kOrderRecord, order, order.CurrentIndex())))
@@ -67,7 +102,8 @@ bool WriteOrderFile(OrderSession& session, TqrvExportOrder& writer) {
   if (!customer.IsEmpty() && !order.Get(db::col::kCliente).IsNull() &&
       !writer.WriteAnagrafica(BuildRecord(kCustomerRecord, customer, customer.CurrentIndex())))
     return false;
-  return true;
+  return WriteFrames(session, session.Stampe(), db::ItemKind::Prints, "ST_", writer) &&
+         WriteFrames(session, session.Special(), db::ItemKind::Special, "SP_", writer);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // The order file NUMORDINE.epo: the order row, every item row and the customer as
 // fixed-size records of a keyed record file, in the order the studio's processing reads
 // them (order, prints, photo book, book photos, list photos, specials, videos,
-// accessories, customer). Layouts in OrderFileLayout.h.
+// accessories, customer), then the framing of the prints and special products whose
+// format has a size (RITAGLI). Layouts in OrderFileLayout.h.
 //
 // The file is written beside its final name and renamed into place only when every
 // record was written, so a failed export leaves no half file under the order's name and
@@ -56,6 +57,9 @@ public:
   bool WriteVideo(std::string_view key, const std::vector<uint8_t>& record) { return Write("VIDEO", key, record); }
   bool WriteAccessorio(std::string_view key, const std::vector<uint8_t>& record) {
     return Write("ACCESSORI", key, record);
+  }
+  bool WriteRitaglio(std::string_view key, const std::vector<uint8_t>& record) {
+    return Write(kFrameSection, key, record);
   }
 
   // Flushes the records to disk and renames the file into place; false when that failed

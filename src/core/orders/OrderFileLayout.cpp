@@ -104,6 +104,12 @@ constexpr FieldLayout kCustomerFields[] = {
     {db::col::kNazioneDest, 584, Text, 30},
 };
 
+constexpr FieldLayout kFrameFields[] = {
+    {"MODO", 0, Int32},         {"X", 4, Int32},        {"Y", 8, Int32},
+    {"LARGHEZZA", 12, Int32},   {"ALTEZZA", 16, Int32}, {"LARGHEZZAFOTO", 20, Int32},
+    {"ALTEZZAFOTO", 24, Int32},
+};
+
 } // namespace
 
 const RecordLayout kOrderRecord{"order", 392, kOrderFields};
@@ -115,6 +121,7 @@ const RecordLayout kSpecialRecord{"special", 364, kSpecialFields};
 const RecordLayout kVideoRecord{"video", 163, kVideoFields};
 const RecordLayout kAccessoryRecord{"accessory", 85, kAccessoryFields};
 const RecordLayout kCustomerRecord{"customer", 615, kCustomerFields};
+const RecordLayout kFrameRecord{"frame", 28, kFrameFields};
 
 const RecordLayout* LayoutOfSection(std::string_view section) {
   struct Entry {
@@ -126,7 +133,7 @@ const RecordLayout* LayoutOfSection(std::string_view section) {
       {"FOTOLIBRI", &kBookRecord},      {kBookPhotoSection, &kBookPhotoRecord},
       {"LISTAFOTO", &kListPhotoRecord}, {"SPECIAL", &kSpecialRecord},
       {"VIDEO", &kVideoRecord},         {"ACCESSORI", &kAccessoryRecord},
-      {"ANAGRAFICA", &kCustomerRecord},
+      {"ANAGRAFICA", &kCustomerRecord}, {kFrameSection, &kFrameRecord},
   };
   // Section names compare without regard to case, as the keyed record file does.
   const std::string wanted = files::UpperWin1252(section);

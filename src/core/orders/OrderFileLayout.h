@@ -36,6 +36,11 @@ extern const RecordLayout kSpecialRecord;   // "SPECIAL"/"SP_nnn"
 extern const RecordLayout kVideoRecord;     // "VIDEO"/"VI_nnn"
 extern const RecordLayout kAccessoryRecord; // "ACCESSORI"/"AC_nnn"
 extern const RecordLayout kCustomerRecord;  // "ANAGRAFICA"/"Data"
+// "RITAGLI"/the line's key ("ST_nnn", "SP_nnn"): how a print of a sized format is framed,
+// the crop in the pixels of the proof the customer framed on and that proof's size.
+// Records are found by key, so a reader that does not know the section passes it by.
+extern const RecordLayout kFrameRecord;
+inline constexpr const char* kFrameSection = "RITAGLI";
 
 inline constexpr const char* kBookKey = "FL_001";
 inline constexpr const char* kBookPhotoSection = "FOTOL_FL_001";

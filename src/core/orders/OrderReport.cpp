@@ -6,6 +6,8 @@
 #include "core/db/Sql.h"
 #include "core/files/ProofKey.h"
 #include "core/orders/PaymentCode.h"
+#include "core/orders/PriceList.h"
+#include "core/orders/PrintFrame.h"
 
 #include <array>
 #include <stdexcept>
@@ -135,6 +137,28 @@ ReportTable TdmReport::Query(const std::string& sql, const char* param, const db
   return table;
 }
 
+void TdmReport::AddPrintSizes(ReportTable& table, db::ItemKind kind) const {
+  const Path list = PriceListPath(Context_, kind);
+  const int code = table.FieldIndex(db::col::kCodFormato);
+  table.Fields.push_back(kReportWidthMm);
+  table.Fields.push_back(kReportHeightMm);
+  for (auto& row : table.Rows) {
+    std::optional<PrintSize> size;
+    try {
+      if (code >= 0)
+        size = ReadPrintSize(list, row[static_cast<size_t>(code)].AsString());
+    } catch (const std::exception&) {
+      // A damaged list only leaves the line without its framed picture.
+    }
+    if (size) {
+      row.emplace_back(int64_t{size->WidthMm});
+      row.emplace_back(int64_t{size->HeightMm});
+    } else {
+      row.resize(table.Fields.size());
+    }
+  }
+}
+
 void TdmReport::OpenOrderData(int64_t code) {
   Code_ = code;
   Ordine_ = Query(kSqlOrdine, "CODICE", db::Value(code));
@@ -145,6 +169,8 @@ void TdmReport::OpenOrderData(int64_t code) {
   Tables_.clear();
   Tables_[kReportStampe] = Query(kSqlStampe, "CODORDINE", order);
   Tables_[kReportSpecial] = Query(kSqlSpecial, "CODORDINE", order);
+  AddPrintSizes(Tables_[kReportStampe], db::ItemKind::Prints);
+  AddPrintSizes(Tables_[kReportSpecial], db::ItemKind::Special);
   // Every kind the order holds, whatever the open service offers: the total counts them.
   ListaFoto_ = Query(kSqlListaFoto, "CODORDINE", order);
   Tables_[kReportFotoLibro] = Query(kSqlFotolibro, "CODORDINE", order);
@@ -267,6 +293,7 @@ OrderReportData TdmReport::Data() const {
   data.PaymentCode =
       OrderPaymentPayload(Context_.Payee, OrderMode_, Order(db::col::kTotaleSpese).AsFloat(), data.OrderNumber)
           .value_or("");
+  data.ProofsFolder = Context_.ProofsFolder;
   return data;
 }
 

@@ -7,6 +7,7 @@
 // Errors: a failing query raises SQLite::Exception; an order code that names no order
 // raises std::runtime_error. Threading: the GUI thread only, like the database module.
 #include "core/app/AppContext.h"
+#include "core/db/ItemKind.h"
 #include "core/db/OrderMode.h"
 #include "core/db/Tdm_Main.h"
 #include "core/db/Value.h"
@@ -42,6 +43,9 @@ inline constexpr const char* kReportListe = "frDBListe";
 inline constexpr const char* kReportVideo = "frDBVideo";
 inline constexpr const char* kReportAccessori = "frDBAccessori";
 inline constexpr const char* kReportSpese = "frDBSpese";
+// The fields frDBStampe and frDBSpecial add to their lines' columns.
+inline constexpr const char* kReportWidthMm = "LARGHEZZAMM";
+inline constexpr const char* kReportHeightMm = "ALTEZZAMM";
 
 // Everything the report prints about one order.
 struct OrderReportData {
@@ -53,6 +57,10 @@ struct OrderReportData {
   std::map<std::string, ReportTable, std::less<>> Tables;
   // The bank-transfer payment code to print (PaymentCode.h); empty for none.
   std::string PaymentCode;
+  // Where the proofs of the prints' framed pictures are (CHIAVE of frDBStampe and
+  // frDBSpecial); those tables carry LARGHEZZAMM and ALTEZZAMM, the size of the line's
+  // format, null when it has none.
+  std::filesystem::path ProofsFolder;
 
   // The module's value of a variable; nullopt prints empty.
   std::optional<db::Value> Variable(std::string_view name) const;
@@ -95,6 +103,8 @@ public:
 
 private:
   ReportTable Query(const std::string& sql, const char* param, const db::Value& value);
+  // The format sizes of a print table's lines from the kind's list.
+  void AddPrintSizes(ReportTable& table, db::ItemKind kind) const;
   const db::Value& Order(std::string_view field) const;
   const db::Value& Customer(std::string_view field) const;
   std::vector<ReportPhoto> Photos(const ReportTable& table) const;

@@ -41,7 +41,13 @@ void PrintsEditor::HookEvents(PrintKind kind) {
   db::RowSetEvents& events = Rows(kind).Events;
   events.BeforeEdit = [this](db::RowSet&) { return Session_.GuardOpenOrder(); };
   events.BeforeInsert = events.BeforeEdit;
-  events.OnNewRecord = [](db::RowSet& rows) { rows.Set(db::col::kNumeroCopie, 1); };
+  events.OnNewRecord = [](db::RowSet& rows) {
+    rows.Set(db::col::kNumeroCopie, 1);
+    if (rows.HasField(db::col::kRitaglio)) {
+      rows.Set(db::col::kRitaglio, static_cast<int64_t>(FrameMode::Fill));
+      rows.Set(db::col::kPosRitaglio, kCentredCrop);
+    }
+  };
   events.BeforePost = [this, kind](db::RowSet& rows) {
     const db::Value copies = rows.Get(db::col::kNumeroCopie);
     if (!rows.Get(db::col::kFormato).IsNull() && !copies.IsNull() && copies.AsInteger() >= kMinPrintCopies &&
@@ -294,6 +300,15 @@ bool PrintsEditor::SetCopies(PrintKind kind, int copies) {
       !rows.Edit())
     return false;
   rows.Set(db::col::kNumeroCopie, copies);
+  return true;
+}
+
+bool PrintsEditor::SetFrame(PrintKind kind, FrameMode mode, double position) {
+  db::DataSet& rows = Rows(kind);
+  if (!Session_.GuardOpenOrder() || rows.IsEmpty() || !rows.Edit())
+    return false;
+  rows.Set(db::col::kRitaglio, static_cast<int64_t>(mode));
+  rows.Set(db::col::kPosRitaglio, CropPositionOf(position));
   return true;
 }
 

@@ -3,6 +3,7 @@
 // formats, copies, save, cancel, remove, and the row events that keep the favourites'
 // membership flags and the order's totals in step with the rows.
 #include "core/orders/OrderSession.h"
+#include "core/orders/PrintFrame.h"
 
 namespace quorvi::orders {
 
@@ -33,6 +34,8 @@ public:
   // A number typed into "Copie:"; the row is not posted. Numbers outside the bounds are
   // refused.
   bool SetCopies(PrintKind kind, int copies);
+  // How the current row's print is framed; the row is not posted.
+  bool SetFrame(PrintKind kind, FrameMode mode, double position);
   bool Save(PrintKind kind);
   void CancelEdit(PrintKind kind);
   bool Remove(PrintKind kind);

@@ -157,6 +157,16 @@ int ScaleDenominator(int width, int height, int minWidth, int minHeight) {
   return 1;
 }
 
+JpegSize ReadJpegSize(std::span<const uint8_t> jpeg) {
+  const ScaledJpegReader limits;
+  Decoder d(limits);
+  d.Input = jpeg.data();
+  d.InputSize = jpeg.size();
+  if (!Run(d, Create) || !Run(d, ReadHeader))
+    throw JpegError(std::string("JPEG error: ") + d.Errors.Message);
+  return {static_cast<int>(d.Info.image_width), static_cast<int>(d.Info.image_height)};
+}
+
 TRgbImage ScaledJpegReader::Decode(std::span<const uint8_t> jpeg) const {
   Decoder d(*this);
   d.Input = jpeg.data();

@@ -35,6 +35,12 @@ inline constexpr uint64_t kMaxJpegScanBlocks = 20'000'000;
 // a minimum of 0 or less means full size.
 int ScaleDenominator(int width, int height, int minWidth, int minHeight);
 
+struct JpegSize {
+  int Width = 0, Height = 0;
+};
+// The picture's size from its header alone; throws JpegError for data that has none.
+JpegSize ReadJpegSize(std::span<const uint8_t> jpeg);
+
 struct ScaledJpegReader {
   int MinWidth = 0;
   int MinHeight = 0;

@@ -73,6 +73,7 @@ ReportSection Section(const QJsonObject& object) {
     const QJsonObject grid = Object(object, "grid");
     section.Grid = ReportGrid{Text(grid, "table"), Text(grid, "service"), Text(grid, "photos"), Number(grid, "width")};
   }
+  section.FramedIn = Text(object, "framedIn");
   return section;
 }
 

@@ -51,6 +51,9 @@ struct ReportSection {
   QList<ReportTotal> Totals;
   QList<ReportColumn> Columns;
   std::optional<ReportGrid> Grid;
+  // The column whose cells also show the print as it comes out (prints of a sized
+  // format); empty for none.
+  QString FramedIn;
 };
 
 struct ReportLayout {

@@ -1,9 +1,13 @@
 #include "ui/orders/OrderReportRenderer.h"
 
+#include "core/db/Columns.h"
+#include "core/db/OrderColumns.h"
 #include "core/files/OrderNumber.h"
 #include "core/orders/Money.h"
 #include "core/orders/QrCode.h"
 #include "ui/app/FontFinder.h"
+#include "ui/orders/FramePicture.h"
+#include "ui/viewer/ProofPicture.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -19,6 +23,8 @@ namespace quorvi::ui {
 namespace {
 
 constexpr int kPhotosPerLine = 12;
+// The box of a print's framed picture on its line, in points.
+constexpr double kFramedWidth = 54, kFramedHeight = 36;
 constexpr int kPhotoWidth = 6; // characters of one number in a grid line
 
 QString FromStd(const std::string& text) {
@@ -209,6 +215,19 @@ QString OrderReportRenderer::CellText(const orders::ReportTable& table, size_t r
   return Formatted(table.Get(row, column.Field.toStdString()), column.Format);
 }
 
+QImage OrderReportRenderer::FramedPicture(const orders::ReportTable& table, size_t row) const {
+  const db::Value width = table.Get(row, orders::kReportWidthMm), height = table.Get(row, orders::kReportHeightMm);
+  if (width.IsNull() || height.IsNull())
+    return {};
+  const QImage photo = LoadProofPicture(Data_.ProofsFolder, table.Get(row, db::col::kChiave).AsString()).Picture;
+  const db::Value position = table.Get(row, db::col::kPosRitaglio);
+  // Drawn at four pixels a point: sharp on paper, small in the file.
+  return PrintedPicture(photo, {static_cast<int32_t>(width.AsInteger()), static_cast<int32_t>(height.AsInteger())},
+                        orders::FrameModeOf(table.Get(row, db::col::kRitaglio).AsInteger()),
+                        position.IsNull() ? orders::kCentredCrop : position.AsFloat(),
+                        QSize(static_cast<int>(kFramedWidth * 4), static_cast<int>(kFramedHeight * 4)));
+}
+
 QRectF OrderReportRenderer::ColumnRect(const ReportSection& section, const QString& field, double y,
                                        double height) const {
   double x = Left_;
@@ -269,13 +288,24 @@ void OrderReportRenderer::AddSection(int index) {
     double height = 0;
     for (const ReportColumn& column : section.Columns)
       height = std::max(height, TextHeight(cell, Width_ * column.Width / 100 - 2 * pad, CellText(table, row, column)));
+    const QImage framed = section.FramedIn.isEmpty() ? QImage() : FramedPicture(table, row);
+    if (!framed.isNull())
+      height = std::max(height, kFramedHeight);
     Band band;
     band.Height = height + 2 * pad;
     band.Section = index;
-    band.Paint = [this, &section, &table, row, cell, pad, bandHeight = band.Height](double y, bool) {
+    band.Paint = [this, &section, &table, row, cell, pad, framed, bandHeight = band.Height](double y, bool) {
       for (const ReportColumn& column : section.Columns) {
         const QRectF rect = ColumnRect(section, column.Field, y + pad, bandHeight - 2 * pad);
         Text(rect.adjusted(pad, 0, -pad, 0), CellText(table, row, column), cell, column.Align);
+        if (!framed.isNull() && column.Field == section.FramedIn && Painter_) {
+          // At the cell's right end, in the print's own shape.
+          const QSizeF shown = QSizeF(framed.size()).scaled(QSizeF(kFramedWidth, kFramedHeight), Qt::KeepAspectRatio);
+          const QRectF picture(rect.right() - pad - shown.width(), rect.y(), shown.width(), shown.height());
+          Painter_->drawImage(
+              QRectF(picture.x() * Scale_, picture.y() * Scale_, picture.width() * Scale_, picture.height() * Scale_),
+              framed);
+        }
       }
       Line(Left_, y + bandHeight, Left_ + Width_, y + bandHeight, Layout_.Rule, 0.3);
     };

@@ -9,6 +9,7 @@
 #include "ui/orders/OrderReportLayout.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QString>
 
@@ -62,6 +63,9 @@ private:
   void Line(double x1, double y1, double x2, double y2, const QColor& colour, double width = 0.5);
   void FrameRect(const QRectF& rect);
   QString CellText(const orders::ReportTable& table, size_t row, const ReportColumn& column) const;
+  // The print of a line of a sized format as it comes out; null without a size or a
+  // stored proof.
+  QImage FramedPicture(const orders::ReportTable& table, size_t row) const;
   QRectF ColumnRect(const ReportSection& section, const QString& field, double y, double height) const;
 
   double HeaderHeight();

@@ -7,6 +7,7 @@
 #include "ui/app/RowSetGrid.h"
 #include "ui/app/WaitCursor.h"
 #include "ui/app/WindowFormats.h"
+#include "ui/orders/FrameEditor.h"
 #include "ui/orders/PageParts.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -107,7 +109,27 @@ TPrintsPage::TPrintsPage(orders::OrderEditor& editor, orders::PrintKind kind, QW
   form->addWidget(btnIncrementa_, 4, 3);
   form->addWidget(btnSalva_, 5, 0, 1, 2);
   form->addWidget(btnAnnulla_, 5, 2, 1, 2);
-  form->setRowStretch(6, 1);
+
+  FrameBox_ = MakePanel(QCoreApplication::translate("PrintsPage", "Ritaglio della stampa"), panel);
+  FrameEditor_ = new TFrameEditor(FrameBox_);
+  FrameEditor_->setFixedSize(192, 128);
+  FrameEditor_->setAccessibleName(QCoreApplication::translate("PrintsPage", "Ritaglio della stampa"));
+  FrameEditor_->setAccessibleDescription(QCoreApplication::translate(
+      "PrintsPage", "La parte della foto che la stampa taglia: trascinarla o spostarla con le frecce"));
+  FrameEditor_->setToolTip(QCoreApplication::translate("PrintsPage", "Trascinare il riquadro per scegliere il taglio"));
+  rbRiempi_ = new QRadioButton(QCoreApplication::translate("PrintsPage", "Riempi"), FrameBox_);
+  rbRiempi_->setToolTip(QCoreApplication::translate("PrintsPage", "La stampa è piena: la foto viene tagliata"));
+  rbAdatta_ = new QRadioButton(QCoreApplication::translate("PrintsPage", "Adatta"), FrameBox_);
+  rbAdatta_->setToolTip(QCoreApplication::translate("PrintsPage", "Tutta la foto nella stampa, con i bordi bianchi"));
+  auto* modes = new QHBoxLayout;
+  modes->addWidget(rbRiempi_);
+  modes->addWidget(rbAdatta_);
+  modes->addStretch();
+  auto* frameLayout = new QVBoxLayout(FrameBox_);
+  frameLayout->addWidget(FrameEditor_, 0, Qt::AlignHCenter);
+  frameLayout->addLayout(modes);
+  form->addWidget(FrameBox_, 6, 0, 1, 4);
+  form->setRowStretch(7, 1);
 
   auto* body = new QHBoxLayout;
   body->addLayout(left, 1);
@@ -141,6 +163,12 @@ TPrintsPage::TPrintsPage(orders::OrderEditor& editor, orders::PrintKind kind, QW
     Act([&] { items.CancelEdit(Kind_); });
   });
   connect(btnRimuovi_, &QPushButton::clicked, this, [this, &items] { Act([&] { items.Remove(Kind_); }); });
+  connect(rbRiempi_, &QRadioButton::clicked, this,
+          [this] { ChooseFrame(orders::FrameMode::Fill, FrameEditor_->Position()); });
+  connect(rbAdatta_, &QRadioButton::clicked, this,
+          [this] { ChooseFrame(orders::FrameMode::Fit, FrameEditor_->Position()); });
+  connect(FrameEditor_, &TFrameEditor::PositionChosen, this,
+          [this](double position) { ChooseFrame(orders::FrameMode::Fill, position); });
   connect(edCopie_, &QLineEdit::editingFinished, this, &TPrintsPage::TakeTypedCopies);
   connect(edCopie_, &QLineEdit::textEdited, this, [this] { btnSalva_->setEnabled(edCopie_->isEnabled()); });
   connect(edCopie_, &QLineEdit::returnPressed, btnSalva_, &QPushButton::click);
@@ -222,6 +250,7 @@ void TPrintsPage::Refresh() {
   if (!(edCopie_->hasFocus() && edCopie_->isModified()))
     edCopie_->setText(hasRow ? QString::number(rows.Get(db::col::kNumeroCopie).AsInteger()) : QString());
   ShowFormatPicture(code);
+  ShowFrame(hasRow, code);
 
   db::DataSet& order = Editor().Session().Ordini();
   const bool prints = IsPrints(Kind_);
@@ -241,6 +270,49 @@ void TPrintsPage::ShowFormatPicture(const std::string& code) {
   FormatShown_ = code;
   const db::ItemKind kind = IsPrints(Kind_) ? db::ItemKind::Prints : db::ItemKind::Special;
   FormatPicture_->SetPicture(ListPicture(orders::PriceListPath(Editor().Session().Context(), kind), code));
+}
+
+std::optional<orders::PrintSize> TPrintsPage::SizeOf(const std::string& code) {
+  const auto known = Sizes_.find(code);
+  if (known != Sizes_.end())
+    return known->second;
+  const db::ItemKind kind = IsPrints(Kind_) ? db::ItemKind::Prints : db::ItemKind::Special;
+  std::optional<orders::PrintSize> size;
+  try {
+    size = orders::ReadPrintSize(orders::PriceListPath(Editor().Session().Context(), kind), code);
+  } catch (const std::exception& error) {
+    // A damaged list shows no frame; choosing the format already told the customer.
+    qWarning("Misura del formato %s non leggibile: %s", code.c_str(), error.what());
+  }
+  return Sizes_[code] = size;
+}
+
+void TPrintsPage::ShowFrame(bool hasRow, const std::string& code) {
+  const std::optional<orders::PrintSize> size = hasRow ? SizeOf(code) : std::nullopt;
+  const QImage photo = size ? Preview() : QImage();
+  FrameBox_->setVisible(!photo.isNull());
+  if (photo.isNull())
+    return;
+  db::DataSet& rows = Rows();
+  const orders::FrameMode mode = orders::FrameModeOf(rows.Get(db::col::kRitaglio).AsInteger());
+  const db::Value position = rows.Get(db::col::kPosRitaglio);
+  FrameEditor_->SetFrame(photo, *size, mode, position.IsNull() ? orders::kCentredCrop : position.AsFloat());
+  rbRiempi_->setChecked(mode == orders::FrameMode::Fill);
+  rbAdatta_->setChecked(mode == orders::FrameMode::Fit);
+  const bool open = !Editor().Session().Closed();
+  FrameEditor_->setEnabled(open);
+  rbRiempi_->setEnabled(open);
+  rbAdatta_->setEnabled(open);
+}
+
+// A frame chosen is saved at once, like a choice in a list: there is nothing to type.
+void TPrintsPage::ChooseFrame(orders::FrameMode mode, double position) {
+  TakeTypedCopies();
+  Act([&] {
+    orders::PrintsEditor& items = Editor().Prints();
+    if (items.SetFrame(Kind_, mode, position))
+      items.Save(Kind_);
+  });
 }
 
 QImage TPrintsPage::Preview() const {

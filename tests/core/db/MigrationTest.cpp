@@ -4,12 +4,21 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 using namespace quorvi;
 using quorvi::test::DbFixture;
 
 namespace {
+
+// An item table as versions 0 to 3 made it, before the framing of prints.
+std::string WithoutFraming(std::string sql) {
+  const std::string framing = ", [RITAGLIO] INTEGER DEFAULT 0, [POSRITAGLIO] REAL DEFAULT 0.5";
+  if (const size_t at = sql.find(framing); at != std::string::npos)
+    sql.erase(at, framing.size());
+  return sql;
+}
 
 // The schema as the first program versions wrote it.
 void BuildVersion0(const std::filesystem::path& file) {
@@ -26,12 +35,12 @@ void BuildVersion0(const std::filesystem::path& file) {
           "0, [IMPORTOSPEDIZIONE] NUMERIC(8, 2) DEFAULT 0, [IMPORTOTOTALE] NUMERIC(8, 2) DEFAULT 0, [CHIUSO] "
           "BOOLEAN, [CLIENTE] INTEGER);");
   db.exec(db::CreateStatement("CALC_TOTALEORDINE"));
-  // The item tables with their indexes and triggers did not change since.
+  // The item tables with their indexes and triggers changed only in version 4.
   bool items = false;
   for (const db::SchemaStatement& statement : db::kCreateStatements) {
     items = items || statement.Name == "STAMPE";
     if (items)
-      db.exec(statement.Sql);
+      db.exec(WithoutFraming(statement.Sql));
     if (statement.Name == "CALC_INSACCESSORI")
       break;
   }
@@ -49,6 +58,18 @@ void BuildVersion1(const std::filesystem::path& file) {
   db.exec(db::kCreateNordMail);
   db.exec(db::kCreateNumOrdineIndex);
   db.exec("alter table PREFERITE ADD CHECKED BOOLEAN DEFAULT 0; pragma user_version=1;");
+}
+
+// Version 3: everything but the framing of prints, with an order of one print.
+void BuildVersion3(const std::filesystem::path& file) {
+  SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  for (const db::SchemaStatement& statement : db::kCreateStatements)
+    db.exec(statement.Name == "user_version" ? std::string("pragma user_version=3;") : WithoutFraming(statement.Sql));
+  db.exec("INSERT INTO ORDINI (NUMORDINE, CHIUSO) VALUES ('OLD0000003', 0);");
+  db.exec("INSERT INTO STAMPE (CODORDINE, CHIAVE, CODFORMATO, NUMEROCOPIE, PREZZO) VALUES (1, '0000100002', 'S1015', "
+          "2, 1.5);");
+  db.exec("INSERT INTO SPECIAL (CODORDINE, CHIAVE, CODFORMATO, NUMEROCOPIE, PREZZO) VALUES (1, '0000100002', "
+          "'P5070', 1, 25);");
 }
 
 using Columns = std::map<std::string, std::vector<std::string>>;
@@ -102,7 +123,7 @@ TEST_F(MigrationTest, EveryIdentityReachesTheCurrentVersionAndMissingDatabasesSt
   }
   {
     SQLite::Database newer(DatabaseOf("IDENTITANEW").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    newer.exec("CREATE TABLE FUTURE (X INTEGER); pragma user_version=4;");
+    newer.exec("CREATE TABLE FUTURE (X INTEGER); pragma user_version=5;");
   }
   const std::string currentBytes = ReadAll(DatabaseOf("IDENTITAV02"));
   const std::string newerBytes = ReadAll(DatabaseOf("IDENTITANEW"));
@@ -110,7 +131,7 @@ TEST_F(MigrationTest, EveryIdentityReachesTheCurrentVersionAndMissingDatabasesSt
 
   ctx.DatabaseFile = DatabaseOf("IDENTITAV00");
   Module(); // opens version 0, which upgrades every identity
-  EXPECT_EQ(ctx.DatabaseVersionAtStart, 3);
+  EXPECT_EQ(ctx.DatabaseVersionAtStart, 4);
   EXPECT_TRUE(Module().SQLite3Con().IsOpen());
   EXPECT_EQ(Module().SQLite3Con().FileName(), DatabaseOf("IDENTITAV00"));
 
@@ -118,7 +139,7 @@ TEST_F(MigrationTest, EveryIdentityReachesTheCurrentVersionAndMissingDatabasesSt
   std::erase(expected["PREFERITE"], "VIDEOIN"); // never added by the upgrade; nothing reads it
   for (const char* code : {"IDENTITAV00", "IDENTITAV01"}) {
     SCOPED_TRACE(code);
-    EXPECT_EQ(VersionOf(DatabaseOf(code)), 3);
+    EXPECT_EQ(VersionOf(DatabaseOf(code)), 4);
     // Only the database opened gains the book photos' place, as it gains the indexes.
     Columns wanted = expected;
     if (std::string(code) != "IDENTITAV00")
@@ -149,9 +170,30 @@ TEST_F(MigrationTest, VersionOneGetsOnlyTheLaterSteps) {
     db.exec("INSERT INTO NORDMAIL (NUMORDINE, INVIATO) VALUES ('N1', 1);");
   }
   Module();
-  EXPECT_EQ(VersionOf(DatabaseOf("IDENTITAV00")), 3);
+  EXPECT_EQ(VersionOf(DatabaseOf("IDENTITAV00")), 4);
   EXPECT_EQ(Scalar("SELECT NUMORDINE FROM NORDMAIL").AsString(), "N1");
   EXPECT_EQ(Scalar("SELECT count(*) FROM INVIOORDINI").AsInteger(), 0);
+}
+
+// The lines of version 3 become centred crops; new lines get the same by default.
+TEST_F(MigrationTest, VersionThreeLinesBecomeCentredCropsAndKeepEverythingElse) {
+  BuildVersion3(DatabaseOf("IDENTITAV00"));
+  const Columns before = ColumnsOf(DatabaseOf("IDENTITAV00"));
+  Module();
+  EXPECT_EQ(VersionOf(DatabaseOf("IDENTITAV00")), 4);
+  const Columns after = ColumnsOf(DatabaseOf("IDENTITAV00"));
+  for (const char* table : {"STAMPE", "SPECIAL"}) {
+    SCOPED_TRACE(table);
+    std::vector<std::string> added;
+    std::set_difference(after.at(table).begin(), after.at(table).end(), before.at(table).begin(),
+                        before.at(table).end(), std::back_inserter(added));
+    EXPECT_EQ(added, (std::vector<std::string>{"POSRITAGLIO", "RITAGLIO"}));
+    EXPECT_EQ(Scalar(std::string("SELECT RITAGLIO FROM ") + table).AsInteger(), 0);
+    EXPECT_DOUBLE_EQ(Scalar(std::string("SELECT POSRITAGLIO FROM ") + table).AsFloat(), 0.5);
+  }
+  EXPECT_DOUBLE_EQ(Scalar("SELECT IMPORTO FROM STAMPE").AsFloat(), 3.0);
+  db::Execute(Module().Db(), "INSERT INTO STAMPE (CODORDINE, CHIAVE, NUMEROCOPIE) VALUES (1, 'k', 1)");
+  EXPECT_DOUBLE_EQ(Scalar("SELECT POSRITAGLIO FROM STAMPE WHERE CHIAVE = 'k'").AsFloat(), 0.5);
 }
 
 TEST_F(MigrationTest, ForeignFileStopsTheRunAndTheOpenDatabaseStaysUsable) {

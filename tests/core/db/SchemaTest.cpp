@@ -54,8 +54,8 @@ TEST_F(SchemaTest, NewDatabaseHasTheWholeSchemaAtTheCurrentVersion) {
   EXPECT_EQ(Count("table"), 12);
   EXPECT_EQ(Count("index"), 7 + 3) << "the schema's and the lookup indexes";
   EXPECT_EQ(Count("trigger"), 12);
-  EXPECT_EQ(Module().ReadUserVersion(), 3);
-  EXPECT_EQ(ctx.DatabaseVersionAtStart, 3);
+  EXPECT_EQ(Module().ReadUserVersion(), 4);
+  EXPECT_EQ(ctx.DatabaseVersionAtStart, 4);
   EXPECT_EQ(Scalar("PRAGMA foreign_keys").AsInteger(), 1);
 }
 
@@ -114,7 +114,7 @@ TEST_F(SchemaTest, ExistingDatabaseIsNotRebuiltButAnEmptyLeftoverIs) {
   std::filesystem::resize_file(ctx.DatabaseFile, 0);
   db::Tdm_Main rebuilt(ctx);
   EXPECT_FALSE(rebuilt.OpenDatabase());
-  EXPECT_EQ(rebuilt.ReadUserVersion(), 3);
+  EXPECT_EQ(rebuilt.ReadUserVersion(), 4);
 }
 
 TEST_F(SchemaTest, ForeignFilesAndNewerDatabasesAreRefusedAndLeftUntouched) {
@@ -129,14 +129,14 @@ TEST_F(SchemaTest, ForeignFilesAndNewerDatabasesAreRefusedAndLeftUntouched) {
   std::filesystem::remove(ctx.DatabaseFile);
   {
     SQLite::Database newer(ctx.DatabaseFile.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    newer.exec("CREATE TABLE FUTURE (X INTEGER); pragma user_version=4;");
+    newer.exec("CREATE TABLE FUTURE (X INTEGER); pragma user_version=5;");
   }
   const std::string newerBytes = ReadAll(ctx.DatabaseFile);
   try {
     refused.OpenDatabase();
     FAIL() << "a newer database was opened";
   } catch (const db::DatabaseError& e) {
-    EXPECT_NE(std::string(e.what()).find("(4)"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("(5)"), std::string::npos) << e.what();
   }
   EXPECT_EQ(ReadAll(ctx.DatabaseFile), newerBytes);
   EXPECT_FALSE(refused.SQLite3Con().IsOpen());
@@ -200,8 +200,12 @@ TEST_F(SchemaTest, EveryColumnConstantNamesAColumnOfItsTables) {
                   kTotSpeciali,  kTotVideo,         kTotAccessori,      kImportoStampe, kImportoLibri, kImportoSpeciali,
                   kImportoVideo, kImportoAccessori, kImportoSpedizione, kImportoTotale, kChiuso,       kCliente,
                   kNote,         kOrderMode,        kShippingCost,      kPayCash,       kTotaleSpese}},
-      {"STAMPE", {kCodOrdine, kChiave, kServizio, kFoto, kCodFormato, kFormato, kNumeroCopie, kPrezzo, kImporto}},
-      {"SPECIAL", {kCodOrdine, kChiave, kServizio, kFoto, kCodFormato, kFormato, kDescrizione, kNumeroCopie}},
+      {"STAMPE",
+       {kCodOrdine, kChiave, kServizio, kFoto, kCodFormato, kFormato, kNumeroCopie, kPrezzo, kImporto, kRitaglio,
+        kPosRitaglio}},
+      {"SPECIAL",
+       {kCodOrdine, kChiave, kServizio, kFoto, kCodFormato, kFormato, kDescrizione, kNumeroCopie, kRitaglio,
+        kPosRitaglio}},
       {"FOTOLIBRI",
        {kCodOrdine, kCodiceFotoLibro, kModNumber, kModello, kNumeroPagine, kNumeroFoto, kChiave, kFotoCopertina,
         kPrezzo, kNumeroCopie, kImporto}},

@@ -15,6 +15,7 @@ struct ListItem {
   std::string Code, Name;
   double Price = 0.0;
   int32_t Pages = 0, Photos = 0;
+  int32_t WidthMm = 0, HeightMm = 0;
 };
 
 inline void WritePriceList(const std::filesystem::path& path, const std::vector<ListItem>& items) {
@@ -26,6 +27,8 @@ inline void WritePriceList(const std::filesystem::path& path, const std::vector<
     record.DESCRIZIONE = "Descrizione " + item.Name;
     record.PAGINE = item.Pages;
     record.FOTO = item.Photos;
+    record.LARGHEZZAMM = item.WidthMm;
+    record.ALTEZZAMM = item.HeightMm;
     record.PREZZO = item.Price;
     file.Write("DATI", item.Code, record.ToBytes());
   }

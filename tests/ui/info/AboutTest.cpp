@@ -131,7 +131,7 @@ TEST_F(AboutTest, PagesShowTheVersionsAndTheCreditsOpenTheirAddress) {
   EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(form.Notebook()->currentIndex(), 0);
   EXPECT_EQ(form.ProgramVersionLabel()->text(), "Versione #: " + QString::fromStdString(Context.ProgramVersion));
-  EXPECT_EQ(form.DatabaseVersionLabel()->text(), "Database #: 3.0");
+  EXPECT_EQ(form.DatabaseVersionLabel()->text(), "Database #: 4.0");
   EXPECT_EQ(form.AuthorLabel()->text(), "Autore: " + QString::fromStdString(Context.Settings.StudioAuthor));
   EXPECT_TRUE(form.DiagnosticLogLabel()->text().endsWith(
       QString::fromStdString((Context.DataFolder / app::kDiagnosticLogName).string())));

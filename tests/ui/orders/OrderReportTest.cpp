@@ -1,6 +1,8 @@
 // The order report's PDF of orders made through the order editor, read back as text
 // with pdftotext and pdfinfo.
 #include "ui/orders/OrderReport.h"
+#include "core/files/DataFile.h"
+#include "core/files/Zlib.h"
 #include "ui/orders/OrderReportLayout.h"
 
 #include "../../core/orders/OrderReportFixture.h"
@@ -9,6 +11,8 @@
 #include "support/QrReader.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -18,6 +22,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <sstream>
 
 namespace quorvi::test {
 namespace {
@@ -161,6 +166,64 @@ TEST_F(OrderReportPdfTest, BankTransferOrderPrintsAPaymentCodeAReaderTakes) {
     EXPECT_EQ(none, "");
     EXPECT_FALSE(Has(other, "PAGAMENTO CON BONIFICO"));
   }
+}
+
+// The images of a PDF as pdfimages lists them: width x height, in page order.
+std::vector<std::string> ImageSizes(const std::filesystem::path& pdf) {
+  std::vector<std::string> sizes;
+  std::istringstream list(Tool("pdfimages", {"-list", QString::fromStdString(pdf.string())}));
+  std::string line;
+  for (int header = 0; header < 2 && std::getline(list, line); ++header) {
+  }
+  while (std::getline(list, line)) {
+    std::istringstream fields(line);
+    std::string page, number, type, width, height;
+    if (fields >> page >> number >> type >> width >> height)
+      sizes.push_back(width + "x" + height);
+  }
+  return sizes;
+}
+
+void StoreProof(const std::filesystem::path& package, const char* photo, int width, int height) {
+  QImage proof(width, height, QImage::Format_RGB32);
+  proof.fill(QColor(70, 130, 180));
+  QPainter painter(&proof);
+  painter.fillRect(0, 0, width / 2, height / 2, QColor(240, 200, 60));
+  painter.end();
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(proof.save(&buffer, "JPG", 85));
+  files::TDataFile file(package);
+  const auto packed = files::Deflate(std::vector<uint8_t>(jpeg.begin(), jpeg.end()));
+  file.Write("IMAGE", photo, packed.data(), packed.size());
+}
+
+// Lines of a sized format whose proof is stored show the print as it comes out, in its
+// shape and orientation; other lines, and orders from lists without sizes, show none.
+TEST_F(OrderReportPdfTest, PrintsOfASizedFormatShowTheirFramedPicture) {
+  const int64_t plain = MakeOrder({.Prints = 3, .Mode = 1});
+  EXPECT_TRUE(ImageSizes(Pdf(plain, "plain.PDF")).empty());
+
+  Run("INSERT INTO SPECIAL (CODORDINE, CHIAVE, SERVIZIO, FOTO, CODFORMATO, FORMATO, NUMEROCOPIE, PREZZO) VALUES (" +
+      std::to_string(plain) + ", '0004200002', '00042', '00002', 'S01', 'Tazza', 1, 12)");
+  Run("UPDATE STAMPE SET RITAGLIO = 1 WHERE CHIAVE = '0004200002'");
+  WritePriceList(ctx.PriceListPath(0), {{"P11", "11x15", 1.10, 0, 0, 100, 150}, {"P10", "13x18", 2.5, 0, 0, 130, 180}});
+  WritePriceList(ctx.PriceListPath(1), {{"S01", "Tazza", 12.00, 0, 0, 200, 200}});
+  ctx.ProofsFolder = dir / "qvprovini";
+  std::filesystem::create_directories(ctx.ProofsFolder);
+  StoreProof(ctx.ProofsFolder / "00042Provini.qrv", "00001", 480, 360);
+  StoreProof(ctx.ProofsFolder / "00042Provini.qrv", "00002", 360, 480); // photo 3 never fetched
+
+  const std::filesystem::path pdf = Pdf(plain, "framed.PDF");
+  std::filesystem::create_directories(QUORVI_BINARY_DIR "/screenshots");
+  Tool("pdftoppm", {"-png", "-r", "110", "-singlefile", QString::fromStdString(pdf.string()),
+                    QStringLiteral(QUORVI_BINARY_DIR "/screenshots/order-pdf-framed")});
+  // Photo 1 cropped to a landscape 10x15, photo 2 whole on a portrait 13x18, the mug
+  // square: 54 x 36 points at four pixels a point.
+  EXPECT_EQ(ImageSizes(pdf), (std::vector<std::string>{"216x144", "104x144", "144x144"}));
+  const std::string text = PdfText(pdf);
+  EXPECT_TRUE(HasLine(text, {"00042", "00001", "11x15", "3", "3,30"})) << text;
 }
 
 TEST_F(OrderReportPdfTest, LongOrderRepeatsHeadersOnEveryPageWithPageCount) {
