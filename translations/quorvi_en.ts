@@ -2201,6 +2201,34 @@ the update.</translation>
         <source>Foto: %1</source>
         <translation>Photo: %1</translation>
     </message>
+    <message>
+        <source>Ritaglio della stampa</source>
+        <translation>Print crop</translation>
+    </message>
+    <message>
+        <source>La parte della foto che la stampa taglia: trascinarla o spostarla con le frecce</source>
+        <translation>The part of the photo the print cuts: drag it or move it with the arrow keys</translation>
+    </message>
+    <message>
+        <source>Trascinare il riquadro per scegliere il taglio</source>
+        <translation>Drag the frame to choose the crop</translation>
+    </message>
+    <message>
+        <source>Riempi</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>La stampa è piena: la foto viene tagliata</source>
+        <translation>The print is filled: the photo is cropped</translation>
+    </message>
+    <message>
+        <source>Adatta</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>Tutta la foto nella stampa, con i bordi bianchi</source>
+        <translation>The whole photo on the print, with white borders</translation>
+    </message>
 </context>
 <context>
     <name>ProgramEntry</name>
