@@ -106,9 +106,9 @@ void TBulkDownload::Run() {
   }
   if (result.End == BulkEnd::Complete || (result.End == BulkEnd::Stopped && !Resume_))
     ForgetBulkRun(Package_);
+  Finished_ = true;
   if (Hooks_.OnFinished)
     Hooks_.OnFinished(result);
-  Finished_ = true;
 }
 
 BulkResult TBulkDownload::Work() {

@@ -81,7 +81,7 @@ public:
   void RequestStop(bool resume);
   // RequestStop, then waits until the run is over.
   void Stop(bool resume);
-  // From Start until the run is over.
+  // From Start until the run's result is known (OnFinished then still runs).
   bool Running() const { return Started_ && !Finished_; }
 
 private:
