@@ -124,8 +124,12 @@ TEST_F(BulkDownloadTest, StoredProofsAreSkippedAndAStoppedRunResumesWithTheRestO
   EXPECT_EQ(stopped.Stored, 7);
   EXPECT_EQ(stopped.Total, 24);
   EXPECT_TRUE(customer::BulkPending(Proofs())) << "taken up at the next opening";
+  EXPECT_EQ(StoredOnDisk().size(), 7u);
+  // A crash cut the last image written short: it counts as not stored.
+  fs::resize_file(Proofs(), fs::file_size(Proofs()) - 100);
   const std::set<std::string> before = StoredOnDisk();
-  EXPECT_EQ(before.size(), 7u);
+  EXPECT_EQ(before.size(), 6u);
+  EXPECT_FALSE(before.count(first->Stored.back()));
   EXPECT_TRUE(before.count("00003") && before.count("00010"));
 
   // As after a restart: a new run, on the package as the first one left it.
@@ -134,7 +138,7 @@ TEST_F(BulkDownloadTest, StoredProofsAreSkippedAndAStoppedRunResumesWithTheRestO
   EXPECT_EQ(done.End, customer::BulkEnd::Complete);
   EXPECT_EQ(done.Stored, 24);
   EXPECT_EQ(done.Failed, 0);
-  EXPECT_EQ(second->Stored.size(), 17u);
+  EXPECT_EQ(second->Stored.size(), 18u);
   for (const auto& numero : second->Stored)
     EXPECT_FALSE(before.count(numero)) << numero << " fetched twice";
   EXPECT_EQ(StoredOnDisk().size(), 24u);
