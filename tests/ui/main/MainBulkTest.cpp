@@ -9,6 +9,7 @@
 #include "ui/main/BulkRun.h"
 #include "ui/main/BulkStatus.h"
 #include "ui/main/MainToolbar.h"
+#include "ui/services/SelectServizio.h"
 #include "ui/viewer/ProvinoControl.h"
 
 #include "MainWindowFixture.h"
@@ -17,6 +18,8 @@
 #include "ui/WindowChecks.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -48,6 +51,25 @@ protected:
 
   bool WaitForEnd() {
     return QTest::qWaitFor([&] { return !Window->Bulk()->Running() && !Status()->Bar()->isVisible(); }, kRunTimeoutMs);
+  }
+
+  // The service window picks the service with this code, activating it first if needed.
+  void ChooseServiceWhenAsked(const QString& code) {
+    WhenShown<ui::TForm_SelectServizio>(Watcher, [code](ui::TForm_SelectServizio& w) {
+      auto row = [&w, &code] {
+        for (int r = 0; r < w.StringGrid()->rowCount(); ++r)
+          if (w.StringGrid()->item(r, 2)->text() == code)
+            return r;
+        return -1;
+      };
+      if (row() < 0) {
+        QTest::keyClicks(w.Edit1(), code);
+        QTest::mouseClick(w.ActivateButton(), Qt::LeftButton);
+      }
+      ASSERT_GE(row(), 0);
+      w.StringGrid()->selectRow(row());
+      QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
+    });
   }
 
   // As after a restart: a new session and window on the same data folder.
@@ -139,6 +161,31 @@ TEST_F(MainBulkTest, ARestartInTheMiddleGoesOnWithTheRestOnly) {
     EXPECT_FALSE(before.count(numero)) << numero << " fetched twice";
   EXPECT_EQ(StoredOnDisk().size(), 24u);
   EXPECT_EQ(Watcher.Messages.size(), 1u) << "the question of the first start only";
+}
+
+TEST_F(MainBulkTest, AnotherServiceStopsTheRunAndComingBackTakesItUp) {
+  Servers->SetSwitches({{"ftp_throttle_bytes_per_second", kThrottle}});
+  Watcher.AnswerMessages({ui::mrOk});
+  Click(Window->Toolbar()->DownloadAll());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Status()->Bar()->value() >= 1; }, kRunTimeoutMs));
+  ChooseServiceWhenAsked(QStringLiteral("RECITA26"));
+  Click(Window->Toolbar()->OpenService());
+  ASSERT_EQ(Window->Grid()->Loader().Count(), 20);
+  EXPECT_FALSE(Window->Bulk()->Running());
+  EXPECT_FALSE(Status()->isVisible());
+  EXPECT_TRUE(Window->Toolbar()->DownloadAll()->isEnabled());
+  EXPECT_TRUE(customer::BulkPending(Proofs()));
+  const size_t before = StoredOnDisk().size();
+
+  Servers->ResetSwitches();
+  ChooseServiceWhenAsked(QStringLiteral("RITRATTI"));
+  Click(Window->Toolbar()->OpenService());
+  ASSERT_EQ(Window->Grid()->Loader().Count(), 24);
+  EXPECT_TRUE(Window->Bulk()->Running()) << "taken up without asking";
+  ASSERT_TRUE(WaitForEnd());
+  EXPECT_EQ(StatusText(), QStringLiteral("Scaricate tutte le 24 foto del servizio"));
+  EXPECT_GE(before, 1u);
+  EXPECT_EQ(StoredOnDisk().size(), 24u);
 }
 
 TEST_F(MainBulkTest, ADeadServerAndAStopEndWithTheirReasonInTheStatusLine) {
