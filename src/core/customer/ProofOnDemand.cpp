@@ -4,6 +4,7 @@
 #include "core/customer/DownloadLimits.h"
 #include "core/files/Zlib.h"
 #include "core/net/FtpTransfer.h"
+#include "core/viewer/ProofClaims.h"
 #include "core/viewer/ProviniManager.h"
 #include "core/viewer/ScaledJpegReader.h"
 
@@ -87,18 +88,36 @@ ProofFetch FetchProofImage(net::TServizioFTP& client, const app::AppContext& c, 
 }
 
 Outcome FetchCurrentProof(net::TServizioFTP& client, const app::AppContext& c, viewer::TProviniManager& manager,
-                          const net::FtpStatusHook& progress, const FetchRunner& runner) {
-  const viewer::TInfoProvino* current = manager.Current();
+                          const net::FtpStatusHook& progress, const FetchRunner& runner,
+                          const std::function<bool()>& giveUp) {
+  viewer::TInfoProvino* current = manager.Current();
   if (!current)
     return {};
   try {
     ProofFetch fetched;
     const files::ProofDescriptor descriptor = current->Descriptor();
-    const auto fetch = [&] { fetched = FetchProofImage(client, c, descriptor, progress); };
+    const std::string numero = current->Numero();
+    std::optional<viewer::ProofClaim> claim;
+    bool storedMeanwhile = false;
+    const auto fetch = [&] {
+      claim = viewer::ProofClaim::Take(manager.Path(), numero, giveUp);
+      if (!claim)
+        return;
+      storedMeanwhile = viewer::ImageStoredOnDisk(manager.Path(), numero);
+      if (!storedMeanwhile)
+        fetched = FetchProofImage(client, c, descriptor, progress);
+    };
     if (runner)
       runner(fetch);
     else
       fetch();
+    if (!claim)
+      return {};
+    if (storedMeanwhile) {
+      // The package says so already; only this list did not know.
+      current->SetImageOn(true);
+      return {true, {}};
+    }
     if (!fetched.Stream)
       return {false, fetched.Error};
     if (!manager.StoreImage(*fetched.Stream))

@@ -56,9 +56,12 @@ using FetchRunner = std::function<void(const std::function<void()>& fetch)>;
 
 // The single view's fetch on demand: FetchProofImage of the manager's current proof
 // (through `runner`: it touches only the client and reads the context), then stored in
-// its package (ImageOn set) on the caller's thread. Never throws; Error is the message
-// to show.
+// its package (ImageOn set) on the caller's thread. While the whole-service download
+// fetches the same proof, it waits (inside `runner`) until `giveUp` says so or the proof
+// is stored, and takes the stored image as it is. Never throws; Error is the message to
+// show.
 Outcome FetchCurrentProof(net::TServizioFTP& client, const app::AppContext& context, viewer::TProviniManager& manager,
-                          const net::FtpStatusHook& progress = {}, const FetchRunner& runner = {});
+                          const net::FtpStatusHook& progress = {}, const FetchRunner& runner = {},
+                          const std::function<bool()>& giveUp = {});
 
 } // namespace quorvi::customer

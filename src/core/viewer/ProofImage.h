@@ -2,8 +2,9 @@
 // Full proof images, stored zlib-compressed under "IMAGE"/<photo number> of the service's
 // proof package "<service number>Provini.qrv" in the proofs folder.
 //
-// Threading: each call opens and closes the package itself; calls on different threads
-// must not touch the same package at once.
+// Threading: each call opens and closes the package itself; it may run beside a write
+// to the same package on another thread (writes take the package write lock,
+// core/viewer/ProofClaims.h).
 #include "core/viewer/RgbImage.h"
 
 #include <cstdint>

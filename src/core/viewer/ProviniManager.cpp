@@ -2,6 +2,7 @@
 
 #include "core/files/DataFile.h"
 #include "core/files/Zlib.h"
+#include "core/viewer/ProofClaims.h"
 #include "core/viewer/ProofImage.h"
 #include "core/viewer/ScaledJpegReader.h"
 
@@ -54,6 +55,7 @@ bool TProviniManager::SaveCurrent() {
   const TInfoProvino* current = Current();
   if (!current)
     return false;
+  const std::lock_guard lock(PackageWriteLock());
   files::TDataFile file(Path_);
   return file.Write(kDescriptorSection, current->Numero(), current->Descriptor().ToBytes()) >= 0;
 }
@@ -114,6 +116,8 @@ bool TProviniManager::StoreImage(std::span<const uint8_t> zlibStream) {
   TInfoProvino* current = Current();
   if (!current)
     return false;
+  // The image and the flag that vouches for it, with no other write between them.
+  const std::lock_guard lock(PackageWriteLock());
   {
     files::TDataFile file(Path_);
     if (file.Write(kImageSection, current->Numero(), zlibStream.data(), zlibStream.size()) < 0)

@@ -3,7 +3,8 @@
 // proof, and the full images stored beside them ("IMAGE"). Every operation that touches
 // the file opens the package and closes it again.
 //
-// Threading: one object is used by one thread.
+// Threading: one object is used by one thread. Its writes take the package write lock
+// (core/viewer/ProofClaims.h), so objects on other threads may write the same package.
 #include "core/viewer/InfoProvino.h"
 #include "core/viewer/RgbImage.h"
 

@@ -88,7 +88,8 @@ const TImageList& ToolbarIcons() {
                                     {tiNext, "tb-next.svg"},
                                     {tiPrior, "tb-prior.svg"},
                                     {tiFavourite, "tb-favourite.svg"},
-                                    {tiSearch, "tb-search.svg"}});
+                                    {tiSearch, "tb-search.svg"},
+                                    {tiDownload, "tb-download.svg"}});
   return list;
 }
 

@@ -59,7 +59,8 @@ enum TToolbarIcon {
   tiNext,
   tiPrior,
   tiFavourite,
-  tiSearch
+  tiSearch,
+  tiDownload
 };
 const TImageList& ToolbarIcons();
 

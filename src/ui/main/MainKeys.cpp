@@ -42,6 +42,7 @@ void TForm_Main::ConnectKeys() {
   AddButtonKey(Toolbar_->ChangeIdentity(), QKeySequence(Qt::CTRL | Qt::Key_I), this);
   AddButtonKey(Toolbar_->OrderHistory(), QKeySequence(Qt::CTRL | Qt::Key_H), this);
   AddButtonKey(Toolbar_->ConfirmPayment(), QKeySequence(Qt::CTRL | Qt::Key_P), this);
+  AddButtonKey(Toolbar_->DownloadAll(), QKeySequence(Qt::CTRL | Qt::Key_T), this);
   AddButtonKey(TitleBar_->HelpButton(), QKeySequence(Qt::Key_F1), this);
   AddButtonKey(TitleBar_->ExitButton(), QKeySequence(Qt::CTRL | Qt::Key_Q), this);
   for (int tag = 0; tag < 3; ++tag)

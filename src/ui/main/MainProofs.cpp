@@ -1,5 +1,5 @@
 // The main window's proofs: switching between grid and single view, fetching a proof's
-// full image the first time it is shown, the search and the whole-service download.
+// full image the first time it is shown, and the search.
 #include "ui/main/MainWindow.h"
 
 #include "core/app/AppContext.h"
@@ -74,8 +74,9 @@ void TForm_Main::ViewProvinoSelectItem(viewer::TInfoProvino* proof) {
       const net::FtpCancelScope cancel(Session_.Ftp(), hooks);
       // The fetch runs on a worker: the window paints and the escape arrives at once,
       // however the server answers. Only the client and the context are read there.
-      fetched = customer::FetchCurrentProof(Session_.Ftp(), Context_, manager, hooks.StatusHook(),
-                                            [&run](const std::function<void()>& fetch) { run.RunOnWorker(fetch); });
+      fetched = customer::FetchCurrentProof(
+          Session_.Ftp(), Context_, manager, hooks.StatusHook(),
+          [&run](const std::function<void()>& fetch) { run.RunOnWorker(fetch); }, [&run] { return run.Cancelled(); });
     }
     disconnect(escape);
     bar->hide();
@@ -122,38 +123,6 @@ void TForm_Main::btnSearchClick() {
     MsgBox({.Caption = QCoreApplication::translate("MainWindow", "Trova"),
             .Text = QCoreApplication::translate("MainWindow", "Il provino n. %1 non esiste!").arg(numero),
             .DefaultResult = mrOk});
-}
-
-void TForm_Main::BulkDownload() {
-  const int answer = MsgBox({.Caption = QStringLiteral("Quorvi"),
-                             .Text = QCoreApplication::translate(
-                                 "MainWindow", "Si è scelto di scaricare tutte le foto del servizio attivo!\n\n"
-                                               "Per completare il download del servizio servirà parecchio tempo!"),
-                             .Icon = MsgIcon::Question,
-                             .DefaultResult = mrOk,
-                             .Width = 300,
-                             .ShowAnnulla = true});
-  if (answer != mrOk)
-    return;
-  TWaitCursor wait;
-  // Escape in the single view stops after the proof being fetched.
-  TTransferRun run(this, ProofPage_->ViewProvino());
-  const auto escape =
-      connect(ProofPage_->ViewProvino(), &TProvinoControl::CancelRequested, this, [&run] { run.Cancel(); });
-  auto& items = TC_->Loader();
-  const int active = items.ActiveIndex();
-  for (int i = 0; i < items.Count() && !run.CancelAsked(); ++i) {
-    items.SetActiveIndex(i);
-    TC_->update();
-    ProofPage_->ViewProvino()->GotoNumero(QString::fromStdString(items.Item(i)->Caption()));
-  }
-  disconnect(escape);
-  // The customer comes back to the proof that was active, now stored.
-  items.SetActiveIndex(active);
-  TC_->ScrollToActive();
-  TC_->update();
-  if (const auto* item = items.ActiveItem())
-    ProofPage_->ViewProvino()->GotoNumero(QString::fromStdString(item->Caption()));
 }
 
 } // namespace quorvi::ui

@@ -3,6 +3,7 @@
 #include "ui/main/MainWindow.h"
 
 #include "core/app/AppContext.h"
+#include "core/customer/BulkDownload.h"
 #include "core/customer/CodeRequest.h"
 #include "core/customer/IdentitySession.h"
 #include "core/customer/ServiceDownload.h"
@@ -11,6 +12,7 @@
 #include "ui/app/WaitCursor.h"
 #include "ui/customer/RichiestaCodeIS.h"
 #include "ui/customer/SelectIdentita.h"
+#include "ui/main/BulkRun.h"
 #include "ui/main/FavouritesPanel.h"
 #include "ui/main/MainTitleBar.h"
 #include "ui/main/MainToolbar.h"
@@ -53,6 +55,7 @@ void TForm_Main::btnSelectServizioClick() {
 void TForm_Main::OpenChosenService() {
   if (!Session_.CurrentService())
     return;
+  StopBulk();
   if (const auto problem = Session_.OpenService()) {
     ClearProofViews();
     MsgBox({.Caption = QStringLiteral("Quorvi"),
@@ -86,9 +89,18 @@ void TForm_Main::OpenChosenService() {
   TitleBar_->Ticker()->SetActive(true);
   Favourites_->Reattach();
   SetServiceControls(true);
+  // A run this service did not finish goes on where it stopped.
+  if (customer::BulkPending(Context_.ProofsFolder / service->PhotoPackage))
+    StartBulk();
 }
 
 void TForm_Main::FinishReplacedService() {
+  StopBulk();
+  // The new package starts without images: fetching them all again is the customer's call.
+  const int replaced = Context_.ReplacedServiceIndex;
+  if (Context_.Services && replaced >= 0 && replaced < static_cast<int>(Context_.Services->size()))
+    customer::ForgetBulkRun(Context_.ProofsFolder /
+                            (*Context_.Services)[static_cast<size_t>(replaced)].second.PhotoPackage);
   TC_->SetDirectory(QStringLiteral("none"));
   ProofPage_->ViewProvino()->SetProviniFile(QStringLiteral("none"));
   Session_.FinishReplacedService();
@@ -97,10 +109,12 @@ void TForm_Main::FinishReplacedService() {
 
 void TForm_Main::SetServiceControls(bool serviceOpen) {
   Toolbar_->ViewToggle()->setEnabled(serviceOpen);
+  Toolbar_->DownloadAll()->setEnabled(serviceOpen && !Bulk_->Running());
   ProofPage_->setEnabled(serviceOpen);
 }
 
 void TForm_Main::ClearProofViews() {
+  StopBulk();
   SetServiceControls(false);
   if (Toolbar_->ViewToggle()->isChecked()) {
     Toolbar_->ShowViewState(false);

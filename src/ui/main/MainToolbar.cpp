@@ -2,6 +2,7 @@
 
 #include "ui/app/AreaColours.h"
 #include "ui/app/ImageLists.h"
+#include "ui/main/BulkStatus.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -63,10 +64,13 @@ TMainToolbar::TMainToolbar(QWidget* parent)
       btnSelectIdentita_(ToolButton(this, tiIdentity, QCoreApplication::translate("MainToolbar", "Cambia identità"))),
       btnConfermaPagamento_(
           ToolButton(this, tiPayment, QCoreApplication::translate("MainToolbar", "Conferma pagamento"))),
+      btnScaricaTutte_(ToolButton(
+          this, tiDownload, QCoreApplication::translate("MainToolbar", "Scarica tutte le foto"),
+          QCoreApplication::translate("MainToolbar", "Scarica tutte le foto del servizio mentre si guarda"))),
       btnMailNumeroOrdini_(
           ToolButton(this, tiOrderNew, QCoreApplication::translate("MainToolbar", "Mail Numero Ordini"))),
       FtpStatus_(new QLabel(this)), DebuggerMode_(new QLabel(QStringLiteral("Debugger Mode"), this)),
-      Status_(new QLabel(this)), Progress_(new QProgressBar(Status_)) {
+      Status_(new QLabel(this)), Progress_(new QProgressBar(Status_)), BulkStatus_(new TBulkStatus(Status_)) {
   setFixedHeight(kHeight);
   // On a narrow screen the last buttons are cut off rather than the window growing
   // past the screen.
@@ -91,8 +95,8 @@ TMainToolbar::TMainToolbar(QWidget* parent)
   for (auto* size : SizeButtons_)
     buttons->addWidget(size);
   buttons->addWidget(Separator(this));
-  for (auto* button :
-       {btnSelectServizio_, btnGestioneOrdini_, btnSelectIdentita_, btnConfermaPagamento_, btnMailNumeroOrdini_})
+  for (auto* button : {btnSelectServizio_, btnGestioneOrdini_, btnSelectIdentita_, btnConfermaPagamento_,
+                       btnScaricaTutte_, btnMailNumeroOrdini_})
     buttons->addWidget(button);
   buttons->addStretch(1);
   buttons->addWidget(FtpStatus_);
@@ -115,6 +119,7 @@ TMainToolbar::TMainToolbar(QWidget* parent)
   auto* statusRow = new QHBoxLayout(Status_);
   statusRow->setContentsMargins(0, 2, 4, 2);
   statusRow->addStretch(1);
+  statusRow->addWidget(BulkStatus_);
   statusRow->addWidget(Progress_);
 
   auto* column = new QVBoxLayout(this);
@@ -139,8 +144,8 @@ void TMainToolbar::FitButtons() {
   // font) the size buttons, then the others, show their icon alone: the text stays
   // their tooltip and their name.
   const QList<QToolButton*> sizes(std::begin(SizeButtons_), std::end(SizeButtons_));
-  const QList<QToolButton*> commands{btnSelectServizio_, btnGestioneOrdini_, btnSelectIdentita_, btnConfermaPagamento_,
-                                     btnMailNumeroOrdini_};
+  const QList<QToolButton*> commands{btnSelectServizio_,    btnGestioneOrdini_, btnSelectIdentita_,
+                                     btnConfermaPagamento_, btnScaricaTutte_,   btnMailNumeroOrdini_};
   for (int iconsOnly = 0; iconsOnly <= 2; ++iconsOnly) {
     for (auto* button : sizes)
       button->setToolButtonStyle(iconsOnly >= 1 ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);

@@ -1,8 +1,9 @@
 #pragma once
 // The main window's toolbar: the view toggle, the three thumbnail sizes, the service,
 // order, identity and payment buttons, and below them the status line with the download
-// progress bar. A right double click with Shift and Ctrl near its left end asks for the
-// whole service to be downloaded.
+// progress bar and the whole-service download's progress. "Scarica tutte le foto", or a
+// right double click with Shift and Ctrl near its left end, asks for the whole service
+// to be downloaded.
 //
 // Threading: GUI thread only.
 #include <QWidget>
@@ -17,6 +18,8 @@ namespace quorvi::ui {
 
 // Right button, Shift and Ctrl held, inside 2..171 x 2..55.
 bool IsBulkDownloadGesture(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& at);
+
+class TBulkStatus;
 
 class TMainToolbar : public QWidget {
   Q_OBJECT
@@ -34,9 +37,11 @@ public:
   QToolButton* OrderHistory() const { return btnGestioneOrdini_; }
   QToolButton* ChangeIdentity() const { return btnSelectIdentita_; }
   QToolButton* ConfirmPayment() const { return btnConfermaPagamento_; }
+  QToolButton* DownloadAll() const { return btnScaricaTutte_; }
   QLabel* FtpStatus() const { return FtpStatus_; }
   QLabel* StatusLine() const { return Status_; }
   QProgressBar* Progress() const { return Progress_; }
+  TBulkStatus* BulkStatus() const { return BulkStatus_; }
 
   // Shows the grid (up) or the single proof (down) state of the view toggle.
   void ShowViewState(bool singleView);
@@ -61,11 +66,13 @@ private:
   QToolButton* btnGestioneOrdini_;
   QToolButton* btnSelectIdentita_;
   QToolButton* btnConfermaPagamento_;
+  QToolButton* btnScaricaTutte_;
   QToolButton* btnMailNumeroOrdini_;
   QLabel* FtpStatus_;
   QLabel* DebuggerMode_;
   QLabel* Status_;
   QProgressBar* Progress_;
+  TBulkStatus* BulkStatus_;
 };
 
 } // namespace quorvi::ui

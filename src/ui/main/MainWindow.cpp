@@ -10,6 +10,7 @@
 #include "ui/app/FontFinder.h"
 #include "ui/app/MainEvents.h"
 #include "ui/app/MsgBox.h"
+#include "ui/main/BulkRun.h"
 #include "ui/main/FavouritesPanel.h"
 #include "ui/main/MainTitleBar.h"
 #include "ui/main/MainToolbar.h"
@@ -72,6 +73,7 @@ TForm_Main::TForm_Main(customer::TIdentitySession& session, QWidget* parent)
 }
 
 TForm_Main::~TForm_Main() {
+  Bulk_->Stop(true);
   Session_.OnDatabase = nullptr;
   // The grid lets go of the query while the window is half destroyed.
   disconnect(Favourites_->Grid(), nullptr, this, nullptr);
@@ -159,6 +161,7 @@ void TForm_Main::ConnectSignals() {
   connect(ProofPage_->SearchButton(), &QToolButton::clicked, this, [this] { btnSearchClick(); });
   connect(ProofPage_->AddToFavourites(), &QToolButton::clicked, this, [this] { btnAddToPreferiteClick(); });
   ConnectFavourites();
+  ConnectBulk();
   ConnectKeys();
 }
 
@@ -238,6 +241,7 @@ void TForm_Main::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm_Main::closeEvent(QCloseEvent* event) {
+  StopBulk();
   Session_.Logout();
   TLocalizedForm::closeEvent(event);
 }

@@ -4,7 +4,8 @@
 // follow-up windows. The identity's session (its context, database and server account)
 // lives behind it; the window shows what the session reports.
 //
-// Threading: GUI thread only. Downloads block in a transfer run (ui/app/TransferRun.h).
+// Threading: GUI thread only. A proof's download blocks in a transfer run
+// (ui/app/TransferRun.h); the whole-service download runs in the background (TBulkRun).
 #include "ui/app/LocalizedForms.h"
 
 #include <functional>
@@ -17,6 +18,7 @@ struct AppContext;
 }
 namespace quorvi::customer {
 class TIdentitySession;
+struct BulkResult;
 struct DatabaseOpening;
 } // namespace quorvi::customer
 namespace quorvi::db {
@@ -28,6 +30,7 @@ class TInfoProvino;
 
 namespace quorvi::ui {
 
+class TBulkRun;
 class TFavouritesPanel;
 class TMainTitleBar;
 class TMainToolbar;
@@ -60,8 +63,9 @@ public:
   QStackedWidget* Pages() const { return Notebook_; }
   QLabel* FooterLabel() const { return Footer_; }
   int CurrentOrderId() const { return CurrentOrderId_; }
-  // True while a proof fetch or the whole-service download runs; what could start
-  // another transfer is disabled meanwhile, and the window does not close.
+  TBulkRun* Bulk() const { return Bulk_; }
+  // True while a proof fetch runs; what could start another transfer is disabled
+  // meanwhile, and the window does not close.
   bool TransferRunning() const;
 
   // The handlers the buttons run, for the program and its tests.
@@ -80,6 +84,8 @@ public:
   void btnAiutoClick();
   // The information window; on its "Aggiornamenti" page when the price lists are missing.
   void ShowInformation(bool updatesPage);
+  // "Scarica tutte le foto": asks, then fetches every proof of the open service in the
+  // background.
   void BulkDownload();
   bool ConnectServer();
 
@@ -118,6 +124,11 @@ private:
   void ViewProvinoSelectItem(viewer::TInfoProvino* proof);
   void ShowProofCounter();
   void ShowProofBytes(int64_t done);
+  void ConnectBulk();
+  void StartBulk();
+  // Changing service or identity, quitting: the run is taken up at the next opening.
+  void StopBulk();
+  void ShowBulkEnd(const customer::BulkResult& result);
 
   customer::TIdentitySession& Session_;
   app::AppContext& Context_;
@@ -134,6 +145,7 @@ private:
   TFavouritesPanel* Favourites_ = nullptr;
   QLabel* Footer_ = nullptr;
   QLabel* FooterContact_ = nullptr;
+  TBulkRun* Bulk_ = nullptr;
 };
 
 } // namespace quorvi::ui

@@ -3,6 +3,7 @@
 // nothing until it ends; then everything works again.
 #include "core/viewer/InfoProvino.h"
 #include "ui/app/MsgBox.h"
+#include "ui/main/BulkRun.h"
 #include "ui/main/FavouritesPanel.h"
 #include "ui/main/MainTitleBar.h"
 #include "ui/main/MainToolbar.h"
@@ -101,29 +102,32 @@ TEST_F(MainTransfersTest, ClicksDuringASlowProofFetchStartNothing) {
   EXPECT_TRUE(manager.Current()->ImageOn());
 }
 
-TEST_F(MainTransfersTest, TheWholeServiceDownloadKeepsTheOtherWindowsShut) {
+// The old toolbar gesture asks the same question as "Scarica tutte le foto" and starts the
+// same background run: the window stays open to the customer meanwhile.
+TEST_F(MainTransfersTest, TheWholeServiceDownloadLeavesTheWindowToTheCustomer) {
   auto* grid = Window->Grid();
   grid->setFocus();
   QTest::keyClick(grid, Qt::Key_Right);
   QTest::keyClick(grid, Qt::Key_Right);
   ASSERT_EQ(grid->Loader().ActiveIndex(), 2);
   Watcher.AnswerMessages({ui::mrOk});
-  ClickEverythingWhileRunning();
   QTest::mouseDClick(Window->Toolbar(), Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, {60, 20});
-
-  EXPECT_EQ(EnabledWhileRunning, 0);
+  ASSERT_TRUE(Window->Bulk()->Running());
+  EXPECT_FALSE(Window->TransferRunning());
+  for (QAbstractButton* button : Starters())
+    EXPECT_TRUE(button->isEnabled()) << button->toolTip().toStdString();
+  EXPECT_FALSE(Window->Toolbar()->DownloadAll()->isEnabled());
+  // A second gesture starts nothing and asks nothing.
+  QTest::mouseDClick(Window->Toolbar(), Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, {60, 20});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->Bulk()->Running(); }, 180000));
   EXPECT_EQ(Watcher.Messages.size(), 1u) << "the question only";
   EXPECT_EQ(DialogsOpened, 0);
-  EXPECT_TRUE(Window->isVisible());
   auto& manager = Window->ProofPage()->ViewProvino()->Manager();
   for (int i = 0; i < manager.Count(); ++i)
     EXPECT_TRUE(manager.Item(i)->ImageOn()) << i;
-  for (QAbstractButton* button : Starters())
-    EXPECT_TRUE(button->isEnabled()) << button->toolTip().toStdString();
 
-  // The proof that was active before stays active, in the grid and in the single view.
+  // The proof that was active stays active.
   EXPECT_EQ(grid->Loader().ActiveIndex(), 2);
-  EXPECT_EQ(manager.CurrentIndex(), 2);
   QTest::mouseClick(Window->Toolbar()->ViewToggle(), Qt::LeftButton);
   EXPECT_EQ(Counter(), QStringLiteral("Foto: 00003  - (3 di 24)"));
 }
