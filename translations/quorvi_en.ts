@@ -1374,6 +1374,14 @@ The data controller is %1, in the person of its legal representative.</translati
         <source>Visualizza miniature</source>
         <translation>Show thumbnails</translation>
     </message>
+    <message>
+        <source>Scarica tutte le foto</source>
+        <translation>Download all photos</translation>
+    </message>
+    <message>
+        <source>Scarica tutte le foto del servizio mentre si guarda</source>
+        <translation>Download all photos of the service while you browse</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1492,6 +1500,74 @@ Downloading the whole service will take quite a while!</translation>
     <message>
         <source>Numero Provini: </source>
         <translation>Proofs: </translation>
+    </message>
+    <message>
+        <source>Pausa</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Sospende il download di tutte le foto</source>
+        <translation>Pauses the download of all photos</translation>
+    </message>
+    <message>
+        <source>Interrompi</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Interrompe il download di tutte le foto</source>
+        <translation>Stops the download of all photos</translation>
+    </message>
+    <message>
+        <source>Download di tutte le foto</source>
+        <translation>Download of all photos</translation>
+    </message>
+    <message>
+        <source>In pausa: scaricate %1 di %2 foto</source>
+        <translation>Paused: %1 of %2 photos downloaded</translation>
+    </message>
+    <message>
+        <source>Scaricate %1 di %2 foto</source>
+        <translation>%1 of %2 photos downloaded</translation>
+    </message>
+    <message>
+        <source>Riprendi</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>Riprende il download di tutte le foto</source>
+        <translation>Resumes the download of all photos</translation>
+    </message>
+    <message>
+        <source>Connessione persa: nuovo tentativo %1 di %2 (scaricate %3 di %4 foto)</source>
+        <translation>Connection lost: retry %1 of %2 (%3 of %4 photos downloaded)</translation>
+    </message>
+    <message>
+        <source>Interruzione del download…</source>
+        <translation>Stopping the download…</translation>
+    </message>
+    <message>
+        <source>Scaricate tutte le %1 foto del servizio</source>
+        <translation>All %1 photos of the service downloaded</translation>
+    </message>
+    <message>
+        <source>Scaricate %1 di %2 foto: %3 non si sono potute scaricare</source>
+        <translation>%1 of %2 photos downloaded: %3 could not be downloaded</translation>
+    </message>
+    <message>
+        <source>Download interrotto: scaricate %1 di %2 foto</source>
+        <translation>Download stopped: %1 of %2 photos downloaded</translation>
+    </message>
+    <message>
+        <source>Server non raggiungibile: download sospeso, scaricate %1 di %2 foto</source>
+        <translation>Server unreachable: download suspended, %1 of %2 photos downloaded</translation>
+    </message>
+    <message>
+        <source>Spazio su disco insufficiente: download fermato, scaricate %1 di %2 foto</source>
+        <translation>Not enough disk space: download stopped, %1 of %2 photos downloaded</translation>
+    </message>
+    <message>
+        <source>Il pacchetto dei provini non si può leggere: download fermato</source>
+        <translation>The proof package cannot be read: download stopped</translation>
     </message>
 </context>
 <context>

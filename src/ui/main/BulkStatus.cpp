@@ -9,10 +9,6 @@
 namespace quorvi::ui {
 namespace {
 
-QString Tr(const char* text) {
-  return QCoreApplication::translate("MainWindow", text);
-}
-
 // The status line is dark: the buttons keep a frame and show where the focus is.
 constexpr const char* kButtonStyle =
     "QToolButton { border: 1px solid rgb(120, 126, 146); border-radius: 2px; padding: 0 6px; }"
@@ -34,11 +30,13 @@ QToolButton* StatusButton(QWidget* parent, const QString& text, const QString& d
 
 TBulkStatus::TBulkStatus(QWidget* parent)
     : QWidget(parent), Text_(new QLabel(this)), Bar_(new QProgressBar(this)),
-      Pause_(StatusButton(this, Tr("Pausa"), Tr("Sospende il download di tutte le foto"))),
-      Stop_(StatusButton(this, Tr("Interrompi"), Tr("Interrompe il download di tutte le foto"))) {
+      Pause_(StatusButton(this, QCoreApplication::translate("MainWindow", "Pausa"),
+                          QCoreApplication::translate("MainWindow", "Sospende il download di tutte le foto"))),
+      Stop_(StatusButton(this, QCoreApplication::translate("MainWindow", "Interrompi"),
+                         QCoreApplication::translate("MainWindow", "Interrompe il download di tutte le foto"))) {
   Bar_->setFixedWidth(160);
   Bar_->setTextVisible(true);
-  Bar_->setAccessibleName(Tr("Download di tutte le foto"));
+  Bar_->setAccessibleName(QCoreApplication::translate("MainWindow", "Download di tutte le foto"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 8, 0);
   row->setSpacing(6);
@@ -62,31 +60,35 @@ void TBulkStatus::ShowButtons(bool running) {
 void TBulkStatus::ShowProgress(int stored, int total, bool paused) {
   Stored_ = stored;
   Total_ = total;
-  Text_->setText(
-      (paused ? Tr("In pausa: scaricate %1 di %2 foto") : Tr("Scaricate %1 di %2 foto")).arg(stored).arg(total));
+  Text_->setText((paused ? QCoreApplication::translate("MainWindow", "In pausa: scaricate %1 di %2 foto")
+                         : QCoreApplication::translate("MainWindow", "Scaricate %1 di %2 foto"))
+                     .arg(stored)
+                     .arg(total));
   Text_->setToolTip({});
   Bar_->setRange(0, std::max(total, 1));
   Bar_->setValue(std::min(stored, std::max(total, 1)));
-  Pause_->setText(paused ? Tr("Riprendi") : Tr("Pausa"));
+  Pause_->setText(paused ? QCoreApplication::translate("MainWindow", "Riprendi")
+                         : QCoreApplication::translate("MainWindow", "Pausa"));
   Pause_->setAccessibleName(Pause_->text());
-  Pause_->setToolTip(paused ? Tr("Riprende il download di tutte le foto")
-                            : Tr("Sospende il download di tutte le foto"));
+  Pause_->setToolTip(paused ? QCoreApplication::translate("MainWindow", "Riprende il download di tutte le foto")
+                            : QCoreApplication::translate("MainWindow", "Sospende il download di tutte le foto"));
   Pause_->setAccessibleDescription(Pause_->toolTip());
   ShowButtons(true);
   show();
 }
 
 void TBulkStatus::ShowRetry(int attempt, int attempts) {
-  Text_->setText(Tr("Connessione persa: nuovo tentativo %1 di %2 (scaricate %3 di %4 foto)")
-                     .arg(attempt)
-                     .arg(attempts)
-                     .arg(Stored_)
-                     .arg(Total_));
+  Text_->setText(
+      QCoreApplication::translate("MainWindow", "Connessione persa: nuovo tentativo %1 di %2 (scaricate %3 di %4 foto)")
+          .arg(attempt)
+          .arg(attempts)
+          .arg(Stored_)
+          .arg(Total_));
   show();
 }
 
 void TBulkStatus::ShowStopping() {
-  Text_->setText(Tr("Interruzione del download…"));
+  Text_->setText(QCoreApplication::translate("MainWindow", "Interruzione del download…"));
   Pause_->setEnabled(false);
   Stop_->setEnabled(false);
 }

@@ -21,13 +21,6 @@
 #include <QToolButton>
 
 namespace quorvi::ui {
-namespace {
-
-QString Tr(const char* text) {
-  return QCoreApplication::translate("MainWindow", text);
-}
-
-} // namespace
 
 void TForm_Main::ConnectBulk() {
   Bulk_ = new TBulkRun(this);
@@ -90,21 +83,33 @@ void TForm_Main::ShowBulkEnd(const customer::BulkResult& r) {
   QString text;
   switch (r.End) {
   case customer::BulkEnd::Complete:
-    text =
-        r.Failed == 0
-            ? Tr("Scaricate tutte le %1 foto del servizio").arg(r.Total)
-            : Tr("Scaricate %1 di %2 foto: %3 non si sono potute scaricare").arg(r.Stored).arg(r.Total).arg(r.Failed);
+    text = r.Failed == 0
+               ? QCoreApplication::translate("MainWindow", "Scaricate tutte le %1 foto del servizio").arg(r.Total)
+               : QCoreApplication::translate("MainWindow", "Scaricate %1 di %2 foto: %3 non si sono potute scaricare")
+                     .arg(r.Stored)
+                     .arg(r.Total)
+                     .arg(r.Failed);
     break;
   case customer::BulkEnd::Stopped:
-    text = Tr("Download interrotto: scaricate %1 di %2 foto").arg(r.Stored).arg(r.Total);
+    text = QCoreApplication::translate("MainWindow", "Download interrotto: scaricate %1 di %2 foto")
+               .arg(r.Stored)
+               .arg(r.Total);
     break;
   case customer::BulkEnd::ServerLost:
-    text = Tr("Server non raggiungibile: download sospeso, scaricate %1 di %2 foto").arg(r.Stored).arg(r.Total);
+    text =
+        QCoreApplication::translate("MainWindow", "Server non raggiungibile: download sospeso, scaricate %1 di %2 foto")
+            .arg(r.Stored)
+            .arg(r.Total);
     break;
   case customer::BulkEnd::DiskFull:
-    text = Tr("Spazio su disco insufficiente: download fermato, scaricate %1 di %2 foto").arg(r.Stored).arg(r.Total);
+    text = QCoreApplication::translate("MainWindow",
+                                       "Spazio su disco insufficiente: download fermato, scaricate %1 di %2 foto")
+               .arg(r.Stored)
+               .arg(r.Total);
     break;
-  case customer::BulkEnd::Failed: text = Tr("Il pacchetto dei provini non si può leggere: download fermato"); break;
+  case customer::BulkEnd::Failed:
+    text = QCoreApplication::translate("MainWindow", "Il pacchetto dei provini non si può leggere: download fermato");
+    break;
   }
   Toolbar_->BulkStatus()->ShowEnd(text, r.Detail.empty() ? QString() : CoreText(r.Detail));
   Toolbar_->DownloadAll()->setEnabled(Session_.CurrentService() != nullptr);
