@@ -9,6 +9,7 @@
 #include "core/viewer/ProviniManager.h"
 
 #include <deque>
+#include <stdexcept>
 #include <system_error>
 
 namespace quorvi::customer {
@@ -117,6 +118,9 @@ BulkResult TBulkDownload::Work() {
   manager.LoadFromFile(Package_);
   manager.Sort();
   result.Total = manager.Count();
+  // A package emptied by a crash or by hand lists nothing: that is no finished download.
+  if (result.Total == 0)
+    throw std::runtime_error("nessun provino nel pacchetto");
   std::deque<int> pending;
   for (int i = 0; i < manager.Count() && !StopAsked_; ++i) {
     if (viewer::ImageStoredOnDisk(Package_, manager.Item(i)->Numero()))

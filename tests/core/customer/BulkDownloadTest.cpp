@@ -206,6 +206,13 @@ TEST_F(BulkDownloadTest, ADeadServerEndsTheRunAfterBoundedRetriesAndKeepsItPendi
   EXPECT_TRUE(StoredOnDisk().empty());
 }
 
+TEST_F(BulkDownloadTest, AnEmptiedPackageIsAFailureNotAFinishedRun) {
+  fs::resize_file(Proofs(), 0);
+  const customer::BulkResult empty = Start()->Wait();
+  EXPECT_EQ(empty.End, customer::BulkEnd::Failed);
+  EXPECT_NE(empty.Detail.find("nessun provino nel pacchetto"), std::string::npos) << empty.Detail;
+}
+
 TEST_F(BulkDownloadTest, TheRunStopsBeforeTheFreeSpaceRuleIsBroken) {
   customer::BulkOptions options;
   std::atomic<int> asked = 0;
