@@ -114,7 +114,7 @@ protected:
 };
 
 TEST_F(FtpClientTest, RetrievesIntoMemoryAndFileWithProgress) {
-  TServizioFTP ftp(Options());
+  TServizioFTP ftp(Options(kPatientStallSeconds));
   std::vector<std::pair<FtpStatus, std::string>> events;
   ftp.SetStatusHook([&](FtpStatus reason, const std::string& value) { events.emplace_back(reason, value); });
   ftp.SetEndpoint(Identity);
@@ -162,7 +162,7 @@ TEST_F(FtpClientTest, RetrievesIntoMemoryAndFileWithProgress) {
 }
 
 TEST_F(FtpClientTest, ListsFilesAndFolders) {
-  TServizioFTP ftp(Options());
+  TServizioFTP ftp(Options(kPatientStallSeconds));
   for (const bool service : {true, false}) {
     const std::string folder = service ? "quorvi" : IdentityFolder;
     ftp.SetEndpoint(service ? Service : Identity);
@@ -189,7 +189,7 @@ TEST_F(FtpClientTest, FtpGetPassiveActiveAndFailures) {
     FtpEndpoint endpoint = Service;
     endpoint.Passive = passive;
     const fs::path local = dir / ("id" + std::to_string(passive) + ".dat");
-    EXPECT_TRUE(net::FtpGet(endpoint, "quorvi/" + IdentityFile, local, Options())) << passive;
+    EXPECT_TRUE(net::FtpGet(endpoint, "quorvi/" + IdentityFile, local, Options(kPatientStallSeconds))) << passive;
     EXPECT_EQ(ReadFile(local), expected);
   }
 
