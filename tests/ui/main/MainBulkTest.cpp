@@ -19,8 +19,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -53,39 +53,12 @@ protected:
     return QTest::qWaitFor([&] { return !Window->Bulk()->Running() && !Status()->Bar()->isVisible(); }, kRunTimeoutMs);
   }
 
-  // The service window picks the service with this code, activating it first if needed.
-  void ChooseServiceWhenAsked(const QString& code) {
-    WhenShown<ui::TForm_SelectServizio>(Watcher, [code](ui::TForm_SelectServizio& w) {
-      auto row = [&w, &code] {
-        for (int r = 0; r < w.StringGrid()->rowCount(); ++r)
-          if (w.StringGrid()->item(r, 2)->text() == code)
-            return r;
-        return -1;
-      };
-      if (row() < 0) {
-        QTest::keyClicks(w.Edit1(), code);
-        QTest::mouseClick(w.ActivateButton(), Qt::LeftButton);
-      }
-      ASSERT_GE(row(), 0);
-      w.StringGrid()->selectRow(row());
-      QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
-    });
-  }
-
   // As after a restart: a new session and window on the same data folder.
   void Restart() {
     Window->close();
     Window.reset();
     Session.reset();
-    Session = std::make_unique<customer::TIdentitySession>(Context);
-    Window = std::make_unique<ui::TForm_Main>(*Session);
-    WhenShown<ui::TForm_SelectServizio>(Watcher, [](ui::TForm_SelectServizio& w) {
-      w.StringGrid()->selectRow(0);
-      QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
-    });
-    Window->resize(1200, 800);
-    Window->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Grid()->Loader().Count() == 24; }, 120000));
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
   }
 };
 

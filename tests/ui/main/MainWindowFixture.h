@@ -15,6 +15,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -27,6 +29,12 @@ protected:
   void SetUp() override {
     CustomerServers::SetUp();
     ASSERT_NO_FATAL_FAILURE(OpenSchoolPortraits());
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  }
+  void TearDown() override { Servers->ResetSwitches(); }
+
+  // A session and a window on the data folder, with the first service chosen and shown.
+  void OpenWindow() {
     Session = std::make_unique<customer::TIdentitySession>(Context);
     Window = std::make_unique<ui::TForm_Main>(*Session);
     WhenShown<ui::TForm_SelectServizio>(Watcher, [](ui::TForm_SelectServizio& w) {
@@ -37,7 +45,26 @@ protected:
     Window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Grid()->Loader().Count() == 24; }, 120000));
   }
-  void TearDown() override { Servers->ResetSwitches(); }
+
+  // The next service window picks the service with that code, activating it first when
+  // it is not listed yet.
+  void ChooseServiceWhenAsked(const QString& code) {
+    WhenShown<ui::TForm_SelectServizio>(Watcher, [code](ui::TForm_SelectServizio& w) {
+      auto row = [&w, &code] {
+        for (int r = 0; r < w.StringGrid()->rowCount(); ++r)
+          if (w.StringGrid()->item(r, 2)->text() == code)
+            return r;
+        return -1;
+      };
+      if (row() < 0) {
+        QTest::keyClicks(w.Edit1(), code);
+        QTest::mouseClick(w.ActivateButton(), Qt::LeftButton);
+      }
+      ASSERT_GE(row(), 0);
+      w.StringGrid()->selectRow(row());
+      QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
+    });
+  }
 
   void Click(QAbstractButton* button) {
     ASSERT_TRUE(button->isEnabled()) << button->text().toStdString();

@@ -58,26 +58,6 @@ protected:
     });
     Click(Window->ProofPage()->SearchButton());
   }
-
-  // The next service window picks the service with that code, activating it first when
-  // it is not listed yet.
-  void ChooseServiceWhenAsked(const QString& code) {
-    test::WhenShown<ui::TForm_SelectServizio>(Watcher, [code](ui::TForm_SelectServizio& w) {
-      auto row = [&w, &code] {
-        for (int r = 0; r < w.StringGrid()->rowCount(); ++r)
-          if (w.StringGrid()->item(r, 2)->text() == code)
-            return r;
-        return -1;
-      };
-      if (row() < 0) {
-        QTest::keyClicks(w.Edit1(), code);
-        QTest::mouseClick(w.ActivateButton(), Qt::LeftButton);
-      }
-      ASSERT_GE(row(), 0);
-      w.StringGrid()->selectRow(row());
-      QTest::mouseClick(w.SelectButton(), Qt::LeftButton);
-    });
-  }
 };
 
 TEST_F(MainWindowTest, SizesFooterAndTitleBar) {
