@@ -18,7 +18,21 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-class OrderCommandTest : public FullOrderFixture {};
+class OrderCommandTest : public FullOrderFixture {
+protected:
+  // What `quorvi-studio order` prints for the file.
+  static json Dump(const std::filesystem::path& file) {
+    std::ostringstream out, err;
+    EXPECT_EQ(studio::RunStudioCommand({"quorvi-studio", "order", file.string()}, out, err), 0) << err.str();
+    return json::parse(out.str(), nullptr, false);
+  }
+  static std::vector<std::string> SectionNames(const json& dump) {
+    std::vector<std::string> sections;
+    for (const auto& [name, rows] : dump.items())
+      sections.push_back(name);
+    return sections;
+  }
+};
 
 TEST_F(OrderCommandTest, PrintsEverySectionWithNamedFields) {
   AddCustomer();
@@ -29,12 +43,9 @@ TEST_F(OrderCommandTest, PrintsEverySectionWithNamedFields) {
   const auto file = dir / (number + ".epo");
   ASSERT_TRUE(orders::ExportOrder(editor->Session(), file));
 
-  std::ostringstream out, err;
-  ASSERT_EQ(studio::RunStudioCommand({"quorvi-studio", "order", file.string()}, out, err), 0) << err.str();
-  const json dump = json::parse(out.str());
-  std::vector<std::string> sections;
-  for (const auto& [name, rows] : dump.items())
-    sections.push_back(name);
+  json dump;
+  ASSERT_NO_FATAL_FAILURE(dump = Dump(file));
+  const std::vector<std::string> sections = SectionNames(dump);
   EXPECT_EQ(sections, (std::vector<std::string>{"ORDINE", "STAMPE", "FOTOLIBRI", "FOTOL_FL_001", "LISTAFOTO", "SPECIAL",
                                                 "VIDEO", "ACCESSORI", "ANAGRAFICA"}));
   const json& order = dump["ORDINE"][0];
@@ -85,12 +96,9 @@ TEST_F(OrderCommandTest, FramingTravelsInItsOwnSectionByLineKey) {
   ASSERT_TRUE(editor->Prints().Save(orders::PrintKind::Prints));
   ASSERT_TRUE(orders::ExportOrder(editor->Session(), file));
 
-  std::ostringstream out, err;
-  ASSERT_EQ(studio::RunStudioCommand({"quorvi-studio", "order", file.string()}, out, err), 0) << err.str();
-  const json dump = json::parse(out.str());
-  std::vector<std::string> sections;
-  for (const auto& [name, rows] : dump.items())
-    sections.push_back(name);
+  json dump;
+  ASSERT_NO_FATAL_FAILURE(dump = Dump(file));
+  const std::vector<std::string> sections = SectionNames(dump);
   EXPECT_EQ(sections, (std::vector<std::string>{"ORDINE", "STAMPE", "FOTOLIBRI", "FOTOL_FL_001", "LISTAFOTO", "SPECIAL",
                                                 "VIDEO", "ACCESSORI", "RITAGLI"}));
   const json expected = json::parse(R"([
