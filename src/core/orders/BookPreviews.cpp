@@ -1,5 +1,7 @@
 #include "core/orders/BookPreviews.h"
 
+#include "core/files/ProofKey.h"
+#include "core/net/SafeName.h"
 #include "core/viewer/PreviewFile.h"
 
 #include <exception>
@@ -8,13 +10,7 @@
 namespace quorvi::orders {
 namespace {
 
-constexpr size_t kServiceLength = 5, kPhotoLength = 5;
-
-// The services file names the package; only a name inside the proofs folder is opened.
-bool PlainFileName(const std::string& name) {
-  const std::filesystem::path path(name);
-  return !name.empty() && path == path.filename() && name != "." && name != "..";
-}
+constexpr size_t kPhotoLength = 5;
 
 } // namespace
 
@@ -30,7 +26,8 @@ BookPreviews::Package* BookPreviews::PackageOf(const std::string& service) {
   if (!Context_.Services)
     return nullptr;
   for (const auto& [key, record] : *Context_.Services) {
-    if (record.Number != service || !PlainFileName(record.ThumbPackage))
+    // The services file names the package; only a name inside the proofs folder is opened.
+    if (record.Number != service || !net::IsPlainFileName(record.ThumbPackage))
       continue;
     const std::filesystem::path path = Context_.ProofsFolder / record.ThumbPackage;
     std::error_code missing;
@@ -53,12 +50,13 @@ BookPreviews::Package* BookPreviews::PackageOf(const std::string& service) {
 }
 
 std::optional<viewer::TRgbImage> BookPreviews::Read(const std::string& proofKey, int box) {
-  if (proofKey.size() != kServiceLength + kPhotoLength || box < 1)
+  const files::ProofKey key = files::ProofKey::Parse(proofKey);
+  if (key.Proof().size() != kPhotoLength || box < 1)
     return std::nullopt;
-  Package* package = PackageOf(proofKey.substr(0, kServiceLength));
+  Package* package = PackageOf(key.Service());
   if (!package)
     return std::nullopt;
-  const auto previewKey = package->KeyOfPhoto.find(proofKey.substr(kServiceLength));
+  const auto previewKey = package->KeyOfPhoto.find(key.Proof());
   if (previewKey == package->KeyOfPhoto.end())
     return std::nullopt;
   try {
