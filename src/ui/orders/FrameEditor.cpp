@@ -70,11 +70,12 @@ void TFrameEditor::paintEvent(QPaintEvent*) {
   const QRectF frame = CropOnScreen();
   if (Mode_ == orders::FrameMode::Fit)
     painter.fillRect(frame, Qt::white);
-  painter.drawImage(photo, Photo_);
+  const QRect at = photo.toAlignedRect();
+  painter.drawPixmap(at.topLeft(), Shown_.At(Photo_, at.size(), devicePixelRatioF()));
   if (Mode_ == orders::FrameMode::Fill) {
     // What the print leaves out, dimmed.
     QPainterPath outside;
-    outside.addRect(photo);
+    outside.addRect(at);
     QPainterPath inside;
     inside.addRect(frame);
     painter.fillPath(outside.subtracted(inside), QColor(0, 0, 0, 140));

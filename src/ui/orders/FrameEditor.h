@@ -6,6 +6,7 @@
 //
 // Threading: GUI thread only.
 #include "core/orders/PrintFrame.h"
+#include "ui/viewer/ScaledPicture.h"
 
 #include <QImage>
 #include <QWidget>
@@ -47,6 +48,7 @@ private:
   void MoveTo(double position, bool chosen);
 
   QImage Photo_;
+  TScaledPicture Shown_; // the photo at the screen's pixels, scaled once, not on every drag
   orders::PrintSize Size_;
   orders::FrameMode Mode_ = orders::FrameMode::Fill;
   double Position_ = orders::kCentredCrop;
